@@ -1,0 +1,64 @@
+#include "platform/engine/Engine.hpp"
+
+#include <algorithm>
+#include <functional>
+
+namespace zelvuna {
+
+namespace {
+// Float sums of 0.02 drift; a tick that is due to within this is due.
+constexpr double kTickEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine(Log& log, Renderer& renderer, Audio& audio)
+    : log_(log), renderer_(renderer), audio_(audio), scheduler_(log), scene_(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine() {
+  // Routines may refer to nodes and behaviours: stop them all before the scene goes.
+  scheduler_.StopAll();
+  scene_.reset();
+}
+
+void Engine::Frame(double realSeconds) {
+  double step = std::clamp(realSeconds, 0.0, kMaxFrameStep);
+  ++frame_;
+  realTime_ += step;
+  deltaTime_ = step * timeScale_;
+  time_ += deltaTime_;
+  scheduler_.SetClock(frame_, time_);
+
+  scene_->StartPending();
+  fixedAccumulator_ += deltaTime_;
+  while (fixedAccumulator_ + kTickEpsilon >= kFixedTick) {
+    fixedAccumulator_ -= kFixedTick;
+    scene_->FixedUpdate();
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+  input_.Dispatch(*scene_);
+  scheduler_.RunDue(frame_, time_);
+  renderer_.Render(*scene_);
+  scheduler_.RunEndOfFrame(frame_);
+  DestroyPending();
+}
+
+void Engine::Destroy(Node& node) {
+  if (std::find(doomed_.begin(), doomed_.end(), &node) == doomed_.end()) doomed_.push_back(&node);
+}
+
+void Engine::DestroyPending() {
+  std::vector<Node*> doomed;
+  doomed.swap(doomed_);
+  for (Node* n : doomed) {
+    // A node whose ancestor is also doomed may already be gone: look each one up afresh.
+    std::function<Node*(Node&)> find = [&](Node& cur) -> Node* {
+      for (auto& c : cur.Children()) {
+        if (c.get() == n) return &cur;
+        if (Node* p = find(*c)) return p;
+      }
+      return nullptr;
+    };
+    if (Node* parent = find(scene_->Root())) parent->RemoveChild(n);
+  }
+}
+
+}  // namespace zelvuna

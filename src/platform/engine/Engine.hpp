@@ -1,0 +1,79 @@
+#pragma once
+// The engine: scene, clock, routines, input and the frame. A platform back-end (desktop window or
+// headless driver) owns one and calls Frame() with the real time that passed.
+//
+// Each frame: behaviours that have not started yet start; the fixed ticks that are due run (every
+// 0.02 s of game time); queued pointer events are handed out; routines whose waits are over resume;
+// the renderer draws; end-of-frame waits resume; destroyed nodes go.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Audio.hpp"
+#include "platform/engine/Input.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Renderer.hpp"
+#include "platform/engine/Scene.hpp"
+#include "platform/engine/Scheduler.hpp"
+
+namespace zelvuna {
+
+inline constexpr double kFixedTick = 0.02;
+// A frame never advances game time by more than this, however long the real gap was.
+inline constexpr double kMaxFrameStep = 1.0 / 3.0;
+
+class Engine {
+ public:
+  Engine(Log& log, Renderer& renderer, Audio& audio);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Log& GetLog() { return log_; }
+  Scene& GetScene() { return *scene_; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  Input& GetInput() { return input_; }
+  Audio& GetAudio() { return audio_; }
+
+  // Runs the behaviours' Awake/OnEnable/Start before the first frame.
+  void Boot() { scene_->Boot(); }
+  // One frame after `realSeconds` of real time.
+  void Frame(double realSeconds);
+
+  // Clock (game time is real time scaled by the time scale).
+  double Time() const { return time_; }
+  double DeltaTime() const { return deltaTime_; }
+  double FixedDeltaTime() const { return kFixedTick; }
+  double RealTimeSinceStart() const { return realTime_; }
+  uint64_t FrameCount() const { return frame_; }
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  bool KeepScreenOn() const { return keepScreenOn_; }
+  void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
+
+  // Destroys the node at the end of the frame (its routines never resume again).
+  void Destroy(Node& node);
+
+ private:
+  void DestroyPending();
+
+  Log& log_;
+  Renderer& renderer_;
+  Audio& audio_;
+  Scheduler scheduler_;
+  Input input_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<Node*> doomed_;
+  double time_ = 0;
+  double realTime_ = 0;
+  double deltaTime_ = 0;
+  double fixedAccumulator_ = 0;
+  uint64_t frame_ = 0;
+  float timeScale_ = 1;
+  int targetFrameRate_ = -1;
+  bool keepScreenOn_ = false;
+};
+
+}  // namespace zelvuna

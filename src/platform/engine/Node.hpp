@@ -1,0 +1,117 @@
+#pragma once
+// A scene node: name, parent, active flag, local transform in canvas units, an optional rectangle
+// (size, or stretched to the parent with edge offsets), optional parts and attached behaviours.
+// The parent owns its children; a node is destroyed with its parent or through Engine::Destroy.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.hpp"
+#include "platform/engine/Parts.hpp"
+
+namespace zelvuna {
+
+class Behaviour;
+class Scene;
+
+struct Stretch {
+  Vec2 offsetMin;  // lower-left corner relative to the parent's lower-left corner
+  Vec2 offsetMax;  // upper-right corner relative to the parent's upper-right corner
+};
+
+class Node {
+ public:
+  Node(Scene* scene, std::string name);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  std::string name;
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  Vec3 localRotation;  // Euler degrees
+  Vec2 size{100, 100};
+  std::optional<Stretch> stretch;
+
+  std::optional<TextPart> text;
+  std::optional<ImagePart> image;
+  std::optional<ButtonPart> button;
+  std::optional<HitAreaPart> hitArea;
+  std::optional<InputFieldPart> inputField;
+  std::optional<ParticlePart> particles;
+  std::optional<PolylinePart> polyline;
+  std::optional<TrailPart> trail;
+  std::optional<AudioSourcePart> audio;
+
+  Node* Parent() const { return parent_; }
+  Scene* GetScene() const { return scene_; }
+  const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
+  Node* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  size_t ChildCount() const { return children_.size(); }
+
+  Node& AddChild(std::string childName);
+  // Takes a node out of this one's children and destroys it (with its behaviours).
+  void RemoveChild(Node* child);
+  // A descendant by relative path "a/b/c"; nullptr when there is none.
+  Node* Find(std::string_view path) const;
+  // The first descendant (depth first) with this name.
+  Node* FindDeep(std::string_view childName) const;
+  // Path from the scene root, "panelMenu/btnPlay".
+  std::string Path() const;
+
+  bool ActiveSelf() const { return active_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  // Centre and size of the node's rectangle in the parent's space (stretch resolved).
+  Vec3 LocalCenter() const;
+  Vec2 RectSize() const;
+  // Centre in canvas coordinates (parents' positions, scales and z rotations applied).
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 world);
+  Vec3 WorldScale() const;
+  float WorldRotationZ() const;
+
+  template <class T, class... Args>
+  T& AddBehaviour(Args&&... args);
+  template <class T>
+  T* GetBehaviour() const;
+  const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return behaviours_; }
+
+ private:
+  friend class Scene;
+  void AttachBehaviour(std::unique_ptr<Behaviour> b);
+  void ActivationChanged(bool nowActive);
+
+  Scene* scene_;
+  Node* parent_ = nullptr;
+  bool active_ = true;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+}  // namespace zelvuna
+
+#include "platform/engine/Behaviour.hpp"
+
+namespace zelvuna {
+
+template <class T, class... Args>
+T& Node::AddBehaviour(Args&&... args) {
+  auto b = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *b;
+  AttachBehaviour(std::move(b));
+  return ref;
+}
+
+template <class T>
+T* Node::GetBehaviour() const {
+  for (auto& b : behaviours_)
+    if (auto* t = dynamic_cast<T*>(b.get())) return t;
+  return nullptr;
+}
+
+}  // namespace zelvuna
