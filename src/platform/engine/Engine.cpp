@@ -41,7 +41,16 @@ void Engine::Frame(double realSeconds) {
   DestroyPending();
 }
 
+namespace {
+void StopRoutinesBelow(Node& n) {
+  for (auto& b : n.Behaviours()) b->StopAllRoutines();
+  for (auto& c : n.Children()) StopRoutinesBelow(*c);
+}
+}  // namespace
+
 void Engine::Destroy(Node& node) {
+  // The node goes at the end of the frame, but what runs on it stops now.
+  StopRoutinesBelow(node);
   if (std::find(doomed_.begin(), doomed_.end(), &node) == doomed_.end()) doomed_.push_back(&node);
 }
 
