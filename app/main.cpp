@@ -1,2 +1,41 @@
-#include <cstdio>
-int main() { std::puts("zelvuna"); return 0; }
+// The `zelvuna` program: the game, and the tools for the people who support it.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ContentCheck.hpp"
+#include "PlayCommand.hpp"
+#include "SaveTool.hpp"
+#include "platform/storage/DiskFileSystem.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  zelvuna play [--data-dir DIR] [--assets DIR] [--seconds N | --click PATH | --screenshot PNG]...\n"
+    "                                                              start the game; steps run in order\n"
+    "  zelvuna save dump FILE                                      print a save file as JSON\n"
+    "  zelvuna save write FILE                                     write a save file from JSON on stdin\n"
+    "  zelvuna content check [--root DIR]                          check the content and assets\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) args.push_back("play");
+  std::string command = args.front();
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "play") return zelvuna::RunPlay(rest, std::cout, std::cerr);
+  if (command == "save") {
+    zelvuna::DiskFileSystem fs;
+    return zelvuna::RunSaveTool(rest, std::cin, std::cout, std::cerr, fs);
+  }
+  if (command == "content") return zelvuna::RunContentCommand(rest, std::cout, std::cerr);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::cerr << "zelvuna: unknown command " << command << "\n" << kUsage;
+  return 2;
+}

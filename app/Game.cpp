@@ -1,0 +1,118 @@
+#include "Game.hpp"
+
+#include <functional>
+#include <map>
+
+#include "data/DilKod.hpp"
+#include "platform/engine/SceneLoader.hpp"
+#include "puzzle/Oyun.hpp"
+#include "services/BulutKod.hpp"
+#include "services/ParaIAP.hpp"
+#include "services/Paylas.hpp"
+#include "services/ReklamKod.hpp"
+#include "services/RekorServis.hpp"
+
+namespace zelvuna {
+
+Game::Game(GamePlatform& platform) : platform_(platform), random_(platform.seed) {
+  platform_.dataFiles.MakeDirectories(platform_.dataDir);
+  prefs_ = std::make_unique<PreferenceStore>(platform_.dataFiles, FileSystem::Join(platform_.dataDir, kPreferenceFile),
+                                             log_);
+  resources_ = std::make_unique<Resources>(platform_.assetFiles, platform_.assetRoot);
+  services_.reset(new Services{log_, *prefs_, platform_.dataFiles, *resources_, platform_.device, random_,
+                               platform_.credentials, platform_.dataDir, platform_.settings});
+  engine_ = std::make_unique<Engine>(log_, platform_.renderer, platform_.audio);
+  engine_->GetInput().SetScreen(platform_.screen);
+}
+
+Game::~Game() {
+  // Components go before the services they use.
+  engine_.reset();
+}
+
+bool Game::Boot() {
+  SceneLoader loader([this](const std::string& name) { return resources_->Text("assets/scene/" + name); },
+                     [this](Node& node, const nlohmann::json& game) { AttachComponents(node, game); });
+  std::string error = loader.Load("main.json", engine_->GetScene().Root());
+  if (!error.empty()) {
+    log_.Error("scene: " + error);
+    return false;
+  }
+  if (!genel_) {
+    log_.Error("scene: no Genel component");
+    return false;
+  }
+  BindButtons(engine_->GetScene().Root());
+  engine_->Boot();
+  return true;
+}
+
+namespace {
+
+std::array<std::string, 2> Pair(const nlohmann::json& j, std::array<std::string, 2> fallback) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_string() || !j[1].is_string()) return fallback;
+  return {j[0].get<std::string>(), j[1].get<std::string>()};
+}
+
+GenelSahneDegerleri ReadGenelValues(const nlohmann::json& game) {
+  GenelSahneDegerleri v;
+  if (game.contains("dosyaSozlukler")) v.dosyaSozlukler = Pair(game["dosyaSozlukler"], v.dosyaSozlukler);
+  if (game.contains("dosyaSorular")) v.dosyaSorular = Pair(game["dosyaSorular"], v.dosyaSorular);
+  if (game.contains("iToplamKartSay") && game["iToplamKartSay"].is_number_integer())
+    v.iToplamKartSay = game["iToplamKartSay"].get<int>();
+  return v;
+}
+
+}  // namespace
+
+// Layout nodes name their components under "game": {"component": "Genel", ...} or {"dil": [tr, en]}.
+void Game::AttachComponents(Node& node, const nlohmann::json& game) {
+  if (!game.is_object()) return;
+  if (game.contains("dil")) {
+    auto texts = Pair(game["dil"], {"0", "0"});
+    node.AddBehaviour<DilKod>(texts[0], texts[1]);
+  }
+  if (!game.contains("component") || !game["component"].is_string()) return;
+  std::string component = game["component"].get<std::string>();
+  static const std::map<std::string, std::function<void(Node&)>> plain = {
+      {"Oyun", [](Node& n) { n.AddBehaviour<Oyun>(); }},
+      {"ReklamKod", [](Node& n) { n.AddBehaviour<ReklamKod>(); }},
+      {"ParaIAP", [](Node& n) { n.AddBehaviour<ParaIAP>(); }},
+      {"BulutKod", [](Node& n) { n.AddBehaviour<BulutKod>(); }},
+      {"Paylas", [](Node& n) { n.AddBehaviour<Paylas>(); }},
+      {"RekorServis", [](Node& n) { n.AddBehaviour<RekorServis>(); }},
+  };
+  if (component == "Genel") {
+    genel_ = &node.AddBehaviour<Genel>(*services_, ReadGenelValues(game));
+  } else if (auto it = plain.find(component); it != plain.end()) {
+    it->second(node);
+  } else {
+    log_.Error("scene: unknown component " + component + " on " + node.Path());
+  }
+}
+
+// Buttons name their handler in the layout ("button": {"action": "DilSecButon", "arg": 1}).
+void Game::BindButtons(Node& node) {
+  using Handler = std::function<void(Genel&, int)>;
+  static const std::map<std::string, Handler> handlers = {
+      {"DilSecButon", [](Genel& g, int arg) { g.DilSecButon(arg); }},
+      {"HileButon", [](Genel& g, int arg) { g.HileButon(arg != 0); }},
+      {"PopupButon", [](Genel& g, int) { g.PopupButon(); }},
+      {"PopupKapat", [](Genel& g, int) { g.PopupKapat(true); }},
+      {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
+  };
+  if (node.button && !node.button->action.empty() && !node.button->onClick) {
+    auto it = handlers.find(node.button->action);
+    if (it == handlers.end()) {
+      log_.Error("scene: no handler for " + node.button->action + " on " + node.Path());
+    } else {
+      Genel* g = genel_;
+      int arg = node.button->arg;
+      Handler h = it->second;
+      node.button->onClick = [g, arg, h] { h(*g, arg); };
+    }
+  }
+  for (auto& c : node.Children()) BindButtons(*c);
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,65 @@
+#pragma once
+// The composition root: builds the scene from its layout, creates the game's components, binds the
+// buttons to their handlers and hands everything the services of the platform it runs on.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "data/Genel.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Services.hpp"
+
+namespace zelvuna {
+
+// What a platform back-end (desktop window, headless driver) provides to a game.
+struct GamePlatform {
+  FileSystem& dataFiles;          // where the save and the preferences live
+  const FileSystem& assetFiles;   // where the packaged content and layouts are read from
+  std::string assetRoot;          // folder holding content/ and assets/
+  std::string dataDir;
+  Device& device;
+  CredentialStore& credentials;
+  Renderer& renderer;
+  Audio& audio;
+  Vec2 screen{1080, 2220};
+  uint64_t seed = 1;
+  Settings settings;
+};
+
+class Game {
+ public:
+  static constexpr const char* kSceneLayout = "assets/scene/main.json";
+  static constexpr const char* kPreferenceFile = "prefs.json";
+
+  explicit Game(GamePlatform& platform);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Builds the scene and runs every component's creation and start. False when the layout is broken
+  // (the log says why); the game cannot run then.
+  bool Boot();
+
+  Engine& GetEngine() { return *engine_; }
+  Log& GetLog() { return log_; }
+  PreferenceStore& Prefs() { return *prefs_; }
+  Services& GetServices() { return *services_; }
+  Genel& GetGenel() { return *genel_; }
+
+ private:
+  void AttachComponents(Node& node, const nlohmann::json& game);
+  void BindButtons(Node& node);
+
+  GamePlatform& platform_;
+  Log log_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<Resources> resources_;
+  Random random_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<Engine> engine_;
+  Genel* genel_ = nullptr;
+};
+
+}  // namespace zelvuna

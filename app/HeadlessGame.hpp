@@ -1,0 +1,63 @@
+#pragma once
+// A whole game without a window, for tests, benchmarks and the scripted runner. The world (data
+// files, device, credentials) lives outside the game, so a test can end one launch and start the
+// next on the same device.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Game.hpp"
+#include "platform/headless/FakeDevice.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "platform/headless/MemoryCredentialStore.hpp"
+#include "platform/headless/MemoryFileSystem.hpp"
+
+namespace zelvuna {
+
+// The device the game runs on, kept across launches.
+struct HeadlessWorld {
+  MemoryFileSystem data;
+  FakeDevice device;
+  MemoryCredentialStore credentials;
+  std::string dataDir = "/data/zelvuna";
+};
+
+struct HeadlessOptions {
+  // Where content/ and assets/ are read from: the source tree by default.
+  std::string assetRoot;
+  // Files laid over the asset tree (name relative to the root), for small test content.
+  std::map<std::string, std::string> overlay;
+  Vec2 screen{1080, 2220};
+  uint64_t seed = 1;
+  Settings settings;
+};
+
+class HeadlessGame {
+ public:
+  HeadlessGame(HeadlessWorld& world, HeadlessOptions options = {});
+  ~HeadlessGame();
+
+  // Builds the scene and runs creation and start. False when the layout is broken.
+  bool Boot() { return game_->Boot(); }
+
+  Game& GetGame() { return *game_; }
+  Genel& GetGenel() { return game_->GetGenel(); }
+  HeadlessDriver& Driver() { return *driver_; }
+  PreferenceStore& Prefs() { return game_->Prefs(); }
+  const Log& GetLog() { return game_->GetLog(); }
+
+ private:
+  class AssetFiles;
+  std::unique_ptr<AssetFiles> assets_;
+  NullRenderer renderer_;
+  RecordingAudio audio_;
+  std::unique_ptr<GamePlatform> platform_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<HeadlessDriver> driver_;
+};
+
+// The source tree's folder (content/ and assets/).
+std::string SourceAssetRoot();
+
+}  // namespace zelvuna

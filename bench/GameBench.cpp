@@ -1,0 +1,113 @@
+// Start-up and content costs of the real game, headless.
+
+#include <benchmark/benchmark.h>
+
+#include "HeadlessGame.hpp"
+#include "data/Soru.hpp"
+#include "data/Sozluk.hpp"
+#include "platform/storage/DiskFileSystem.hpp"
+
+namespace zelvuna {
+namespace {
+
+std::string ReadSource(const std::string& name) {
+  DiskFileSystem fs;
+  auto bytes = fs.ReadAll(SourceAssetRoot() + "/" + name, 64u << 20);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A word list of 100,000 made-up words of 3 to 7 letters, 20,000 of each length.
+std::string GeneratedWordList() {
+  static const char* letters[] = {"A", "B", "C", "Ç", "D", "E", "F", "G", "Ğ", "H", "I", "İ", "K", "L",
+                                  "M", "N", "O", "Ö", "P", "R", "S", "Ş", "T", "U", "Ü", "V", "Y", "Z"};
+  std::string json = "{";
+  uint32_t state = 12345;
+  for (int len = 3; len <= 7; ++len) {
+    json += std::string(len == 3 ? "" : ",") + "\"harf" + std::to_string(len) + "\":[";
+    for (int i = 0; i < 20000; ++i) {
+      json += i ? ",\"" : "\"";
+      for (int k = 0; k < len; ++k) {
+        state = state * 1103515245u + 12345u;
+        json += letters[(state >> 16) % 28];
+      }
+      json += "\"";
+    }
+    json += "]";
+  }
+  return json + ",\"harfSapkaAtilmis\":[],\"ayipKelimeler\":[],\"yanlisKelimeler\":[]}";
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    HeadlessWorld world;
+    HeadlessGame game(world);
+    game.Boot();
+    game.Driver().Frames(1);
+    benchmark::DoNotOptimize(game.Driver().FramesRendered());
+  }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+struct Booted {
+  HeadlessWorld world;
+  HeadlessGame game{world};
+  Booted() { game.Boot(); }
+};
+
+void BM_VeriYaz(benchmark::State& state) {
+  Booted b;
+  for (auto _ : state) b.game.GetGenel().VeriYaz();
+}
+BENCHMARK(BM_VeriYaz)->Unit(benchmark::kMicrosecond);
+
+void BM_VeriOku(benchmark::State& state) {
+  Booted b;
+  for (auto _ : state) b.game.GetGenel().VeriOku();
+}
+BENCHMARK(BM_VeriOku)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadTurkishWordList(benchmark::State& state) {
+  std::string text = ReadSource("content/tr/sozluk.json");
+  for (auto _ : state) {
+    std::string err;
+    auto s = Sozluk::Coz(text, err);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadTurkishWordList)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTurkishQuestions(benchmark::State& state) {
+  std::string text = ReadSource("content/tr/sorular.json");
+  for (auto _ : state) {
+    std::string err;
+    auto s = Soru::Coz(text, err);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_ReadTurkishQuestions)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGeneratedWordList100k(benchmark::State& state) {
+  std::string text = GeneratedWordList();
+  for (auto _ : state) {
+    std::string err;
+    auto s = Sozluk::Coz(text, err);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_ReadGeneratedWordList100k)->Unit(benchmark::kMillisecond);
+
+// Lookups cost the same whatever the list's size.
+void BM_Lookup(benchmark::State& state) {
+  std::string err;
+  Sozluk s = *Sozluk::Coz(state.range(0) == 0 ? std::string(R"({"harf5":["KALEM","KİTAP","DEFTER"]})")
+                                              : GeneratedWordList(),
+                          err);
+  const std::string probes[] = {"KALEM", "ZZZZZ", "ÇĞİŞÖ", "ABC"};
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(s.GecerliMi(probes[i++ % 4]));
+}
+BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace zelvuna

@@ -1,0 +1,132 @@
+// The save file and the preference copies of the record.
+
+#include "data/Genel.hpp"
+#include "data/VeriSerializer.hpp"
+#include "platform/engine/Engine.hpp"
+
+namespace zelvuna {
+
+namespace {
+
+// A save file is a few hundred bytes; anything far larger is not ours.
+constexpr size_t kKayitAzamiBoyut = 1u << 20;
+
+std::string N(size_t n) { return std::to_string(n); }
+
+}  // namespace
+
+std::string Genel::veriDosya() const { return FileSystem::Join(svc_.dataDir, kVeriDosyaAdi); }
+
+void Genel::VeriYaz() {
+  PreferenceStore& p = svc_.prefs;
+  svc_.log.Info("VERİ YAZ");
+  if (p.GetInt("satis", 0) < veri.satis) p.SetInt("satis", veri.satis);
+  for (size_t n = 0; n < static_cast<size_t>(kDilListeBoyu); ++n) {
+    if (n < veri.soru.size()) p.SetInt("zlvsr" + N(n), veri.soru[n]);
+    if (n < veri.sandik.size()) p.SetInt("zlvsndk" + N(n), veri.sandik[n]);
+    if (n < veri.extKelime.size()) p.SetString("zlvextraklm" + N(n), veri.extKelime[n]);
+    if (n < veri.ekHarfler.size()) p.SetString("zlvekhrf" + N(n), veri.ekHarfler[n]);
+  }
+  p.SetInt("zlvjtn", veri.jeton);
+  if (veri.kart < p.GetInt("zlvkrt", -1)) p.SetInt("zlvkrt", veri.kart);
+  p.SetInt("zlvdilno", veri.dilNo);
+  p.SetFloat("zlvprd", veri.fotoPerde);
+
+  if (kayitKorunuyor_) {
+    svc_.log.Error("Veri Dosyası Korunuyor");
+  } else {
+    std::vector<uint8_t> bytes = VeriSerilestir(veri, svc_.settings.saveLibraryName);
+    svc_.files.MakeDirectories(svc_.dataDir);
+    // Written atomically: a crash while saving leaves the previous save whole.
+    if (!svc_.files.WriteAtomic(veriDosya(), bytes)) svc_.log.Error("Veri Dosyası Yazma Hatası");
+  }
+  if (!p.Flush()) svc_.log.Error("Tercih Dosyası Yazma Hatası");
+}
+
+void Genel::VeriOku() {
+  svc_.log.Info("VERİ OKU");
+  svc_.log.Info(veriDosya());
+  Veri taze = veri;
+  if (svc_.files.Exists(veriDosya())) {
+    if (!KayitDosyasiniOku()) {
+      svc_.log.Error("Veri Dosyası Okuma Hatası");
+      KayitDosyasiniKenaraKoy();
+      veri = taze;
+      TercihlerdenOku();
+    }
+  } else {
+    svc_.log.Error("Veri Dosyası Yok");
+    TercihlerdenOku();
+  }
+  KayitListeleriniTamamla();
+  if (VeriGet("jeton") < 0) VeriSet("jeton", 0, false);
+  reklamsizMi = svc_.prefs.GetInt("rklmsz", 0) == 1;
+}
+
+bool Genel::KayitDosyasiniOku() {
+  auto bytes = svc_.files.ReadAll(veriDosya(), kKayitAzamiBoyut);
+  if (!bytes) return false;
+  VeriOkumaSonucu sonuc = VeriCoz(*bytes);
+  if (!sonuc.veri) {
+    svc_.log.Error("save: " + sonuc.hata);
+    return false;
+  }
+  veri = std::move(*sonuc.veri);
+  // Merge the high-water marks of older versions (a smaller encoded value is further on).
+  if (veri.aktifSoru.size() == veri.soru.size())
+    for (size_t i = 0; i < veri.soru.size(); ++i)
+      if (veri.aktifSoru[i] < veri.soru[i]) veri.soru[i] = veri.aktifSoru[i];
+  if (veri.aktifKart < veri.kart) veri.kart = veri.aktifKart;
+  return true;
+}
+
+// An unreadable save is never overwritten unread: it moves aside under a name of its own.
+void Genel::KayitDosyasiniKenaraKoy() {
+  for (int i = 1; i < 1000; ++i) {
+    std::string hedef = veriDosya() + ".bozuk" + std::to_string(i);
+    if (svc_.files.Exists(hedef)) continue;
+    if (svc_.files.Rename(veriDosya(), hedef)) {
+      svc_.log.Error("Veri Dosyası Kenara Kondu: " + hedef);
+      return;
+    }
+    break;
+  }
+  kayitKorunuyor_ = true;
+}
+
+void Genel::TercihlerdenOku() {
+  PreferenceStore& p = svc_.prefs;
+  veri.dilNo = p.GetInt("zlvdilno", veri.dilNo);
+  KayitListeleriniTamamla();
+  for (size_t n = 0; n < static_cast<size_t>(kDilListeBoyu); ++n) {
+    veri.soru[n] = p.GetInt("zlvsr" + N(n), -1);
+    veri.aktifSoru[n] = p.GetInt("zlvasr" + N(n), -1);
+    if (veri.aktifSoru[n] < veri.soru[n]) veri.soru[n] = veri.aktifSoru[n];
+    veri.sandik[n] = p.GetInt("zlvsndk" + N(n), -1);
+    veri.extKelime[n] = p.GetString("zlvextraklm" + N(n), "");
+    veri.ekHarfler[n] = p.GetString("zlvekhrf" + N(n), "");
+  }
+  veri.jeton = p.GetInt("zlvjtn", -1001);
+  veri.kart = p.GetInt("zlvkrt", -1);
+  veri.aktifKart = p.GetInt("zlvakrt", veri.kart);
+  if (veri.aktifKart < veri.kart) veri.kart = veri.aktifKart;
+  veri.fotoPerde = p.GetFloat("zlvprd", 0);
+  veri.satis = p.GetInt("satis", 0);
+}
+
+// Every per-language list has at least its ten entries, and the language is one of them, so a
+// damaged or foreign record cannot index past its lists.
+void Genel::KayitListeleriniTamamla() {
+  const size_t n = static_cast<size_t>(kDilListeBoyu);
+  if (veri.soru.size() < n) veri.soru.resize(n, -1);
+  if (veri.aktifSoru.size() < n) veri.aktifSoru.resize(n, -1);
+  if (veri.sandik.size() < n) veri.sandik.resize(n, -1);
+  if (veri.extKelime.size() < n) veri.extKelime.resize(n);
+  if (veri.ekHarfler.size() < n) veri.ekHarfler.resize(n);
+  if (veri.dilNo < 0 || veri.dilNo >= kDilListeBoyu) {
+    svc_.log.Error("Veri dilNo geçersiz: " + std::to_string(veri.dilNo));
+    veri.dilNo = 0;
+  }
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,170 @@
+#pragma once
+// The application controller: one component for the life of the process. It owns the player
+// record, the content of the current language, the interface texts and the shared services of the
+// screens, and every other component reaches the player's data through it.
+//
+// Sources by concern: Genel.cpp (creation, start, tick), Genel.Sayac.cpp (counter store and editor),
+// Genel.Kayit.cpp (save file and preference copies), Genel.Dil.cpp (content files and language);
+// the shell's operations live in src/shell/Genel.*.cpp.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Kart.hpp"
+#include "data/Soru.hpp"
+#include "data/Sozluk.hpp"
+#include "data/Veri.hpp"
+#include "platform/engine/Behaviour.hpp"
+#include "platform/engine/Math.hpp"
+#include "platform/engine/Services.hpp"
+
+namespace zelvuna {
+
+class Node;
+class Oyun;
+class ReklamKod;
+class ParaIAP;
+class BulutKod;
+class Paylas;
+class RekorServis;
+
+// What the scene gives the controller besides node references.
+struct GenelSahneDegerleri {
+  std::array<std::string, 2> dosyaSozlukler{"content/tr/sozluk.json", "content/en/sozluk.json"};
+  std::array<std::string, 2> dosyaSorular{"content/tr/sorular.json", "content/en/sorular.json"};
+  int iToplamKartSay = 311;
+};
+
+class Genel : public Behaviour {
+ public:
+  static constexpr int kVersiyonNo = 34;
+  static constexpr const char* kVersiyonYazi = "Version 1.20";
+  static constexpr const char* kVeriDosyaAdi = "zlvveri.json";
+
+  Genel(Services& services, GenelSahneDegerleri sahne);
+  ~Genel() override;
+
+  void Awake() override;  // the creation sequence
+  void Start() override;  // the start sequence
+  void FixedUpdate() override;
+
+  // Counter store.
+  int VeriGet(std::string_view sAd) const;
+  void VeriSet(std::string_view sAd, int iDeger, bool ustuneEkleMi);
+  static int SayiDonustur(int iSayi, bool sifreleMi);
+  void HileButon(bool okButonMu);
+
+  // Save file and preference copies.
+  void VeriYaz();
+  void VeriOku();
+  std::string veriDosya() const;
+
+  // Content and language.
+  void SozlukDosyaOku();
+  void SoruDosyaOku();
+  void DilSecButon(int yeniDilNo);
+  void YeniSorularVarMiKontrol();
+
+  // Shell operations (src/shell).
+  void PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon,
+                   uint8_t bHangisi, bool kapatBtnMi);
+  void PopupButon();
+  void PopupKapat(bool sesliMi);
+  void SesCal(const std::string& sesID);
+  void ToggleButon(int iHangisi);
+  void MenuKartlariGuncelle();
+  Routine MesajAl();
+
+  // Components found at start.
+  ReklamKod* reklamKod = nullptr;
+  ParaIAP* paraIAP = nullptr;
+  Paylas* paylasKod = nullptr;
+  BulutKod* bulutKod = nullptr;
+  RekorServis* rekorKod = nullptr;
+  Oyun* oyunKod = nullptr;
+
+  GenelSahneDegerleri sahne;
+  Color butonRengi;
+  std::string sMesajYolu;
+  int iVersiyonNo = 0;
+  int iDestekiste = 0;
+  int iToplamSoruSay = 0;
+  int iToplamKartSay = 0;
+  bool reklamsizMi = false;
+  bool sesAcikMi = true;
+  bool muzikAcikMi = true;
+  bool bildirimAcikMi = true;
+  bool popupVarMi = false;
+  bool androidMi = true;
+
+  // Scene references, found once when the controller is created.
+  Node* panelGenel = nullptr;
+  Node* panelOyun = nullptr;
+  Node* panelMenu = nullptr;
+  Node* panelMarket = nullptr;
+  Node* panelKartPopup = nullptr;
+  Node* panelDestekYorum = nullptr;
+  Node* panelDilSec = nullptr;
+  Node* panelAyarlar = nullptr;
+  Node* goJetonIkaz = nullptr;
+  Node* goReklamBalon = nullptr;
+  Node* goIkazBalon = nullptr;
+  Node* goWPBtnKart = nullptr;
+  Node* goHileBtn = nullptr;
+  Node* inHile = nullptr;
+  Node* rtBannerZemin = nullptr;
+  Node* txVersion = nullptr;
+  std::array<Node*, 3> goHareketli{};
+  std::array<Node*, 4> txPopup{};
+  std::array<Node*, 5> panelPopup{};
+  std::array<Node*, 3> imToggle{};
+
+  Soru soru;
+  Kart kart;
+  Veri veri;
+  Sozluk sozluk;
+  std::vector<std::string> sYaz;
+  int iMenuGorunenKartNo = 0;
+  int iHile = 0;
+  int iMesajGosterKartLimit = 999;
+  std::vector<std::string> sMesaj = std::vector<std::string>(21, "0");
+  float fDakikaSay = 0;
+
+  Services& services() { return svc_; }
+
+ private:
+  // Creation and start, step by step.
+  void SahneBagla();
+  Node* Bul(std::string_view yol);
+  void IlkDilSecimi();
+  void BilesenleriBul();
+  void OyuncuKimligi();
+  void EkranSekli();
+  void EskiIlerlemeyiTasi();
+  void EskiSurumTasi(int v);
+  void SoruyuSinirla(int dil, int esik);
+  void BulutVeKayitIstemi();
+  void MenuSusleri();
+
+  // Counter store internals.
+  struct SayacYeri;
+  const SayacYeri* SayacBul(std::string_view sAd) const;
+  int32_t* SayacKaydi(const SayacYeri& yer);
+  std::string SayacAnahtari(const SayacYeri& yer) const;
+  bool HileOnayla(const std::string& metin);
+
+  // Save internals.
+  bool KayitDosyasiniOku();
+  void KayitDosyasiniKenaraKoy();
+  void TercihlerdenOku();
+  void KayitListeleriniTamamla();
+
+  Services& svc_;
+  std::vector<std::unique_ptr<Node>> yedekDugumler_;  // stand-ins for scene nodes that are missing
+  bool kayitKorunuyor_ = false;  // an unreadable save could not be moved aside: never overwrite it
+};
+
+}  // namespace zelvuna

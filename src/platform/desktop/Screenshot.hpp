@@ -1,0 +1,20 @@
+#pragma once
+// Draws a scene into a PNG file without a display (SDL's software renderer on a surface).
+
+#include <string>
+
+#include "platform/engine/Math.hpp"
+
+namespace zelvuna {
+
+class Scene;
+class Log;
+
+// False (and the log says why) when the picture could not be made or written.
+bool SaveScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log);
+
+// A font with full Turkish coverage: the game's own in assets/fonts, else DejaVu Sans from the system.
+std::string FindFont(const std::string& assetDir);
+
+}  // namespace zelvuna

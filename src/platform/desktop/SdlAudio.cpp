@@ -1,0 +1,92 @@
+#include "platform/desktop/SdlAudio.hpp"
+
+#include <SDL.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Log.hpp"
+
+namespace zelvuna {
+
+namespace {
+std::string ReadText(const std::string& path) {
+  std::string out;
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return out;
+  Sint64 size = SDL_RWsize(f);
+  if (size > 0 && size < (1 << 20)) {
+    out.resize(static_cast<size_t>(size));
+    if (SDL_RWread(f, out.data(), 1, out.size()) != out.size()) out.clear();
+  }
+  SDL_RWclose(f);
+  return out;
+}
+}  // namespace
+
+SdlAudio::SdlAudio(const std::string& soundDir, Log& log) : log_(log) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log_.Error(std::string("audio: no device: ") + Mix_GetError());
+    return;
+  }
+  open_ = true;
+  Mix_AllocateChannels(16);
+  LoadTable(soundDir);
+}
+
+SdlAudio::~SdlAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [name, chunk] : effects_) Mix_FreeChunk(chunk);
+  for (auto& [name, m] : music_) Mix_FreeMusic(m);
+  Mix_CloseAudio();
+}
+
+void SdlAudio::LoadTable(const std::string& soundDir) {
+  auto table = nlohmann::json::parse(ReadText(soundDir + "/sounds.json"), nullptr, false);
+  if (!table.is_array()) {
+    log_.Error("audio: no sound table in " + soundDir);
+    return;
+  }
+  for (const auto& entry : table) {
+    if (!entry.is_object() || !entry.contains("name") || !entry.contains("file")) continue;
+    std::string file = soundDir + "/" + entry["file"].get<std::string>();
+    std::vector<std::string> names{entry["name"].get<std::string>()};
+    if (entry.contains("aliases") && entry["aliases"].is_array())
+      for (const auto& a : entry["aliases"]) names.push_back(a.get<std::string>());
+    bool loop = entry.value("loop", false);
+    for (const std::string& name : names) {
+      if (loop) {
+        if (Mix_Music* m = Mix_LoadMUS(file.c_str())) music_[name] = m;
+      } else if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
+        effects_[name] = c;
+      }
+    }
+  }
+}
+
+void SdlAudio::Play(const std::string& clip, bool loop, float volume) {
+  if (!open_) return;
+  int v = static_cast<int>(volume * MIX_MAX_VOLUME);
+  if (auto m = music_.find(clip); m != music_.end()) {
+    Mix_VolumeMusic(v);
+    Mix_PlayMusic(m->second, loop ? -1 : 1);
+    playingMusic_ = clip;
+    return;
+  }
+  if (auto e = effects_.find(clip); e != effects_.end()) {
+    int channel = Mix_PlayChannel(-1, e->second, loop ? -1 : 0);
+    if (channel >= 0) Mix_Volume(channel, v);
+  }
+}
+
+void SdlAudio::Stop(const std::string& clip) {
+  if (open_ && clip == playingMusic_) {
+    Mix_HaltMusic();
+    playingMusic_.clear();
+  }
+}
+
+bool SdlAudio::IsPlaying(const std::string& clip) const { return open_ && clip == playingMusic_ && Mix_PlayingMusic(); }
+
+}  // namespace zelvuna

@@ -1,0 +1,47 @@
+#pragma once
+// The desktop window: an SDL2 window in the phone's portrait shape, the frame loop with the frame
+// rate cap, and the mouse as the primary pointer.
+
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/engine/Math.hpp"
+
+namespace zelvuna {
+
+class Engine;
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // False (with the reason in `error`) when there is no display.
+  bool Open(const std::string& title, Vec2 size, std::string& error);
+  SDL_Renderer* Renderer() const { return renderer_; }
+  // The drawable size in pixels (larger than the window on high-density screens).
+  Vec2 PixelSize() const;
+
+  // Runs frames until the window closes or `quitRequested` says so.
+  template <class QuitCheck>
+  void Run(Engine& engine, QuitCheck quitRequested) {
+    while (RunFrame(engine) && !quitRequested()) {
+    }
+  }
+
+ private:
+  bool RunFrame(Engine& engine);
+  void Pump(Engine& engine, bool& open);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  Uint64 last_ = 0;
+};
+
+// True when a display is there to open a window on.
+bool DisplayAvailable();
+
+}  // namespace zelvuna

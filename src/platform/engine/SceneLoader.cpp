@@ -1,0 +1,258 @@
+#include "platform/engine/SceneLoader.hpp"
+
+#include <stdexcept>
+
+namespace zelvuna {
+
+namespace {
+
+constexpr int kMaxDepth = 48;
+constexpr size_t kMaxNodes = 50000;
+constexpr int kMaxRepeat = 1000;
+
+using nlohmann::json;
+
+struct LayoutError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw LayoutError(where + ": " + what); }
+
+float Number(const json& j, const std::string& where) {
+  if (!j.is_number()) Fail(where, "expected a number");
+  return j.get<float>();
+}
+
+Vec2 ReadVec2(const json& j, const std::string& where) {
+  if (!j.is_array() || j.size() != 2) Fail(where, "expected [x, y]");
+  return {Number(j[0], where), Number(j[1], where)};
+}
+
+Vec3 ReadVec3(const json& j, const std::string& where, float defaultZ) {
+  if (j.is_number()) return {Number(j, where), Number(j, where), defaultZ};
+  if (!j.is_array() || (j.size() != 2 && j.size() != 3)) Fail(where, "expected [x, y] or [x, y, z]");
+  return {Number(j[0], where), Number(j[1], where), j.size() == 3 ? Number(j[2], where) : defaultZ};
+}
+
+Color ReadColor(const json& j, const std::string& where) {
+  if (!j.is_string()) Fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  auto c = ParseColor(j.get<std::string>());
+  if (!c) Fail(where, "bad colour " + j.get<std::string>());
+  return *c;
+}
+
+std::string ReadString(const json& j, const std::string& where) {
+  if (!j.is_string()) Fail(where, "expected a string");
+  return j.get<std::string>();
+}
+
+template <class F>
+void IfPresent(const json& spec, const char* key, F read) {
+  if (auto it = spec.find(key); it != spec.end()) read(*it);
+}
+
+TextAlign ReadAlign(const json& j, const std::string& where) {
+  std::string a = ReadString(j, where);
+  if (a == "left") return TextAlign::Left;
+  if (a == "right") return TextAlign::Right;
+  if (a == "center") return TextAlign::Center;
+  Fail(where, "align must be left, center or right");
+}
+
+std::string Substitute(std::string text, int i) {
+  for (size_t p = text.find("{i}"); p != std::string::npos; p = text.find("{i}"))
+    text.replace(p, 3, std::to_string(i));
+  return text;
+}
+
+}  // namespace
+
+std::optional<Color> ParseColor(std::string_view t) {
+  if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return std::nullopt;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  float v[4] = {1, 1, 1, 1};
+  for (size_t k = 0; k < (t.size() - 1) / 2; ++k) {
+    int hi = hex(t[1 + 2 * k]), lo = hex(t[2 + 2 * k]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    v[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return Color{v[0], v[1], v[2], v[3]};
+}
+
+std::string SceneLoader::Load(const std::string& name, Node& parent) {
+  auto text = reader_(name);
+  if (!text) return name + ": layout not found";
+  std::string err = LoadText(*text, parent);
+  return err.empty() ? err : name + ": " + err;
+}
+
+std::string SceneLoader::LoadText(std::string_view text, Node& parent) {
+  pendingHooks_.clear();
+  nodeCount_ = 0;
+  try {
+    json spec = json::parse(text);
+    // A layout is one node, or a list of nodes that all become children of `parent`.
+    if (spec.is_array()) {
+      for (const json& node : spec) Build(node, parent, 0);
+    } else {
+      Build(spec, parent, 0);
+    }
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  for (auto& [node, game] : pendingHooks_) hook_(*node, game);
+  pendingHooks_.clear();
+  return {};
+}
+
+json SceneLoader::Resolve(const json& spec, int depth) {
+  auto inc = spec.find("include");
+  if (inc == spec.end()) return spec;
+  if (depth > kMaxDepth) Fail("include", "layouts include each other too deeply");
+  std::string file = ReadString(*inc, "include");
+  auto text = reader_(file);
+  if (!text) Fail(file, "layout not found");
+  json included = json::parse(*text);
+  if (!included.is_object()) Fail(file, "a layout is an object");
+  // Keys beside "include" override the included node's own.
+  for (auto& [k, v] : spec.items())
+    if (k != "include") included[k] = v;
+  return Resolve(included, depth + 1);
+}
+
+void SceneLoader::Build(const json& raw, Node& parent, int depth) {
+  if (depth > kMaxDepth) Fail(parent.Path(), "layout nested too deeply");
+  if (!raw.is_object()) Fail(parent.Path(), "a node is an object");
+  json spec = Resolve(raw, depth);
+  if (spec.contains("repeat")) return BuildRepeated(spec, parent, depth);
+  if (++nodeCount_ > kMaxNodes) Fail(parent.Path(), "too many nodes");
+  auto name = spec.find("name");
+  if (name == spec.end()) Fail(parent.Path(), "node without a name");
+  Node& node = parent.AddChild(ReadString(*name, parent.Path() + "/name"));
+  ApplyFields(spec, node);
+  if (auto kids = spec.find("children"); kids != spec.end()) {
+    if (!kids->is_array()) Fail(node.Path(), "children must be a list");
+    for (const json& child : *kids) Build(child, node, depth + 1);
+  }
+  if (auto game = spec.find("game"); game != spec.end()) pendingHooks_.emplace_back(&node, *game);
+}
+
+// "repeat": {"count": N, "step": [dx, dy], "cols": C, "rowStep": [dx, dy]} builds N copies of the node;
+// "{i}" in its name and texts becomes the copy's number, and copy i sits at pos + (i mod C) step + (i / C) rowStep.
+void SceneLoader::BuildRepeated(const json& spec, Node& parent, int depth) {
+  const json& rep = spec["repeat"];
+  if (!rep.is_object() || !rep.contains("count")) Fail(parent.Path(), "repeat needs a count");
+  int count = static_cast<int>(Number(rep["count"], "repeat/count"));
+  if (count < 0 || count > kMaxRepeat) Fail(parent.Path(), "repeat count out of range");
+  int cols = rep.contains("cols") ? static_cast<int>(Number(rep["cols"], "repeat/cols")) : count;
+  if (cols <= 0) cols = 1;
+  Vec2 step = rep.contains("step") ? ReadVec2(rep["step"], "repeat/step") : Vec2{};
+  Vec2 rowStep = rep.contains("rowStep") ? ReadVec2(rep["rowStep"], "repeat/rowStep") : Vec2{};
+  Vec3 base = spec.contains("pos") ? ReadVec3(spec["pos"], "pos", 0) : Vec3{};
+  for (int i = 0; i < count; ++i) {
+    json copy = json::parse(Substitute(spec.dump(), i));
+    copy.erase("repeat");
+    float x = base.x + step.x * static_cast<float>(i % cols) + rowStep.x * static_cast<float>(i / cols);
+    float y = base.y + step.y * static_cast<float>(i % cols) + rowStep.y * static_cast<float>(i / cols);
+    copy["pos"] = json::array({x, y, base.z});
+    Build(copy, parent, depth);
+  }
+}
+
+void SceneLoader::ApplyFields(const json& spec, Node& node) {
+  const std::string at = node.Path();
+  IfPresent(spec, "active", [&](const json& j) {
+    if (!j.is_boolean()) Fail(at, "active must be true or false");
+    node.SetActive(j.get<bool>());
+  });
+  IfPresent(spec, "pos", [&](const json& j) { node.localPosition = ReadVec3(j, at + "/pos", 0); });
+  IfPresent(spec, "scale", [&](const json& j) { node.localScale = ReadVec3(j, at + "/scale", 1); });
+  IfPresent(spec, "rot", [&](const json& j) {
+    node.localRotation = j.is_number() ? Vec3{0, 0, Number(j, at)} : ReadVec3(j, at + "/rot", 0);
+  });
+  IfPresent(spec, "size", [&](const json& j) { node.size = ReadVec2(j, at + "/size"); });
+  IfPresent(spec, "stretch", [&](const json& j) {
+    Stretch s;
+    if (j.is_object()) {
+      if (j.contains("min")) s.offsetMin = ReadVec2(j["min"], at + "/stretch/min");
+      if (j.contains("max")) s.offsetMax = ReadVec2(j["max"], at + "/stretch/max");
+    } else if (!j.is_boolean()) {
+      Fail(at, "stretch is true or {\"min\": [l, b], \"max\": [r, t]}");
+    }
+    node.stretch = s;
+  });
+  IfPresent(spec, "image", [&](const json& j) {
+    ImagePart p;
+    if (j.contains("color")) p.color = ReadColor(j["color"], at + "/image/color");
+    if (j.contains("picture")) p.picture = ReadString(j["picture"], at + "/image/picture");
+    if (j.contains("fill")) p.fill = Number(j["fill"], at + "/image/fill");
+    if (j.contains("radius")) p.cornerRadius = Number(j["radius"], at + "/image/radius");
+    if (j.contains("blocks")) p.blocksPointer = j["blocks"].is_boolean() && j["blocks"].get<bool>();
+    node.image = p;
+  });
+  IfPresent(spec, "text", [&](const json& j) {
+    TextPart p;
+    if (j.is_string()) {
+      p.text = j.get<std::string>();
+    } else {
+      if (j.contains("text")) p.text = ReadString(j["text"], at + "/text/text");
+      if (j.contains("size")) p.fontSize = Number(j["size"], at + "/text/size");
+      if (j.contains("color")) p.color = ReadColor(j["color"], at + "/text/color");
+      if (j.contains("align")) p.align = ReadAlign(j["align"], at + "/text/align");
+      if (j.contains("bold")) p.bold = j["bold"].is_boolean() && j["bold"].get<bool>();
+    }
+    node.text = p;
+  });
+  IfPresent(spec, "button", [&](const json& j) {
+    ButtonPart p;
+    if (j.is_string()) {
+      p.action = j.get<std::string>();
+    } else {
+      if (j.contains("action")) p.action = ReadString(j["action"], at + "/button/action");
+      if (j.contains("arg")) p.arg = static_cast<int>(Number(j["arg"], at + "/button/arg"));
+    }
+    node.button = p;
+  });
+  IfPresent(spec, "hit", [&](const json& j) {
+    HitAreaPart p;
+    if (j.contains("radius")) p.radius = Number(j["radius"], at + "/hit/radius");
+    node.hitArea = p;
+  });
+  IfPresent(spec, "input", [&](const json& j) {
+    InputFieldPart p;
+    if (j.is_object() && j.contains("text")) p.text = ReadString(j["text"], at + "/input/text");
+    node.inputField = p;
+  });
+  IfPresent(spec, "particles", [&](const json& j) {
+    ParticlePart p;
+    if (j.contains("color")) p.startColor = ReadColor(j["color"], at + "/particles/color");
+    if (j.contains("duration")) p.duration = Number(j["duration"], at + "/particles/duration");
+    node.particles = p;
+  });
+  IfPresent(spec, "line", [&](const json& j) {
+    PolylinePart p;
+    if (j.contains("width")) p.width = Number(j["width"], at + "/line/width");
+    if (j.contains("color")) p.color = ReadColor(j["color"], at + "/line/color");
+    node.polyline = p;
+  });
+  IfPresent(spec, "trail", [&](const json& j) {
+    TrailPart p;
+    if (j.contains("time")) p.time = Number(j["time"], at + "/trail/time");
+    if (j.contains("color")) p.color = ReadColor(j["color"], at + "/trail/color");
+    node.trail = p;
+  });
+  IfPresent(spec, "audio", [&](const json& j) {
+    AudioSourcePart p;
+    if (j.contains("clip")) p.clip = ReadString(j["clip"], at + "/audio/clip");
+    if (j.contains("loop")) p.loop = j["loop"].is_boolean() && j["loop"].get<bool>();
+    if (j.contains("volume")) p.volume = Number(j["volume"], at + "/audio/volume");
+    node.audio = p;
+  });
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,46 @@
+#pragma once
+// Builds scene nodes from layout data (assets/scene/*.json). A layout describes a node: its name,
+// transform, rectangle, parts and children; the format is described in docs/scene.md. Keys the engine
+// does not know go under "game" and are handed to the caller, who attaches game components.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Node.hpp"
+
+namespace zelvuna {
+
+class SceneLoader {
+ public:
+  // Returns the text of another layout file named by "include", or nothing when there is none.
+  using FileReader = std::function<std::optional<std::string>(const std::string& name)>;
+  // Called for every node that carries a "game" object, after the whole tree is built.
+  using GameHook = std::function<void(Node& node, const nlohmann::json& game)>;
+
+  SceneLoader(FileReader reader, GameHook hook) : reader_(std::move(reader)), hook_(std::move(hook)) {}
+
+  // Builds the layout `name` as a new child of `parent`. Returns the error, or an empty string.
+  std::string Load(const std::string& name, Node& parent);
+  // Builds a layout given as text (for tests and tools).
+  std::string LoadText(std::string_view text, Node& parent);
+
+ private:
+  void Build(const nlohmann::json& spec, Node& parent, int depth);
+  void ApplyFields(const nlohmann::json& spec, Node& node);
+  void BuildRepeated(const nlohmann::json& spec, Node& parent, int depth);
+  nlohmann::json Resolve(const nlohmann::json& spec, int depth);
+
+  FileReader reader_;
+  GameHook hook_;
+  std::vector<std::pair<Node*, nlohmann::json>> pendingHooks_;
+  size_t nodeCount_ = 0;
+};
+
+// "#RRGGBB" or "#RRGGBBAA"; nothing for anything else.
+std::optional<Color> ParseColor(std::string_view text);
+
+}  // namespace zelvuna

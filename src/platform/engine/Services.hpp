@@ -1,0 +1,36 @@
+#pragma once
+// The outside services a game component may use, handed to it by the composition root.
+
+#include <string>
+
+#include "platform/engine/CredentialStore.hpp"
+#include "platform/engine/Device.hpp"
+#include "platform/engine/Log.hpp"
+#include "platform/engine/Random.hpp"
+#include "platform/storage/FileSystem.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+#include "platform/storage/Resources.hpp"
+
+namespace zelvuna {
+
+// Values that belong to the game's service accounts and build, supplied by configuration.
+struct Settings {
+  // Name of the script library in the save file's library record.
+  std::string saveLibraryName = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  // Message-board location prefix; the language number is appended.
+  std::string messageBoardPrefix = "https://zelvuna.example/2024/zlv_android_";
+};
+
+struct Services {
+  Log& log;
+  PreferenceStore& prefs;
+  FileSystem& files;         // the data directory's file system
+  const Resources& resources;  // packaged content
+  Device& device;
+  Random& random;
+  CredentialStore& credentials;
+  std::string dataDir;
+  Settings settings;
+};
+
+}  // namespace zelvuna

@@ -1,0 +1,55 @@
+#pragma once
+// Plays a game without a window: a virtual clock advances whole frames, and the pointer presses,
+// drags and releases on nodes found by their path. Tests and the scripted runner use it to read
+// the scene, the log and the sounds that were played.
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/headless/NullRenderer.hpp"
+#include "platform/headless/RecordingAudio.hpp"
+
+namespace zelvuna {
+
+class HeadlessDriver {
+ public:
+  HeadlessDriver(Engine& engine, RecordingAudio& audio, NullRenderer& renderer)
+      : engine_(engine), audio_(audio), renderer_(renderer) {}
+
+  // The length of one frame: the frame-rate cap's, or 1/60 s when there is none.
+  double FrameSeconds() const;
+  void Frames(int n);
+  // Advances whole frames until at least `seconds` of real time have passed.
+  void Seconds(double seconds);
+
+  // Pointer actions on the centre of a node. False (and nothing happens) when the node is missing
+  // or inactive. Events are handled in the next frame's pointer step, so each action runs one frame.
+  bool Press(std::string_view path);
+  bool DragTo(std::string_view path);
+  void Release();
+  bool Click(std::string_view path);
+  void PressAt(Vec2 canvas);
+  void DragToPoint(Vec2 canvas);
+
+  Node* Find(std::string_view path) const { return engine_.GetScene().Find(path); }
+  bool IsActive(std::string_view path) const;
+  // The text of a node's text part, or of its input field; empty when it has neither.
+  std::string Text(std::string_view path) const;
+  // The scene as indented text, one node a line (name, active flag, position, text).
+  std::string DumpScene() const;
+
+  Engine& GetEngine() { return engine_; }
+  const Log& GetLog() const { return engine_.GetLog(); }
+  RecordingAudio& Sounds() { return audio_; }
+  uint64_t FramesRendered() const { return renderer_.FramesRendered(); }
+
+ private:
+  bool CentreOf(std::string_view path, Vec2& out) const;
+
+  Engine& engine_;
+  RecordingAudio& audio_;
+  NullRenderer& renderer_;
+};
+
+}  // namespace zelvuna

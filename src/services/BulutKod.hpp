@@ -1,0 +1,15 @@
+#pragma once
+// The cloud backup component. For now only what start-up needs of it; its own issue builds the rest.
+
+#include "platform/engine/Behaviour.hpp"
+
+namespace zelvuna {
+
+class BulutKod : public Behaviour {
+ public:
+  // Signs in to the cloud account with the stored credentials.
+  void BaglantiYap();
+  int baglantiDenemeleri = 0;
+};
+
+}  // namespace zelvuna

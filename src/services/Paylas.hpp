@@ -1,0 +1,12 @@
+#pragma once
+// The sharing component. For now only what start-up needs of it; its own issue builds the rest.
+
+#include "platform/engine/Behaviour.hpp"
+
+namespace zelvuna {
+
+class Paylas : public Behaviour {
+ public:
+};
+
+}  // namespace zelvuna

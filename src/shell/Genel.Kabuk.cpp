@@ -1,0 +1,78 @@
+// The shell's shared services as start-up needs them: the popup, closing overlays, named sounds,
+// the toggles, the gallery refresh and the message board. Their own issues complete them.
+
+#include "data/Genel.hpp"
+#include "platform/engine/Engine.hpp"
+
+namespace zelvuna {
+
+namespace {
+constexpr float kOdulIcerikOlcek = 0.8f;
+constexpr const char* kTogglePrefs[3] = {"ses", "muzik", "bildirim"};
+
+void MetinYaz(Node* n, const std::string& metin) {
+  if (!n->text) n->text.emplace();
+  n->text->text = metin;
+}
+}  // namespace
+
+void Genel::PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon,
+                        uint8_t bHangisi, bool kapatBtnMi) {
+  MetinYaz(txPopup[0], sBaslik);
+  MetinYaz(txPopup[2], sButon);
+  bool odulMu = bHangisi == 1;
+  MetinYaz(odulMu ? txPopup[3] : txPopup[1], sYazi);
+  panelPopup[1]->SetActive(odulMu);
+  float olcek = odulMu ? kOdulIcerikOlcek : 1.0f;
+  panelPopup[4]->localScale = {olcek, olcek, 1};
+  panelPopup[2]->SetActive(kapatBtnMi);
+  panelPopup[0]->SetActive(true);
+  popupVarMi = true;
+}
+
+void Genel::PopupButon() { PopupKapat(true); }
+
+void Genel::PopupKapat(bool sesliMi) {
+  if (sesliMi) SesCal("Düğme");
+  for (Node* n : {panelPopup[0], panelDilSec, panelAyarlar, panelDestekYorum, panelMarket, goJetonIkaz, goIkazBalon,
+                  goReklamBalon})
+    n->SetActive(false);
+  popupVarMi = false;
+}
+
+void Genel::SesCal(const std::string& sesID) {
+  Audio& ses = engine().GetAudio();
+  if (sesID == "Fon") {
+    if (muzikAcikMi && !ses.IsPlaying(sesID)) ses.Play(sesID, true, 1.0f);
+    if (!muzikAcikMi) ses.Stop(sesID);
+    return;
+  }
+  if (sesAcikMi) ses.Play(sesID, false, 1.0f);
+}
+
+void Genel::ToggleButon(int iHangisi) {
+  bool* bayraklar[3] = {&sesAcikMi, &muzikAcikMi, &bildirimAcikMi};
+  if (iHangisi >= 0 && iHangisi < 3) {
+    SesCal("Düğme");
+    bool yeni = !*bayraklar[iHangisi];
+    svc_.prefs.SetInt(kTogglePrefs[iHangisi], yeni ? 1 : 0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    *bayraklar[i] = svc_.prefs.GetInt(kTogglePrefs[i], 1) == 1;
+    if (imToggle[static_cast<size_t>(i)]->image)
+      imToggle[static_cast<size_t>(i)]->image->picture = *bayraklar[i] ? "sprites/acik" : "sprites/kapali";
+  }
+  if (iHangisi == 1) SesCal("Fon");
+}
+
+void Genel::MenuKartlariGuncelle() {
+  // The gallery carousel comes with the menu screen; start-up only records the card shown.
+  svc_.log.Info("MenuKartlariGuncelle=" + std::to_string(iMenuGorunenKartNo));
+}
+
+Routine Genel::MesajAl() {
+  svc_.log.Info("MesajAl");
+  co_return;
+}
+
+}  // namespace zelvuna

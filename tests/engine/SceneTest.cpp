@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/SceneLoader.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+
+namespace zelvuna {
+namespace {
+
+struct SceneFixture : ::testing::Test {
+  Log log;
+  NullRenderer renderer;
+  RecordingAudio audio;
+  Engine engine{log, renderer, audio};
+  HeadlessDriver driver{engine, audio, renderer};
+  std::map<std::string, std::string> files;
+  std::vector<std::string> hooked;
+
+  std::string Load(const std::string& text) {
+    SceneLoader loader(
+        [&](const std::string& name) -> std::optional<std::string> {
+          auto it = files.find(name);
+          if (it == files.end()) return std::nullopt;
+          return it->second;
+        },
+        [&](Node& n, const nlohmann::json& game) { hooked.push_back(n.Path() + "=" + game.dump()); });
+    return loader.LoadText(text, engine.GetScene().Root());
+  }
+};
+
+TEST_F(SceneFixture, LayoutBuildsNodesPartsIncludesAndRepeats) {
+  files["box.json"] = R"({"name": "box", "size": [300, 100], "image": {"color": "#ff000080"}})";
+  std::string err = Load(R"([
+    {"name": "panel", "stretch": {"min": [0, 100], "max": [0, -50]}, "children": [
+      {"include": "box.json", "pos": [10, 20], "text": "Merhaba"},
+      {"name": "kare{i}", "pos": [-100, 50], "size": [40, 40], "repeat": {"count": 5, "cols": 2, "step": [50, 0], "rowStep": [0, -50]}},
+      {"name": "btn", "active": false, "button": {"action": "Go", "arg": 3}, "game": {"dil": ["A", "B"]}}
+    ]}
+  ])");
+  ASSERT_EQ(err, "");
+  Node* box = engine.GetScene().Find("panel/box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size, (Vec2{300, 100}));
+  EXPECT_EQ(box->localPosition, (Vec3{10, 20, 0}));
+  EXPECT_EQ(box->text->text, "Merhaba");
+  EXPECT_NEAR(box->image->color.a, 128.0f / 255, 1e-6);
+  Node* k4 = engine.GetScene().Find("panel/kare4");
+  ASSERT_NE(k4, nullptr);
+  EXPECT_EQ(k4->localPosition, (Vec3{-100, -50, 0}));  // third row, first column
+  EXPECT_EQ(engine.GetScene().Find("panel/kare3")->localPosition, (Vec3{-50, 0, 0}));
+  Node* btn = engine.GetScene().Find("panel/btn");
+  EXPECT_FALSE(btn->ActiveSelf());
+  EXPECT_EQ(btn->button->action, "Go");
+  EXPECT_EQ(btn->button->arg, 3);
+  EXPECT_EQ(hooked, (std::vector<std::string>{"panel/btn={\"dil\":[\"A\",\"B\"]}"}));
+  // A stretched node follows its parent's rectangle, less its edge offsets.
+  engine.GetScene().Root().size = {1440, 2960};
+  Node* panel = engine.GetScene().Find("panel");
+  EXPECT_EQ(panel->RectSize(), (Vec2{1440, 2960 - 100 - 50}));
+  EXPECT_EQ(panel->WorldPosition().y, 25);
+}
+
+TEST_F(SceneFixture, BrokenLayoutsSayWhereAndWhat) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"size": [1, 2]})", ": node without a name"},
+      {R"({"name": "a", "pos": "up"})", "a/pos: expected [x, y] or [x, y, z]"},
+      {R"({"name": "a", "image": {"color": "red"}})", "a/image/color: bad colour red"},
+      {R"({"name": "a", "children": [{"include": "nowhere.json"}]})", "nowhere.json: layout not found"},
+      {R"({"name": "a", "repeat": {"count": 100000}})", ": repeat count out of range"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Load(c.text), c.error) << c.text;
+  EXPECT_NE(Load("{\"name\": "), "");
+}
+
+TEST_F(SceneFixture, IncludesThatLoopAreStopped) {
+  files["a.json"] = R"({"include": "a.json"})";
+  EXPECT_NE(Load(R"({"include": "a.json"})"), "");
+}
+
+TEST_F(SceneFixture, PointerGoesToTheTopmostTargetAndClicksNeedPressAndReleaseOverIt) {
+  ASSERT_EQ(Load(R"([
+    {"name": "back", "size": [400, 400], "button": {}},
+    {"name": "front", "size": [200, 200], "button": {}},
+    {"name": "shield", "active": false, "size": [1000, 1000], "image": {"blocks": true}},
+    {"name": "letter", "pos": [0, 500], "hit": {"radius": 80}}
+  ])"),
+            "");
+  std::vector<std::string> events;
+  auto& root = engine.GetScene().Root();
+  root.Find("back")->button->onClick = [&] { events.push_back("back"); };
+  root.Find("front")->button->onClick = [&] { events.push_back("front"); };
+  auto& hit = *root.Find("letter")->hitArea;
+  hit.onPressed = [&] { events.push_back("pressed"); };
+  hit.onEntered = [&] { events.push_back("entered"); };
+  hit.onReleased = [&] { events.push_back("released"); };
+  engine.Boot();
+
+  driver.Click("front");
+  driver.PressAt({150, 150});  // only the back button is there
+  driver.Release();
+  driver.PressAt({0, 0});
+  driver.DragToPoint({500, 500});  // released elsewhere: no click
+  driver.Release();
+  root.Find("shield")->SetActive(true);
+  driver.Click("front");  // the shield catches it
+  driver.PressAt({0, 700});
+  driver.DragTo("letter");  // entered while held; released goes to what was pressed (nothing)
+  driver.Release();
+  driver.Press("letter");
+  driver.Release();
+  EXPECT_EQ(events, (std::vector<std::string>{"front", "back", "entered", "pressed", "released"}));
+}
+
+}  // namespace
+}  // namespace zelvuna
