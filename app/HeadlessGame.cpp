@@ -9,11 +9,15 @@ std::string SourceAssetRoot() { return ZELVUNA_SOURCE_DIR; }
 // The packaged files read from disk, with test files laid over them.
 class HeadlessGame::AssetFiles : public FileSystem {
  public:
-  AssetFiles(std::string root, const std::map<std::string, std::string>& overlay) {
-    for (auto& [name, text] : overlay) overlay_.Put(Join(root, name), text);
+  AssetFiles(std::string root, const HeadlessOptions& o) {
+    for (auto& [name, text] : o.overlay) overlay_.Put(Join(root, name), text);
+    for (auto& name : o.missing) missing_.insert(Join(root, name));
   }
-  bool Exists(const std::string& path) const override { return overlay_.Exists(path) || disk_.Exists(path); }
+  bool Exists(const std::string& path) const override {
+    return !missing_.count(path) && (overlay_.Exists(path) || disk_.Exists(path));
+  }
   std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, size_t maxBytes) const override {
+    if (missing_.count(path)) return std::nullopt;
     if (overlay_.Exists(path)) return overlay_.ReadAll(path, maxBytes);
     return disk_.ReadAll(path, maxBytes);
   }
@@ -25,12 +29,13 @@ class HeadlessGame::AssetFiles : public FileSystem {
 
  private:
   MemoryFileSystem overlay_;
+  std::set<std::string> missing_;
   DiskFileSystem disk_;
 };
 
 HeadlessGame::HeadlessGame(HeadlessWorld& world, HeadlessOptions options) {
   std::string root = options.assetRoot.empty() ? SourceAssetRoot() : options.assetRoot;
-  assets_ = std::make_unique<AssetFiles>(root, options.overlay);
+  assets_ = std::make_unique<AssetFiles>(root, options);
   platform_.reset(new GamePlatform{world.data, *assets_, root, world.dataDir, world.device, world.credentials,
                                    renderer_, audio_, options.screen, options.seed, options.settings});
   game_ = std::make_unique<Game>(*platform_);

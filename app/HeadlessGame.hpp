@@ -4,6 +4,7 @@
 // next on the same device.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ struct HeadlessOptions {
   std::string assetRoot;
   // Files laid over the asset tree (name relative to the root), for small test content.
   std::map<std::string, std::string> overlay;
+  // Packaged files that are missing from this build (names relative to the root).
+  std::set<std::string> missing;
   Vec2 screen{1080, 2220};
   uint64_t seed = 1;
   Settings settings;

@@ -26,6 +26,8 @@ void Engine::Frame(double realSeconds) {
   deltaTime_ = step * timeScale_;
   time_ += deltaTime_;
   scheduler_.SetClock(frame_, time_);
+  // The root is the canvas: stretched panels follow the screen's shape.
+  scene_->Root().size = input_.CanvasSize();
 
   scene_->StartPending();
   fixedAccumulator_ += deltaTime_;

@@ -36,7 +36,10 @@ class Engine {
   Audio& GetAudio() { return audio_; }
 
   // Runs the behaviours' Awake/OnEnable/Start before the first frame.
-  void Boot() { scene_->Boot(); }
+  void Boot() {
+    scene_->Root().size = input_.CanvasSize();
+    scene_->Boot();
+  }
   // One frame after `realSeconds` of real time.
   void Frame(double realSeconds);
 
