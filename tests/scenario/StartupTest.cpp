@@ -28,6 +28,7 @@ TEST_F(Startup, FirstLaunchOnATurkishDeviceShowsTheChooserWithTurkishApplied) {
   EXPECT_EQ(G().VeriGet("kart"), 0);
   EXPECT_EQ(G().VeriGet("soru"), 0);
   EXPECT_TRUE(world.device.keepScreenOn);
+  EXPECT_TRUE(D().Sounds().IsPlaying("Fon"));  // music on by default
   EXPECT_EQ(D().GetEngine().TargetFrameRate(), 40);
   EXPECT_TRUE(game->GetLog().Has("Veri Dosyası Yok"));
   EXPECT_FALSE(game->GetLog().HasPrefix("scene:")) << Errors();
@@ -95,6 +96,14 @@ TEST_F(Startup, StoredIdentityIsReusedOnlyWhenItHasElevenCharacters) {
     EXPECT_EQ(G().veri.oyuncuID == c.stored, c.reused) << c.stored;
     EXPECT_EQ(G().veri.oyuncuID.size(), 11u);
   }
+}
+
+TEST_F(Startup, MusicStaysOffWhenThePlayerTurnedItOff) {
+  WithStoredPrefs([](PreferenceStore& p) { p.SetInt("muzik", 0); });
+  Launch();
+  EXPECT_FALSE(G().muzikAcikMi);
+  EXPECT_FALSE(D().Sounds().IsPlaying("Fon"));
+  EXPECT_EQ(D().Sounds().CountOf("Fon"), 0u);
 }
 
 TEST_F(Startup, ScreenShapeMovesTheTopEdgeOnlyOnScreensTallerThanTwoPointOne) {

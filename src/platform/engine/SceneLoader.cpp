@@ -47,8 +47,8 @@ std::string ReadString(const json& j, const std::string& where) {
 }
 
 template <class F>
-void IfPresent(const json& spec, const char* key, F read) {
-  if (auto it = spec.find(key); it != spec.end()) read(*it);
+void IfPresent(const json& layout, const char* key, F read) {
+  if (auto it = layout.find(key); it != layout.end()) read(*it);
 }
 
 TextAlign ReadAlign(const json& j, const std::string& where) {
@@ -95,12 +95,12 @@ std::string SceneLoader::LoadText(std::string_view text, Node& parent) {
   pendingHooks_.clear();
   nodeCount_ = 0;
   try {
-    json spec = json::parse(text);
+    json layout = json::parse(text);
     // A layout is one node, or a list of nodes that all become children of `parent`.
-    if (spec.is_array()) {
-      for (const json& node : spec) Build(node, parent, 0);
+    if (layout.is_array()) {
+      for (const json& node : layout) Build(node, parent, 0);
     } else {
-      Build(spec, parent, 0);
+      Build(layout, parent, 0);
     }
   } catch (const std::exception& e) {
     return e.what();
@@ -110,9 +110,9 @@ std::string SceneLoader::LoadText(std::string_view text, Node& parent) {
   return {};
 }
 
-json SceneLoader::Resolve(const json& spec, int depth) {
-  auto inc = spec.find("include");
-  if (inc == spec.end()) return spec;
+json SceneLoader::Resolve(const json& layout, int depth) {
+  auto inc = layout.find("include");
+  if (inc == layout.end()) return layout;
   if (depth > kMaxDepth) Fail("include", "layouts include each other too deeply");
   std::string file = ReadString(*inc, "include");
   auto text = reader_(file);
@@ -120,7 +120,7 @@ json SceneLoader::Resolve(const json& spec, int depth) {
   json included = json::parse(*text);
   if (!included.is_object()) Fail(file, "a layout is an object");
   // Keys beside "include" override the included node's own.
-  for (auto& [k, v] : spec.items())
+  for (auto& [k, v] : layout.items())
     if (k != "include") included[k] = v;
   return Resolve(included, depth + 1);
 }
@@ -128,24 +128,24 @@ json SceneLoader::Resolve(const json& spec, int depth) {
 void SceneLoader::Build(const json& raw, Node& parent, int depth) {
   if (depth > kMaxDepth) Fail(parent.Path(), "layout nested too deeply");
   if (!raw.is_object()) Fail(parent.Path(), "a node is an object");
-  json spec = Resolve(raw, depth);
-  if (spec.contains("repeat")) return BuildRepeated(spec, parent, depth);
+  json layout = Resolve(raw, depth);
+  if (layout.contains("repeat")) return BuildRepeated(layout, parent, depth);
   if (++nodeCount_ > kMaxNodes) Fail(parent.Path(), "too many nodes");
-  auto name = spec.find("name");
-  if (name == spec.end()) Fail(parent.Path(), "node without a name");
+  auto name = layout.find("name");
+  if (name == layout.end()) Fail(parent.Path(), "node without a name");
   Node& node = parent.AddChild(ReadString(*name, parent.Path() + "/name"));
-  ApplyFields(spec, node);
-  if (auto kids = spec.find("children"); kids != spec.end()) {
+  ApplyFields(layout, node);
+  if (auto kids = layout.find("children"); kids != layout.end()) {
     if (!kids->is_array()) Fail(node.Path(), "children must be a list");
     for (const json& child : *kids) Build(child, node, depth + 1);
   }
-  if (auto game = spec.find("game"); game != spec.end()) pendingHooks_.emplace_back(&node, *game);
+  if (auto game = layout.find("game"); game != layout.end()) pendingHooks_.emplace_back(&node, *game);
 }
 
 // "repeat": {"count": N, "step": [dx, dy], "cols": C, "rowStep": [dx, dy]} builds N copies of the node;
 // "{i}" in its name and texts becomes the copy's number, and copy i sits at pos + (i mod C) step + (i / C) rowStep.
-void SceneLoader::BuildRepeated(const json& spec, Node& parent, int depth) {
-  const json& rep = spec["repeat"];
+void SceneLoader::BuildRepeated(const json& layout, Node& parent, int depth) {
+  const json& rep = layout["repeat"];
   if (!rep.is_object() || !rep.contains("count")) Fail(parent.Path(), "repeat needs a count");
   int count = static_cast<int>(Number(rep["count"], "repeat/count"));
   if (count < 0 || count > kMaxRepeat) Fail(parent.Path(), "repeat count out of range");
@@ -153,9 +153,9 @@ void SceneLoader::BuildRepeated(const json& spec, Node& parent, int depth) {
   if (cols <= 0) cols = 1;
   Vec2 step = rep.contains("step") ? ReadVec2(rep["step"], "repeat/step") : Vec2{};
   Vec2 rowStep = rep.contains("rowStep") ? ReadVec2(rep["rowStep"], "repeat/rowStep") : Vec2{};
-  Vec3 base = spec.contains("pos") ? ReadVec3(spec["pos"], "pos", 0) : Vec3{};
+  Vec3 base = layout.contains("pos") ? ReadVec3(layout["pos"], "pos", 0) : Vec3{};
   for (int i = 0; i < count; ++i) {
-    json copy = json::parse(Substitute(spec.dump(), i));
+    json copy = json::parse(Substitute(layout.dump(), i));
     copy.erase("repeat");
     float x = base.x + step.x * static_cast<float>(i % cols) + rowStep.x * static_cast<float>(i / cols);
     float y = base.y + step.y * static_cast<float>(i % cols) + rowStep.y * static_cast<float>(i / cols);
@@ -164,19 +164,19 @@ void SceneLoader::BuildRepeated(const json& spec, Node& parent, int depth) {
   }
 }
 
-void SceneLoader::ApplyFields(const json& spec, Node& node) {
+void SceneLoader::ApplyFields(const json& layout, Node& node) {
   const std::string at = node.Path();
-  IfPresent(spec, "active", [&](const json& j) {
+  IfPresent(layout, "active", [&](const json& j) {
     if (!j.is_boolean()) Fail(at, "active must be true or false");
     node.SetActive(j.get<bool>());
   });
-  IfPresent(spec, "pos", [&](const json& j) { node.localPosition = ReadVec3(j, at + "/pos", 0); });
-  IfPresent(spec, "scale", [&](const json& j) { node.localScale = ReadVec3(j, at + "/scale", 1); });
-  IfPresent(spec, "rot", [&](const json& j) {
+  IfPresent(layout, "pos", [&](const json& j) { node.localPosition = ReadVec3(j, at + "/pos", 0); });
+  IfPresent(layout, "scale", [&](const json& j) { node.localScale = ReadVec3(j, at + "/scale", 1); });
+  IfPresent(layout, "rot", [&](const json& j) {
     node.localRotation = j.is_number() ? Vec3{0, 0, Number(j, at)} : ReadVec3(j, at + "/rot", 0);
   });
-  IfPresent(spec, "size", [&](const json& j) { node.size = ReadVec2(j, at + "/size"); });
-  IfPresent(spec, "stretch", [&](const json& j) {
+  IfPresent(layout, "size", [&](const json& j) { node.size = ReadVec2(j, at + "/size"); });
+  IfPresent(layout, "stretch", [&](const json& j) {
     Stretch s;
     if (j.is_object()) {
       if (j.contains("min")) s.offsetMin = ReadVec2(j["min"], at + "/stretch/min");
@@ -186,7 +186,7 @@ void SceneLoader::ApplyFields(const json& spec, Node& node) {
     }
     node.stretch = s;
   });
-  IfPresent(spec, "image", [&](const json& j) {
+  IfPresent(layout, "image", [&](const json& j) {
     ImagePart p;
     if (j.contains("color")) p.color = ReadColor(j["color"], at + "/image/color");
     if (j.contains("picture")) p.picture = ReadString(j["picture"], at + "/image/picture");
@@ -195,7 +195,7 @@ void SceneLoader::ApplyFields(const json& spec, Node& node) {
     if (j.contains("blocks")) p.blocksPointer = j["blocks"].is_boolean() && j["blocks"].get<bool>();
     node.image = p;
   });
-  IfPresent(spec, "text", [&](const json& j) {
+  IfPresent(layout, "text", [&](const json& j) {
     TextPart p;
     if (j.is_string()) {
       p.text = j.get<std::string>();
@@ -208,7 +208,7 @@ void SceneLoader::ApplyFields(const json& spec, Node& node) {
     }
     node.text = p;
   });
-  IfPresent(spec, "button", [&](const json& j) {
+  IfPresent(layout, "button", [&](const json& j) {
     ButtonPart p;
     if (j.is_string()) {
       p.action = j.get<std::string>();
@@ -218,35 +218,35 @@ void SceneLoader::ApplyFields(const json& spec, Node& node) {
     }
     node.button = p;
   });
-  IfPresent(spec, "hit", [&](const json& j) {
+  IfPresent(layout, "hit", [&](const json& j) {
     HitAreaPart p;
     if (j.contains("radius")) p.radius = Number(j["radius"], at + "/hit/radius");
     node.hitArea = p;
   });
-  IfPresent(spec, "input", [&](const json& j) {
+  IfPresent(layout, "input", [&](const json& j) {
     InputFieldPart p;
     if (j.is_object() && j.contains("text")) p.text = ReadString(j["text"], at + "/input/text");
     node.inputField = p;
   });
-  IfPresent(spec, "particles", [&](const json& j) {
+  IfPresent(layout, "particles", [&](const json& j) {
     ParticlePart p;
     if (j.contains("color")) p.startColor = ReadColor(j["color"], at + "/particles/color");
     if (j.contains("duration")) p.duration = Number(j["duration"], at + "/particles/duration");
     node.particles = p;
   });
-  IfPresent(spec, "line", [&](const json& j) {
+  IfPresent(layout, "line", [&](const json& j) {
     PolylinePart p;
     if (j.contains("width")) p.width = Number(j["width"], at + "/line/width");
     if (j.contains("color")) p.color = ReadColor(j["color"], at + "/line/color");
     node.polyline = p;
   });
-  IfPresent(spec, "trail", [&](const json& j) {
+  IfPresent(layout, "trail", [&](const json& j) {
     TrailPart p;
     if (j.contains("time")) p.time = Number(j["time"], at + "/trail/time");
     if (j.contains("color")) p.color = ReadColor(j["color"], at + "/trail/color");
     node.trail = p;
   });
-  IfPresent(spec, "audio", [&](const json& j) {
+  IfPresent(layout, "audio", [&](const json& j) {
     AudioSourcePart p;
     if (j.contains("clip")) p.clip = ReadString(j["clip"], at + "/audio/clip");
     if (j.contains("loop")) p.loop = j["loop"].is_boolean() && j["loop"].get<bool>();

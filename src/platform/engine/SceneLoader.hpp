@@ -29,10 +29,10 @@ class SceneLoader {
   std::string LoadText(std::string_view text, Node& parent);
 
  private:
-  void Build(const nlohmann::json& spec, Node& parent, int depth);
-  void ApplyFields(const nlohmann::json& spec, Node& node);
-  void BuildRepeated(const nlohmann::json& spec, Node& parent, int depth);
-  nlohmann::json Resolve(const nlohmann::json& spec, int depth);
+  void Build(const nlohmann::json& layout, Node& parent, int depth);
+  void ApplyFields(const nlohmann::json& layout, Node& node);
+  void BuildRepeated(const nlohmann::json& layout, Node& parent, int depth);
+  nlohmann::json Resolve(const nlohmann::json& layout, int depth);
 
   FileReader reader_;
   GameHook hook_;
