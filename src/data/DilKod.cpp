@@ -7,8 +7,16 @@
 namespace zelvuna {
 
 std::string UcBoslukSatir(std::string metin) {
-  for (size_t p = metin.find("   "); p != std::string::npos; p = metin.find("   ", p + 1)) metin.replace(p, 3, "\n");
-  return metin;
+  std::string sonuc;
+  sonuc.reserve(metin.size());
+  size_t bas = 0;
+  for (size_t p = metin.find("   "); p != std::string::npos; p = metin.find("   ", bas)) {
+    sonuc.append(metin, bas, p - bas);
+    sonuc += '\n';
+    bas = p + 3;
+  }
+  sonuc.append(metin, bas, std::string::npos);
+  return sonuc;
 }
 
 void DilKod::DilUygula() {
