@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "ContentCheckWords.hpp"
+
+namespace zelvuna {
+namespace {
+
+// The shipped content passes every rule.
+TEST(ContentWords, CommittedContentPasses) {
+  std::ostringstream out;
+  const bool ok = CheckWordContent(ZELVUNA_SOURCE_DIR "/content", out);
+  EXPECT_TRUE(ok) << out.str();
+  EXPECT_NE(out.str().find("tr: harf3 "), std::string::npos);
+  EXPECT_NE(out.str().find("questions; answers by length"), std::string::npos);
+}
+
+TEST(ContentWords, MissingDirectoryIsReported) {
+  std::ostringstream out;
+  EXPECT_FALSE(CheckWordContent(ZELVUNA_SOURCE_DIR "/no-such-content-dir", out));
+  EXPECT_NE(out.str().find("cannot read"), std::string::npos);
+}
+
+// A small valid Turkish pair of files; each case below breaks one rule.
+WordContentRules SmallTurkish() {
+  WordContentRules rules = TurkishWordRules();
+  rules.minQuestions = 4;
+  return rules;
+}
+
+const std::string kSozluk = R"({
+"harf3": ["GÖZ", "KAR", "KİR"],
+"harf4": ["KEDİ", "ELMA"],
+"harf5": ["KİTAP"],
+"harf6": ["GELMEK"],
+"harf7": ["KİTAPÇI"],
+"harfSapkaAtilmis": ["KÂTİP", "KATİP"],
+"ayipKelimeler": ["GÖT"],
+"yanlisKelimeler": ["HERKEZ", "#HERKES"]
+})";
+
+const std::string kSorular = R"({"liste": ["KEDİ", "Miyavlayan ev hayvanı", "GÖZ", "Görme organı",
+"GELMEK", "Bir yere varmak", "ÇİKOLATA", "Kakaodan yapılan tatlı"]})";
+
+struct Case {
+  const char* name;
+  const char* from;  // text replaced in the fixture
+  const char* to;
+  bool inSozluk;
+  const char* expected;  // part of the violation line
+};
+
+const Case kCases[] = {
+    {"malformed json", "\"harf3\": [", "\"harf3\" [", true, "not valid JSON"},
+    {"missing list", "\"ayipKelimeler\"", "\"ayip\"", true, "ayipKelimeler: missing"},
+    {"word of wrong length", "\"KAR\"", "\"KARA\"", true, "not 3 letters"},
+    {"lower case word", "\"KAR\"", "\"kar\"", true, "letters the wheel cannot show"},
+    {"dotless i in place of dotted", "\"KİR\"", "\"KIR\"", true, ""},
+    {"circumflex in dictionary", "\"KAR\"", "\"KÂR\"", true, "letters the wheel cannot show"},
+    {"duplicate word", "\"KİR\"", "\"KAR\"", true, "listed twice"},
+    {"rude word in dictionary", "\"KİR\"", "\"GÖT\"", true, "rude word listed in the dictionary"},
+    {"circumflex typed form valid", "\"KATİP\"]", "\"KİTAP\"]", true, "typed form is a valid word"},
+    {"circumflex show form typable", "[\"KÂTİP\"", "[\"KATİB\"", true, "shown form is typable"},
+    {"odd pair list", "\"#HERKES\"]", "\"#HERKES\", \"X\"]", true, "odd number of entries"},
+    {"misspelling is a word", "[\"HERKEZ\"", "[\"KEDİ\"", true, "wrong form is a valid word"},
+    {"correct form without lead", "\"#HERKES\"", "\"HERKES\"", true, "does not start with '#'"},
+    {"answer not in dictionary", "\"KEDİ\", \"Miyavlayan", "\"KEDİS\", \"Miyavlayan", false,
+     "answer missing from the dictionary"},
+    {"answer too long", "\"ÇİKOLATA\"", "\"ÇİKOLATALAR\"", false, "answer is not 3 to 8 letters"},
+    {"answer off the wheel", "\"ÇİKOLATA\"", "\"QUARTERS\"", false, "wheel cannot show"},
+    {"answer repeated", "\"GELMEK\", \"Bir", "\"KEDİ\", \"Bir", false, "answer repeated"},
+    {"rude answer", "\"ÇİKOLATA\"", "\"GÖT\"", false, "answer is a rude word"},
+    {"clue holds the answer", "Miyavlayan ev hayvanı", "Kedigillerden ev hayvanı", false, "or its stem"},
+    {"clue holds the verb stem", "Bir yere varmak", "Bir yere gelip ulaşmak", false, "or its stem"},
+    {"clue with Turkish capitals", "Görme organı", "gözlük takılan organ", false, "or its stem"},
+    {"too few questions", ", \"ÇİKOLATA\", \"Kakaodan yapılan tatlı\"", "", false, "fewer than 4"},
+    {"odd question list", ", \"Kakaodan yapılan tatlı\"]", "]", false, "odd number of entries"},
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(ContentWords, SmallFixturePasses) {
+  std::ostringstream out;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, out), 0u) << out.str();
+  EXPECT_NE(out.str().find("tr: harf3 3 harf4 2"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("4 questions"), std::string::npos) << out.str();
+}
+
+TEST(ContentWords, EachBrokenRuleIsReported) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string sozluk = c.inSozluk ? Replace(kSozluk, c.from, c.to) : kSozluk;
+    const std::string sorular = c.inSozluk ? kSorular : Replace(kSorular, c.from, c.to);
+    std::ostringstream out;
+    const size_t violations = CheckWordFiles(SmallTurkish(), sozluk, sorular, out);
+    if (std::string(c.expected).empty()) {
+      EXPECT_EQ(violations, 0u) << out.str();
+      continue;
+    }
+    EXPECT_GE(violations, 1u);
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+  }
+}
+
+TEST(ContentWords, EnglishRulesUseEnglishCapitals) {
+  const std::string sozluk = R"({"harf3": ["CAT", "SUN"], "harf4": [], "harf5": [], "harf6": [], "harf7": [],
+"harfSapkaAtilmis": [], "ayipKelimeler": [], "yanlisKelimeler": []})";
+  WordContentRules rules = EnglishWordRules();
+  rules.minQuestions = 2;
+  std::ostringstream ok;
+  EXPECT_EQ(CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet that purrs", "SUN", "It shines by day"]})", ok),
+            0u)
+      << ok.str();
+  std::ostringstream bad;
+  EXPECT_EQ(CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet like other cats", "SUN", "Sunny star"]})", bad),
+            2u)
+      << bad.str();
+}
+
+}  // namespace
+}  // namespace zelvuna
