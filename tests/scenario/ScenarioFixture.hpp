@@ -28,8 +28,16 @@ inline std::map<std::string, std::string> SmallContent(int turkishQuestions = 5,
 
 class Scenario : public ::testing::Test {
  protected:
+  static HeadlessOptions Options() {
+    HeadlessOptions o;
+    o.overlay = SmallContent();
+    o.seed = 7;
+    return o;
+  }
+
   HeadlessWorld world;
-  HeadlessOptions options{.assetRoot = {}, .overlay = SmallContent(), .screen = {1080, 2220}, .seed = 7, .settings = {}};
+  HeadlessOptions options = Options();
+
   std::unique_ptr<HeadlessGame> game;
 
   // Starts the game (the next launch, when one ran before on the same device).
