@@ -8,9 +8,6 @@ namespace zelvuna {
 
 namespace {
 
-// A save file is a few hundred bytes; anything far larger is not ours.
-constexpr size_t kKayitAzamiBoyut = 1u << 20;
-
 std::string N(size_t n) { return std::to_string(n); }
 
 }  // namespace
@@ -64,7 +61,7 @@ void Genel::VeriOku() {
 }
 
 bool Genel::KayitDosyasiniOku() {
-  auto bytes = svc_.files.ReadAll(veriDosya(), kKayitAzamiBoyut);
+  auto bytes = svc_.files.ReadAll(veriDosya(), kVeriDosyaAzami);
   if (!bytes) return false;
   VeriOkumaSonucu sonuc = VeriCoz(*bytes);
   if (!sonuc.veri) {

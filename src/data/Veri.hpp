@@ -30,4 +30,31 @@ struct Veri {
   friend bool operator==(const Veri&, const Veri&) = default;
 };
 
+// The members by name, in declaration order, which is the order the save file lists them in: seven
+// integers, then fotoPerde, oyuncuID, three integer lists and two text lists.
+struct VeriIntAlani {
+  const char* ad;
+  int32_t Veri::*alan;
+};
+struct VeriIntListeAlani {
+  const char* ad;
+  std::vector<int32_t> Veri::*alan;
+};
+struct VeriDizeListeAlani {
+  const char* ad;
+  std::vector<std::string> Veri::*alan;
+};
+
+inline constexpr VeriIntAlani kVeriIntAlanlari[] = {
+    {"kart", &Veri::kart},     {"jeton", &Veri::jeton}, {"satis", &Veri::satis},
+    {"dakika", &Veri::dakika}, {"dilNo", &Veri::dilNo}, {"acikHarfSay", &Veri::acikHarfSay},
+    {"aktifKart", &Veri::aktifKart},
+};
+inline constexpr const char* kVeriFotoPerde = "fotoPerde";
+inline constexpr const char* kVeriOyuncuID = "oyuncuID";
+inline constexpr VeriIntListeAlani kVeriIntListeleri[] = {
+    {"soru", &Veri::soru}, {"aktifSoru", &Veri::aktifSoru}, {"sandik", &Veri::sandik}};
+inline constexpr VeriDizeListeAlani kVeriDizeListeleri[] = {{"extKelime", &Veri::extKelime},
+                                                            {"ekHarfler", &Veri::ekHarfler}};
+
 }  // namespace zelvuna

@@ -5,9 +5,10 @@
 // the data directory, replaced atomically, so a crash leaves the old or the new contents. A file that
 // cannot be parsed is kept aside under another name, logged, and the store starts empty.
 // Keys and string values are arbitrary UTF-8. A key holds one type at a time: reading it as another
-// type gives the default, as the engine's store does.
+// type gives the default, as the engine's store does. The file's format: docs/preferences.md.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,12 +45,15 @@ class PreferenceStore {
 
  private:
   void Load();
+  std::optional<std::string> KeepAside();
+  void Set(std::string_view key, Value value);
 
   FileSystem& fs_;
   std::string path_;
   Log& log_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  bool unreadable_ = false;  // the file at path_ could not be read and is still there
 };
 
 }  // namespace zelvuna

@@ -1,1 +1,0 @@
-#include "data/Veri.hpp"
