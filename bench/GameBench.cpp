@@ -1,6 +1,7 @@
 // Start-up and content costs of the real game, headless.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "HeadlessGame.hpp"
 #include "data/Soru.hpp"
@@ -108,6 +109,23 @@ void BM_Lookup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.GecerliMi(probes[i++ % 4]));
 }
 BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace zelvuna
+
+namespace zelvuna {
+namespace {
+
+// What VeriYaz adds on a real disk: one atomic replace of the save (write, fsync, rename, fsync dir).
+void BM_SaveFileAtomicWriteOnDisk(benchmark::State& state) {
+  DiskFileSystem fs;
+  std::string dir = "/tmp/zelvuna-bench-" + std::to_string(::getpid());
+  fs.MakeDirectories(dir);
+  std::vector<uint8_t> bytes(1700, 7);
+  for (auto _ : state) fs.WriteAtomic(dir + "/zlvveri.json", bytes);
+  fs.Remove(dir + "/zlvveri.json");
+}
+BENCHMARK(BM_SaveFileAtomicWriteOnDisk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelvuna
