@@ -2,6 +2,7 @@
 // and the hidden counter editor of the menu.
 
 #include <charconv>
+#include <utility>
 #include <sstream>
 
 #include "data/Genel.hpp"
@@ -48,13 +49,17 @@ const Genel::SayacYeri* Genel::SayacBul(std::string_view sAd) const {
 }
 
 // The record's place of a counter; nullptr when the language has no entry (a damaged record).
-int32_t* Genel::SayacKaydi(const SayacYeri& yer) {
+const int32_t* Genel::SayacKaydi(const SayacYeri& yer) const {
   if (yer.yer == Yer::Kart) return &veri.kart;
   if (yer.yer == Yer::Jeton) return &veri.jeton;
   int dil = yer.dil == kGuncelDil ? veri.dilNo : yer.dil;
-  auto& liste = yer.yer == Yer::Soru ? veri.soru : veri.sandik;
+  const auto& liste = yer.yer == Yer::Soru ? veri.soru : veri.sandik;
   if (dil < 0 || static_cast<size_t>(dil) >= liste.size()) return nullptr;
   return &liste[static_cast<size_t>(dil)];
+}
+
+int32_t* Genel::SayacKaydi(const SayacYeri& yer) {
+  return const_cast<int32_t*>(std::as_const(*this).SayacKaydi(yer));
 }
 
 std::string Genel::SayacAnahtari(const SayacYeri& yer) const {
@@ -72,7 +77,7 @@ int Genel::SayiDonustur(int iSayi, bool sifreleMi) {
 int Genel::VeriGet(std::string_view sAd) const {
   const SayacYeri* yer = SayacBul(sAd);
   if (!yer) return 0;
-  int32_t* kayit = const_cast<Genel*>(this)->SayacKaydi(*yer);
+  const int32_t* kayit = SayacKaydi(*yer);
   if (!kayit) return 0;
   int32_t e = *kayit;
   if (e > 0) e = svc_.prefs.GetInt(SayacAnahtari(*yer), -1);

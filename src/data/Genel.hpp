@@ -153,6 +153,7 @@ class Genel : public Behaviour {
   struct SayacYeri;
   const SayacYeri* SayacBul(std::string_view sAd) const;
   int32_t* SayacKaydi(const SayacYeri& yer);
+  const int32_t* SayacKaydi(const SayacYeri& yer) const;
   std::string SayacAnahtari(const SayacYeri& yer) const;
   bool HileOnayla(const std::string& metin);
 
