@@ -57,18 +57,18 @@ SoundProbe AssetProbe::Sound(const std::string& path) { return EndsWith(path, ".
 
 SoundProbe AssetProbe::Wave(const std::string& path) {
   SoundProbe probe;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+  if (SDL_LoadWAV(path.c_str(), &format, &buffer, &length) == nullptr) {
     probe.error = SDL_GetError();
     return probe;
   }
   probe.ok = true;
-  probe.rate = spec.freq;
-  probe.channels = spec.channels;
-  probe.bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
-  const double bytesPerSecond = static_cast<double>(spec.freq) * spec.channels * (probe.bitsPerSample / 8);
+  probe.rate = format.freq;
+  probe.channels = format.channels;
+  probe.bitsPerSample = SDL_AUDIO_BITSIZE(format.format);
+  const double bytesPerSecond = static_cast<double>(format.freq) * format.channels * (probe.bitsPerSample / 8);
   probe.seconds = bytesPerSecond > 0 ? length / bytesPerSecond : 0.0;
   SDL_FreeWAV(buffer);
   return probe;

@@ -40,7 +40,14 @@ function loadWords() {
       else if (/^[A-Z][a-z]+$/.test(w)) names.add(w.toUpperCase());
     }
   }
+  for (const w of removedWords()) words.delete(w);
   return { words, names };
+}
+
+// Hand-kept list of clipped forms the word lists accept but players read as abbreviations.
+function removedWords() {
+  const file = path.join(EDITS, 'en-words-removed.txt');
+  return fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.replace(/\s+/g, ''));
 }
 
 function loadFrequency() {
