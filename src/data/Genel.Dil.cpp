@@ -14,37 +14,36 @@ const std::string* KaynakAdi(const std::array<std::string, 2>& kaynaklar, int di
   if (dilNo < 0 || static_cast<size_t>(dilNo) >= kaynaklar.size()) return nullptr;
   return &kaynaklar[static_cast<size_t>(dilNo)];
 }
+
+// Reads and parses the resource of language `dilNo` with the reader's log lines ("<islem>=1",
+// "<islem>-HATA"); nothing when it is missing or malformed, so the caller keeps what it has.
+template <class T>
+std::optional<T> DilDosyasiOku(Services& svc, const std::array<std::string, 2>& kaynaklar, int dilNo,
+                               const std::string& islem) {
+  svc.log.Info(islem + "=" + std::to_string(dilNo));
+  const std::string* ad = KaynakAdi(kaynaklar, dilNo);
+  auto metin = ad ? svc.resources.Text(*ad) : std::nullopt;
+  std::string hata = "no resource for language " + std::to_string(dilNo);
+  std::optional<T> yeni = metin ? T::Coz(*metin, hata) : std::nullopt;
+  if (!yeni) {
+    svc.log.Error(islem + "-HATA");
+    svc.log.Error(islem + ": " + hata);
+    return std::nullopt;
+  }
+  svc.log.Info(islem + ": " + std::to_string(metin->size()) + " bytes");
+  return yeni;
+}
 }  // namespace
 
 void Genel::SozlukDosyaOku() {
-  svc_.log.Info("SözlükDosyaOku=" + std::to_string(veri.dilNo));
-  const std::string* ad = KaynakAdi(sahne.dosyaSozlukler, veri.dilNo);
-  auto metin = ad ? svc_.resources.Text(*ad) : std::nullopt;
-  std::string hata = "no word-list resource";
-  std::optional<Sozluk> yeni = metin ? Sozluk::Coz(*metin, hata) : std::nullopt;
-  if (!yeni) {
-    svc_.log.Error("SözlükDosyaOku-HATA");
-    svc_.log.Error("SözlükDosyaOku: " + hata);
-    return;
-  }
-  svc_.log.Info("SözlükDosyaOku: " + std::to_string(metin->size()) + " bytes");
-  sozluk = std::move(*yeni);
+  if (auto yeni = DilDosyasiOku<Sozluk>(svc_, sahne.dosyaSozlukler, veri.dilNo, "SözlükDosyaOku")) sozluk = std::move(*yeni);
 }
 
 void Genel::SoruDosyaOku() {
-  svc_.log.Info("SoruDosyaOku=" + std::to_string(veri.dilNo));
-  const std::string* ad = KaynakAdi(sahne.dosyaSorular, veri.dilNo);
-  auto metin = ad ? svc_.resources.Text(*ad) : std::nullopt;
-  std::string hata = "no question resource";
-  std::optional<Soru> yeni = metin ? Soru::Coz(*metin, hata) : std::nullopt;
-  if (!yeni) {
-    svc_.log.Error("SoruDosyaOku-HATA");
-    svc_.log.Error("SoruDosyaOku: " + hata);
-    return;
+  if (auto yeni = DilDosyasiOku<Soru>(svc_, sahne.dosyaSorular, veri.dilNo, "SoruDosyaOku")) {
+    soru = std::move(*yeni);
+    iToplamSoruSay = soru.Sayi();
   }
-  svc_.log.Info("SoruDosyaOku: " + std::to_string(metin->size()) + " bytes");
-  soru = std::move(*yeni);
-  iToplamSoruSay = soru.Sayi();
 }
 
 void Genel::DilSecButon(int yeniDilNo) {

@@ -64,28 +64,18 @@ std::string_view ListeElemani(std::string_view sinif) {
   return sinif.substr(0, sinif.find_first_of(",]"));
 }
 
-nrbf::MemberInfo Uye(std::string_view ad, BinaryType tur, PrimitiveType ilkel = PrimitiveType::Int32,
-                     std::string sinif = {}) {
-  nrbf::MemberInfo m;
-  m.name = std::string(ad);
-  m.type = tur;
-  m.primitive = ilkel;
-  m.className = std::move(sinif);
-  return m;
-}
-
 nrbf::ClassInfo VeriSinifBilgisi(int32_t kutuphaneId) {
   nrbf::ClassInfo c;
   c.name = std::string(kVeriSinifi);
   c.libraryId = kutuphaneId;
-  for (const auto& a : kVeriIntAlanlari) c.members.push_back(Uye(a.ad, BinaryType::Primitive));
-  c.members.push_back(Uye(kVeriFotoPerde, BinaryType::Primitive, PrimitiveType::Single));
-  c.members.push_back(Uye(kVeriOyuncuID, BinaryType::String));
+  for (const auto& a : kVeriIntAlanlari) c.members.push_back(nrbf::MemberInfo::Of(std::string(a.ad), BinaryType::Primitive));
+  c.members.push_back(nrbf::MemberInfo::Of(kVeriFotoPerde, BinaryType::Primitive, PrimitiveType::Single));
+  c.members.push_back(nrbf::MemberInfo::Of(kVeriOyuncuID, BinaryType::String));
   for (const auto& a : kVeriIntListeleri) {
-    c.members.push_back(Uye(a.ad, BinaryType::SystemClass, {}, ListeSinifi(kInt32)));
+    c.members.push_back(nrbf::MemberInfo::Of(std::string(a.ad), BinaryType::SystemClass, {}, ListeSinifi(kInt32)));
   }
   for (const auto& a : kVeriDizeListeleri) {
-    c.members.push_back(Uye(a.ad, BinaryType::SystemClass, {}, ListeSinifi(kString)));
+    c.members.push_back(nrbf::MemberInfo::Of(std::string(a.ad), BinaryType::SystemClass, {}, ListeSinifi(kString)));
   }
   return c;
 }
@@ -93,10 +83,10 @@ nrbf::ClassInfo VeriSinifBilgisi(int32_t kutuphaneId) {
 nrbf::ClassInfo ListeSinifBilgisi(std::string_view eleman) {
   nrbf::ClassInfo c;
   c.name = ListeSinifi(eleman);
-  c.members.push_back(eleman == kInt32 ? Uye("_items", BinaryType::PrimitiveArray, PrimitiveType::Int32)
-                                       : Uye("_items", BinaryType::StringArray));
-  c.members.push_back(Uye("_size", BinaryType::Primitive));
-  c.members.push_back(Uye("_version", BinaryType::Primitive));
+  c.members.push_back(eleman == kInt32 ? nrbf::MemberInfo::Of("_items", BinaryType::PrimitiveArray, PrimitiveType::Int32)
+                                       : nrbf::MemberInfo::Of("_items", BinaryType::StringArray));
+  c.members.push_back(nrbf::MemberInfo::Of("_size", BinaryType::Primitive));
+  c.members.push_back(nrbf::MemberInfo::Of("_version", BinaryType::Primitive));
   return c;
 }
 

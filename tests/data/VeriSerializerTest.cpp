@@ -131,21 +131,11 @@ const std::string kIntList =
 // Another core library's name for the element type: only "System.String" matters.
 const std::string kStringList = "System.Collections.Generic.List`1[[System.String, System.Private.CoreLib]]";
 
-nrbf::MemberInfo M(std::string name, nrbf::BinaryType type, nrbf::PrimitiveType primitive = nrbf::PrimitiveType::Int32,
-                   std::string className = {}) {
-  nrbf::MemberInfo m;
-  m.name = std::move(name);
-  m.type = type;
-  m.primitive = primitive;
-  m.className = std::move(className);
-  return m;
-}
-
 nrbf::ClassInfo ListClass(const std::string& name, bool ints) {
   nrbf::ClassInfo c;
   c.name = name;
-  c.members = {ints ? M("_items", nrbf::BinaryType::PrimitiveArray) : M("_items", nrbf::BinaryType::StringArray),
-               M("_size", nrbf::BinaryType::Primitive), M("_version", nrbf::BinaryType::Primitive)};
+  c.members = {ints ? nrbf::MemberInfo::Of("_items", nrbf::BinaryType::PrimitiveArray) : nrbf::MemberInfo::Of("_items", nrbf::BinaryType::StringArray),
+               nrbf::MemberInfo::Of("_size", nrbf::BinaryType::Primitive), nrbf::MemberInfo::Of("_version", nrbf::BinaryType::Primitive)};
   return c;
 }
 
@@ -166,17 +156,17 @@ Bytes ReversedGraph() {
   nrbf::ClassInfo root;
   root.name = "Assets.Scripts.Veri";
   root.libraryId = 2;
-  root.members = {M("ekHarfler", BinaryType::SystemClass, {}, kStringList),
-                  M("extKelime", BinaryType::SystemClass, {}, kStringList),
-                  M("yeniAlan", BinaryType::Primitive, nrbf::PrimitiveType::Double),
-                  M("sandik", BinaryType::SystemClass, {}, kIntList),
-                  M("aktifSoru", BinaryType::SystemClass, {}, kIntList),
-                  M("soru", BinaryType::SystemClass, {}, kIntList),
-                  M("notlar", BinaryType::String),
-                  M("oyuncuID", BinaryType::String),
-                  M("fotoPerde", BinaryType::Primitive, nrbf::PrimitiveType::Single)};
+  root.members = {nrbf::MemberInfo::Of("ekHarfler", BinaryType::SystemClass, {}, kStringList),
+                  nrbf::MemberInfo::Of("extKelime", BinaryType::SystemClass, {}, kStringList),
+                  nrbf::MemberInfo::Of("yeniAlan", BinaryType::Primitive, nrbf::PrimitiveType::Double),
+                  nrbf::MemberInfo::Of("sandik", BinaryType::SystemClass, {}, kIntList),
+                  nrbf::MemberInfo::Of("aktifSoru", BinaryType::SystemClass, {}, kIntList),
+                  nrbf::MemberInfo::Of("soru", BinaryType::SystemClass, {}, kIntList),
+                  nrbf::MemberInfo::Of("notlar", BinaryType::String),
+                  nrbf::MemberInfo::Of("oyuncuID", BinaryType::String),
+                  nrbf::MemberInfo::Of("fotoPerde", BinaryType::Primitive, nrbf::PrimitiveType::Single)};
   for (const char* n : {"aktifKart", "acikHarfSay", "dilNo", "dakika", "satis", "jeton", "kart"}) {
-    root.members.push_back(M(n, BinaryType::Primitive));
+    root.members.push_back(nrbf::MemberInfo::Of(n, BinaryType::Primitive));
   }
   w.ClassWithMembersAndTypes(1, root, false);
   w.MemberReference(10);                                                // ekHarfler
@@ -236,7 +226,7 @@ Bytes Nested(int depth) {
   w.Header(1);
   nrbf::ClassInfo box;
   box.name = "Kutu";
-  box.members = {M("ic", nrbf::BinaryType::Object)};
+  box.members = {nrbf::MemberInfo::Of("ic", nrbf::BinaryType::Object)};
   w.ClassWithMembersAndTypes(1, box, true);
   for (int i = 0; i < depth; ++i) w.ClassWithId(2 + i, 1);
   w.ObjectNull();

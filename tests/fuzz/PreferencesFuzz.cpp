@@ -7,24 +7,11 @@
 
 #include "platform/headless/MemoryFileSystem.hpp"
 #include "platform/storage/PreferenceStore.hpp"
+#include "storage/PreferenceEquality.hpp"
 
 namespace {
 
 constexpr const char* kPath = "/data/prefs.json";
-
-bool SameEntries(const zelvuna::PreferenceStore& a, const zelvuna::PreferenceStore& b) {
-  if (a.Entries().size() != b.Entries().size()) return false;
-  for (const auto& [key, value] : a.Entries()) {
-    auto it = b.Entries().find(key);
-    if (it == b.Entries().end() || it->second.index() != value.index()) return false;
-    if (const float* f = std::get_if<float>(&value)) {
-      if (std::bit_cast<uint32_t>(*f) != std::bit_cast<uint32_t>(std::get<float>(it->second))) return false;
-    } else if (it->second != value) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -46,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!had) store.DeleteKey(probe);
   if (!store.Flush()) __builtin_trap();
   zelvuna::PreferenceStore again(fs, kPath, log);
-  if (!SameEntries(store, again) || !fs.Exists(kPath)) __builtin_trap();
+  if (!zelvuna::test::SameEntries(store, again) || !fs.Exists(kPath)) __builtin_trap();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/storage/DiskFileSystem.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "storage/TempDir.hpp"
+#include "storage/PreferenceEquality.hpp"
 
 namespace zelvuna {
 namespace {
@@ -33,19 +34,6 @@ class TestFs : public MemoryFileSystem {
   bool failRenames = false;
 };
 
-bool SameEntries(const PreferenceStore& a, const PreferenceStore& b) {
-  if (a.Entries().size() != b.Entries().size()) return false;
-  for (const auto& [key, value] : a.Entries()) {
-    auto it = b.Entries().find(key);
-    if (it == b.Entries().end() || it->second.index() != value.index()) return false;
-    if (const float* f = std::get_if<float>(&value)) {
-      if (std::bit_cast<uint32_t>(*f) != std::bit_cast<uint32_t>(std::get<float>(it->second))) return false;
-    } else if (it->second != value) {
-      return false;
-    }
-  }
-  return true;
-}
 
 TEST(PreferenceStore, ValuesSurviveTheDiskExactly) {
   TempDir dir;
@@ -67,7 +55,7 @@ TEST(PreferenceStore, ValuesSurviveTheDiskExactly) {
   ASSERT_TRUE(store.Flush());
 
   PreferenceStore again(disk, path, log);
-  EXPECT_TRUE(SameEntries(store, again));
+  EXPECT_TRUE(test::SameEntries(store, again));
   EXPECT_EQ(again.GetInt("sandık", -1), 0);
   EXPECT_EQ(again.GetString("ключ"), std::string("nul\0inside", 10));
   EXPECT_TRUE(std::isnan(again.GetFloat("f5")));

@@ -59,6 +59,16 @@ struct MemberInfo {
   PrimitiveType primitive = PrimitiveType::Int32;  // Primitive and PrimitiveArray
   std::string className;                           // SystemClass and Class
   int32_t libraryId = 0;                           // Class
+
+  static MemberInfo Of(std::string name, BinaryType type, PrimitiveType primitive = PrimitiveType::Int32,
+                       std::string className = {}) {
+    MemberInfo m;
+    m.name = std::move(name);
+    m.type = type;
+    m.primitive = primitive;
+    m.className = std::move(className);
+    return m;
+  }
 };
 
 struct ClassInfo {
