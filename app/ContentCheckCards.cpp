@@ -38,10 +38,12 @@ class CardChecker {
 
   void CheckCounts() {
     if (kart_.aciklama.size() != static_cast<size_t>(kAciklamaSay)) {
-      Violation("aciklama", std::to_string(kart_.aciklama.size()) + " texts, " + std::to_string(kAciklamaSay) + " expected");
+      Violation("aciklama",
+                std::to_string(kart_.aciklama.size()) + " texts, " + std::to_string(kAciklamaSay) + " expected");
     }
     if (kart_.perdeNo.size() != static_cast<size_t>(kPerdeSay)) {
-      Violation("perdeNo", std::to_string(kart_.perdeNo.size()) + " layouts, " + std::to_string(kPerdeSay) + " expected");
+      Violation("perdeNo",
+                std::to_string(kart_.perdeNo.size()) + " layouts, " + std::to_string(kPerdeSay) + " expected");
     }
     if (konular_.size() != static_cast<size_t>(kKartSay)) {
       Violation("konu", std::to_string(konular_.size()) + " topics, " + std::to_string(kKartSay) + " expected");
@@ -56,7 +58,8 @@ class CardChecker {
       const std::string& metin = kart_.aciklama[i];
       if (i >= isaret) {
         const std::string_view beklenen = i == isaret ? kIsaretTr : kIsaretEn;
-        if (metin != beklenen) Violation(Card(i), "the last card must hold the marker \"" + std::string(beklenen) + "\"");
+        if (metin != beklenen)
+          Violation(Card(i), "the last card must hold the marker \"" + std::string(beklenen) + "\"");
         continue;
       }
       if (const std::string hata = AciklamaHatasi(metin); !hata.empty()) Violation(Card(i), hata);
@@ -86,7 +89,8 @@ class CardChecker {
   }
 
   void CheckLayouts() {
-    for (const KuralHatasi& hata : PerdeKuralHatalari(kart_.perdeNo)) Violation("layout " + std::to_string(hata.no), hata.mesaj);
+    for (const KuralHatasi& hata : PerdeKuralHatalari(kart_.perdeNo))
+      Violation("layout " + std::to_string(hata.no), hata.mesaj);
     std::set<PerdeDizisi> distinct(kart_.perdeNo.begin(), kart_.perdeNo.end());
     distinctLayouts_ = distinct.size();
     for (const PerdeDizisi& perde : kart_.perdeNo) {
@@ -105,7 +109,8 @@ class CardChecker {
       out_ << "cards: " << kart_.perdeNo.size() << " layouts, " << distinctLayouts_ << " different, totals "
            << ToplamYaz(lowestTotal_) << ".." << ToplamYaz(highestTotal_) << "\n";
     }
-    out_ << (violations_ == 0 ? "card content: OK\n" : "card content: " + std::to_string(violations_) + " violation(s)\n");
+    out_ << (violations_ == 0 ? "card content: OK\n"
+                              : "card content: " + std::to_string(violations_) + " violation(s)\n");
   }
 
   const Kart& kart_;

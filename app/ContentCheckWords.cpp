@@ -2,13 +2,11 @@
 
 #include <array>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <unordered_set>
-
-#include <nlohmann/json.hpp>
-
-#include <optional>
 
 #include "platform/storage/DiskFileSystem.hpp"
 
@@ -51,9 +49,12 @@ std::vector<std::string> CodePoints(std::string_view s) {
 uint32_t Decode(const std::string& cp) {
   const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(cp[k])); };
   switch (cp.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    case 3: return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    case 3:
+      return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
     default:
       return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
   }
@@ -115,7 +116,9 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 class LanguageCheck {
  public:
   LanguageCheck(const WordContentRules& rules, std::ostream& out)
-      : rules_(rules), out_(out), wheel_(rules.wheelLetters.begin(), rules.wheelLetters.end()),
+      : rules_(rules),
+        out_(out),
+        wheel_(rules.wheelLetters.begin(), rules.wheelLetters.end()),
         circumflex_(rules.circumflexLetters.begin(), rules.circumflexLetters.end()) {}
 
   size_t Run(std::string_view sozlukJson, std::string_view sorularJson) {
@@ -227,12 +230,15 @@ class LanguageCheck {
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
       const std::string& show = list[i];
       const std::string& typed = list[i + 1];
-      if (!HasCircumflex(show) || Typable(show)) Violation(At(where, i), show, "shown form is typable or has no circumflex");
+      if (!HasCircumflex(show) || Typable(show))
+        Violation(At(where, i), show, "shown form is typable or has no circumflex");
       if (!Typable(typed) || Letters(typed) < kMinWord || Letters(typed) > kMaxAnswer) {
         Violation(At(where, i + 1), typed, "typed form is not a typable word of 3 to 8 letters");
       }
-      if (Letters(show) != Letters(typed)) Violation(At(where, i + 1), typed, "typed form differs in length from the shown form");
-      if (InDictionary(typed)) Violation(At(where, i + 1), typed, "typed form is a valid word, so the hint never shows");
+      if (Letters(show) != Letters(typed))
+        Violation(At(where, i + 1), typed, "typed form differs in length from the shown form");
+      if (InDictionary(typed))
+        Violation(At(where, i + 1), typed, "typed form is a valid word, so the hint never shows");
       if (rude_.count(typed) != 0) Violation(At(where, i + 1), typed, "typed form is a rude word");
       if (!circumflexTyped_.insert(typed).second) Violation(At(where, i + 1), typed, "listed twice");
     }
@@ -291,7 +297,8 @@ class LanguageCheck {
     if (list.size() % 2 != 0) Violation(where, "", "odd number of entries: the last one is never used");
     questions_ = list.size() / 2;
     if (questions_ < rules_.minQuestions) {
-      Violation(where, "", std::to_string(questions_) + " questions, fewer than " + std::to_string(rules_.minQuestions));
+      Violation(where, "",
+                std::to_string(questions_) + " questions, fewer than " + std::to_string(rules_.minQuestions));
     }
     std::unordered_set<std::string> answers;
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
@@ -308,7 +315,8 @@ class LanguageCheck {
     const size_t n = Letters(answer);
     if (!Typable(answer)) Violation(where, answer, "answer has letters the wheel cannot show");
     if (n < kMinWord || n > kMaxAnswer) Violation(where, answer, "answer is not 3 to 8 letters");
-    if (n <= kMaxDictionaryWord && !InDictionary(answer)) Violation(where, answer, "answer missing from the dictionary");
+    if (n <= kMaxDictionaryWord && !InDictionary(answer))
+      Violation(where, answer, "answer missing from the dictionary");
     if (rude_.count(answer) != 0) Violation(where, answer, "answer is a rude word");
     if (misspelt_.count(answer) != 0 || circumflexTyped_.count(answer) != 0) {
       Violation(where, answer, "answer is listed as a wrong or circumflex-less form");
@@ -328,8 +336,8 @@ class LanguageCheck {
   void PrintCounts() {
     out_ << rules_.language << ":";
     for (const auto* name : kLengthLists) out_ << " " << name << " " << lengthCounts_[name];
-    out_ << ", harfSapkaAtilmis " << circumflexPairs_ << " pairs, ayipKelimeler " << rudeCount_
-         << ", yanlisKelimeler " << misspellingPairs_ << " pairs\n";
+    out_ << ", harfSapkaAtilmis " << circumflexPairs_ << " pairs, ayipKelimeler " << rudeCount_ << ", yanlisKelimeler "
+         << misspellingPairs_ << " pairs\n";
     out_ << rules_.language << ": " << questions_ << " questions; answers by length:";
     for (const auto& [n, count] : answerLengths_) out_ << " " << n << ":" << count;
     out_ << "\n" << rules_.language << ": " << violations_ << " violation(s)\n";
@@ -360,9 +368,7 @@ WordContentRules TurkishWordRules() {
   return {"tr", Letters("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"), Letters("ÂÎÛ"), 4300, true};
 }
 
-WordContentRules EnglishWordRules() {
-  return {"en", Letters("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), {}, 2600, false};
-}
+WordContentRules EnglishWordRules() { return {"en", Letters("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), {}, 2600, false}; }
 
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
                       std::ostream& out) {
@@ -387,8 +393,8 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
     const auto sozluk = ReadFile(fs, FileSystem::Join(dir, "sozluk.json"));
     const auto sorular = ReadFile(fs, FileSystem::Join(dir, "sorular.json"));
     if (!sozluk || !sorular) {
-      out << "  VIOLATION " << rules.language << ": cannot read " << FileSystem::Join(dir, !sozluk ? "sozluk.json" : "sorular.json")
-          << "\n";
+      out << "  VIOLATION " << rules.language << ": cannot read "
+          << FileSystem::Join(dir, !sozluk ? "sozluk.json" : "sorular.json") << "\n";
       ++violations;
       continue;
     }

@@ -15,8 +15,8 @@ namespace zelvuna {
 
 // What one language's files must satisfy.
 struct WordContentRules {
-  std::string language;                   // folder name under the content directory: "tr", "en"
-  std::vector<std::string> wheelLetters;  // every capital the letter wheel can show (UTF-8)
+  std::string language;                        // folder name under the content directory: "tr", "en"
+  std::vector<std::string> wheelLetters;       // every capital the letter wheel can show (UTF-8)
   std::vector<std::string> circumflexLetters;  // capitals only a shown form may carry
   size_t minQuestions = 0;
   bool turkishCase = false;  // i -> İ and ı -> I when clues are compared in capitals
@@ -31,8 +31,8 @@ inline constexpr char kYanlisDogruOnEki = '#';
 
 // Checks one language given the text of its two files; prints counts and violations to
 // `out` and returns the number of violations.
-size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson,
-                      std::string_view sorularJson, std::ostream& out);
+size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
+                      std::ostream& out);
 
 // Reads <contentDir>/{tr,en}/{sozluk,sorular}.json and checks both languages.
 // True when there is no violation.

@@ -3,9 +3,8 @@
 // buttons to their handlers and hands everything the services of the platform it runs on.
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
@@ -15,9 +14,9 @@ namespace zelvuna {
 
 // What a platform back-end (desktop window, headless driver) provides to a game.
 struct GamePlatform {
-  FileSystem& dataFiles;          // where the save and the preferences live
-  const FileSystem& assetFiles;   // where the packaged content and layouts are read from
-  std::string assetRoot;          // folder holding content/ and assets/
+  FileSystem& dataFiles;         // where the save and the preferences live
+  const FileSystem& assetFiles;  // where the packaged content and layouts are read from
+  std::string assetRoot;         // folder holding content/ and assets/
   std::string dataDir;
   Device& device;
   CredentialStore& credentials;

@@ -4,8 +4,8 @@
 // next on the same device.
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Game.hpp"

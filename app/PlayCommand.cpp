@@ -106,7 +106,8 @@ int RunWindow(const PlayOptions& o, std::ostream& out, std::ostream& err) {
   Log rendererLog;
   SdlRenderer renderer(window.Renderer(), o.assetRoot + "/assets", FindFont(o.assetRoot + "/assets"), rendererLog);
   SdlAudio audio(o.assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files, files, o.assetRoot, o.dataDir, device, credentials, renderer, audio, window.PixelSize(), 1, Settings{}};
+  GamePlatform platform{files,    files, o.assetRoot,        o.dataDir, device,    credentials,
+                        renderer, audio, window.PixelSize(), 1,         Settings{}};
   Game game(platform);
   game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
   if (!game.Boot()) {
@@ -130,7 +131,8 @@ int RunPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   MemoryCredentialStore credentials;
   NullRenderer renderer;
   RecordingAudio audio;
-  GamePlatform platform{files, files, o.assetRoot, o.dataDir, device, credentials, renderer, audio, o.screen, 1, Settings{}};
+  GamePlatform platform{files,    files, o.assetRoot, o.dataDir, device,    credentials,
+                        renderer, audio, o.screen,    1,         Settings{}};
   Game game(platform);
   game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
   out << "Zelvuna (headless): data in " << o.dataDir << ", content from " << o.assetRoot << "\n";
@@ -142,9 +144,9 @@ int RunPlay(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   bool ok = true;
   for (const Step& s : o.steps) ok = RunStep(s, game, driver, o, out) && ok;
   Genel& g = game.GetGenel();
-  out << "After " << game.GetEngine().RealTimeSinceStart() << " s (" << driver.FramesRendered()
-      << " frames): language " << g.veri.dilNo << ", cards " << g.VeriGet("kart") << ", coins " << g.VeriGet("jeton")
-      << ", question " << g.VeriGet("soru") << " of " << g.iToplamSoruSay << ", player " << g.veri.oyuncuID << "\n";
+  out << "After " << game.GetEngine().RealTimeSinceStart() << " s (" << driver.FramesRendered() << " frames): language "
+      << g.veri.dilNo << ", cards " << g.VeriGet("kart") << ", coins " << g.VeriGet("jeton") << ", question "
+      << g.VeriGet("soru") << " of " << g.iToplamSoruSay << ", player " << g.veri.oyuncuID << "\n";
   g.VeriYaz();
   return ok ? 0 : 1;
 }

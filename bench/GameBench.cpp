@@ -101,9 +101,8 @@ BENCHMARK(BM_ReadGeneratedWordList100k)->Unit(benchmark::kMillisecond);
 // Lookups cost the same whatever the list's size.
 void BM_Lookup(benchmark::State& state) {
   std::string err;
-  Sozluk s = *Sozluk::Coz(state.range(0) == 0 ? std::string(R"({"harf5":["KALEM","KİTAP","DEFTER"]})")
-                                              : GeneratedWordList(),
-                          err);
+  Sozluk s = *Sozluk::Coz(
+      state.range(0) == 0 ? std::string(R"({"harf5":["KALEM","KİTAP","DEFTER"]})") : GeneratedWordList(), err);
   const std::string probes[] = {"KALEM", "ZZZZZ", "ÇĞİŞÖ", "ABC"};
   size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(s.GecerliMi(probes[i++ % 4]));

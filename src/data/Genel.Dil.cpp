@@ -1,7 +1,8 @@
 // The content files of the current language and the language switch.
 
-#include "data/Diller.hpp"
 #include "data/Genel.hpp"
+
+#include "data/Diller.hpp"
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {
@@ -36,7 +37,8 @@ std::optional<T> DilDosyasiOku(Services& svc, const std::array<std::string, 2>& 
 }  // namespace
 
 void Genel::SozlukDosyaOku() {
-  if (auto yeni = DilDosyasiOku<Sozluk>(svc_, sahne.dosyaSozlukler, veri.dilNo, "SözlükDosyaOku")) sozluk = std::move(*yeni);
+  if (auto yeni = DilDosyasiOku<Sozluk>(svc_, sahne.dosyaSozlukler, veri.dilNo, "SözlükDosyaOku"))
+    sozluk = std::move(*yeni);
 }
 
 void Genel::SoruDosyaOku() {

@@ -1,6 +1,7 @@
 // The save file and the preference copies of the record.
 
 #include "data/Genel.hpp"
+
 #include "data/VeriSerializer.hpp"
 #include "platform/engine/Engine.hpp"
 

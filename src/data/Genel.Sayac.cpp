@@ -1,11 +1,12 @@
 // The counter store: named counters held encoded in the record and mirrored into preferences,
 // and the hidden counter editor of the menu.
 
-#include <charconv>
-#include <utility>
-#include <sstream>
-
 #include "data/Genel.hpp"
+
+#include <charconv>
+#include <sstream>
+#include <utility>
+
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {
@@ -34,14 +35,10 @@ constexpr int kGuncelDil = -1;
 
 const Genel::SayacYeri* Genel::SayacBul(std::string_view sAd) const {
   static constexpr SayacYeri kSayaclar[] = {
-      {"kart", Yer::Kart, 0, "zlvkrt"},
-      {"jeton", Yer::Jeton, 0, "zlvjtn"},
-      {"soru", Yer::Soru, kGuncelDil, "zlvsr"},
-      {"soru0", Yer::Soru, 0, "zlvsr"},
-      {"soru1", Yer::Soru, 1, "zlvsr"},
-      {"sandık", Yer::Sandik, kGuncelDil, "zlvsndk"},
-      {"sandık0", Yer::Sandik, 0, "zlvsndk"},
-      {"sandık1", Yer::Sandik, 1, "zlvsndk"},
+      {"kart", Yer::Kart, 0, "zlvkrt"},         {"jeton", Yer::Jeton, 0, "zlvjtn"},
+      {"soru", Yer::Soru, kGuncelDil, "zlvsr"}, {"soru0", Yer::Soru, 0, "zlvsr"},
+      {"soru1", Yer::Soru, 1, "zlvsr"},         {"sandık", Yer::Sandik, kGuncelDil, "zlvsndk"},
+      {"sandık0", Yer::Sandik, 0, "zlvsndk"},   {"sandık1", Yer::Sandik, 1, "zlvsndk"},
   };
   for (const SayacYeri& s : kSayaclar)
     if (s.ad == sAd) return &s;
@@ -58,9 +55,7 @@ const int32_t* Genel::SayacKaydi(const SayacYeri& yer) const {
   return &liste[static_cast<size_t>(dil)];
 }
 
-int32_t* Genel::SayacKaydi(const SayacYeri& yer) {
-  return const_cast<int32_t*>(std::as_const(*this).SayacKaydi(yer));
-}
+int32_t* Genel::SayacKaydi(const SayacYeri& yer) { return const_cast<int32_t*>(std::as_const(*this).SayacKaydi(yer)); }
 
 std::string Genel::SayacAnahtari(const SayacYeri& yer) const {
   if (yer.yer == Yer::Kart || yer.yer == Yer::Jeton) return std::string(yer.anahtar);
@@ -138,7 +133,8 @@ bool Genel::HileOnayla(const std::string& metin) {
   size_t bas = 0;
   for (;;) {
     size_t yildiz = metin.find('*', bas);
-    auto sayi = OndalikSayi(std::string_view(metin).substr(bas, yildiz == std::string::npos ? std::string::npos : yildiz - bas));
+    auto sayi = OndalikSayi(
+        std::string_view(metin).substr(bas, yildiz == std::string::npos ? std::string::npos : yildiz - bas));
     if (!sayi) return false;
     sayilar.push_back(*sayi);
     if (yildiz == std::string::npos) break;

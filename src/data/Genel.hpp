@@ -69,8 +69,8 @@ class Genel : public Behaviour {
   void YeniSorularVarMiKontrol();
 
   // Shell operations (src/shell).
-  void PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon,
-                   uint8_t bHangisi, bool kapatBtnMi);
+  void PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon, uint8_t bHangisi,
+                   bool kapatBtnMi);
   void PopupButon();
   void PopupKapat(bool sesliMi);
   void SesCal(const std::string& sesID);
@@ -165,7 +165,7 @@ class Genel : public Behaviour {
 
   Services& svc_;
   std::vector<std::unique_ptr<Node>> yedekDugumler_;  // stand-ins for scene nodes that are missing
-  bool kayitKorunuyor_ = false;  // an unreadable save could not be moved aside: never overwrite it
+  bool kayitKorunuyor_ = false;                       // an unreadable save could not be moved aside: never overwrite it
 };
 
 }  // namespace zelvuna

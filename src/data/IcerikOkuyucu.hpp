@@ -1,12 +1,11 @@
 #pragma once
 // Shared reading of the content files (word lists, questions): bounded JSON parsing and string lists.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zelvuna {
 

@@ -14,23 +14,22 @@
 
 namespace zelvuna {
 
-inline constexpr int kKartSay = 312;                 // cards 0..311; 311 holds the marker pair
-inline constexpr int kAciklamaSay = 2 * kKartSay;    // Turkish and English alternate
-inline constexpr int kPerdeSay = 130;                // curtain layouts
-inline constexpr int kPerdeKareSay = 45;             // brick squares per layout
-inline constexpr int kSonKare = kPerdeKareSay;       // the final square, broken last
+inline constexpr int kKartSay = 312;               // cards 0..311; 311 holds the marker pair
+inline constexpr int kAciklamaSay = 2 * kKartSay;  // Turkish and English alternate
+inline constexpr int kPerdeSay = 130;              // curtain layouts
+inline constexpr int kPerdeKareSay = 45;           // brick squares per layout
+inline constexpr int kSonKare = kPerdeKareSay;     // the final square, broken last
 inline constexpr float kSonKareGucu = 1.0f;
-inline constexpr int kTekrarBaslangic = 100;         // from this card on the last layouts cycle
+inline constexpr int kTekrarBaslangic = 100;  // from this card on the last layouts cycle
 inline constexpr int kTekrarUzunluk = kPerdeSay - kTekrarBaslangic;
-inline constexpr int kAciklamaEnUzun = 230;          // characters (code points) per fact
+inline constexpr int kAciklamaEnUzun = 230;  // characters (code points) per fact
 
 inline constexpr std::string_view kIsaretTr = "--->>>TÜRKÇE<<<---";
 inline constexpr std::string_view kIsaretEn = "--->>>İNGİLİZCE<<<---";
 
 // The topics a card's fact may have; neighbouring cards should differ.
 inline constexpr std::array<std::string_view, 13> kKonular = {
-    "hayvan", "insan", "uzay", "dunya", "bitki", "yemek", "icat",
-    "tarih",  "dil",   "spor", "sayi",  "sanat", "bilim"};
+    "hayvan", "insan", "uzay", "dunya", "bitki", "yemek", "icat", "tarih", "dil", "spor", "sayi", "sanat", "bilim"};
 
 using PerdeDizisi = std::array<int32_t, kPerdeKareSay>;
 
@@ -115,7 +114,8 @@ inline std::vector<KuralHatasi> PerdeKuralHatalari(std::span<const PerdeDizisi> 
       }
     }
     for (const SabitPerde& sabit : kSabitPerdeler) {
-      if (sabit.no == i && p != sabit.degerler) hatalar.push_back({i, "layout " + std::to_string(i) + " must keep its fixed values"});
+      if (sabit.no == i && p != sabit.degerler)
+        hatalar.push_back({i, "layout " + std::to_string(i) + " must keep its fixed values"});
     }
     const float toplam = PerdeToplam(p);
     if (i > kArtisBaslangic && i <= kTekrarBaslangic) {
@@ -125,7 +125,8 @@ inline std::vector<KuralHatasi> PerdeKuralHatalari(std::span<const PerdeDizisi> 
       }
     }
     if (i >= kKarisikBaslangic && (toplam < kKarisikEnAz || toplam > kKarisikEnCok)) {
-      hatalar.push_back({i, "total " + ToplamYaz(toplam) + " outside " + ToplamYaz(kKarisikEnAz) + ".." + ToplamYaz(kKarisikEnCok)});
+      hatalar.push_back(
+          {i, "total " + ToplamYaz(toplam) + " outside " + ToplamYaz(kKarisikEnAz) + ".." + ToplamYaz(kKarisikEnCok)});
     }
   }
   return hatalar;
@@ -181,7 +182,8 @@ inline std::string AciklamaHatasi(std::string_view metin) {
     }
     size_t j = i;
     while (j < metin.size() && metin[j] == ' ') ++j;
-    if (j - i == 2 || j - i > 3) return "a run of " + std::to_string(j - i) + " spaces (use one, or three for a line break)";
+    if (j - i == 2 || j - i > 3)
+      return "a run of " + std::to_string(j - i) + " spaces (use one, or three for a line break)";
     i = j;
   }
   if (uzunluk > kAciklamaEnUzun) {

@@ -105,12 +105,18 @@ std::optional<size_t> Sozluk::YanlisBul(std::string_view kelime) const {
 
 const std::vector<std::string>* Sozluk::UzunlukListesi(size_t n) const {
   switch (n) {
-    case 3: return &harf3;
-    case 4: return &harf4;
-    case 5: return &harf5;
-    case 6: return &harf6;
-    case 7: return &harf7;
-    default: return nullptr;
+    case 3:
+      return &harf3;
+    case 4:
+      return &harf4;
+    case 5:
+      return &harf5;
+    case 6:
+      return &harf6;
+    case 7:
+      return &harf7;
+    default:
+      return nullptr;
   }
 }
 

@@ -12,7 +12,7 @@ namespace zelvuna {
 inline constexpr int kDilListeBoyu = 10;
 
 struct Veri {
-  int32_t kart = -1;    // encoded: 0 cards
+  int32_t kart = -1;      // encoded: 0 cards
   int32_t jeton = -1001;  // encoded: 500 coins
   int32_t satis = 0;
   int32_t dakika = 0;
@@ -46,8 +46,8 @@ struct VeriDizeListeAlani {
 };
 
 inline constexpr VeriIntAlani kVeriIntAlanlari[] = {
-    {"kart", &Veri::kart},     {"jeton", &Veri::jeton}, {"satis", &Veri::satis},
-    {"dakika", &Veri::dakika}, {"dilNo", &Veri::dilNo}, {"acikHarfSay", &Veri::acikHarfSay},
+    {"kart", &Veri::kart},           {"jeton", &Veri::jeton}, {"satis", &Veri::satis},
+    {"dakika", &Veri::dakika},       {"dilNo", &Veri::dilNo}, {"acikHarfSay", &Veri::acikHarfSay},
     {"aktifKart", &Veri::aktifKart},
 };
 inline constexpr const char* kVeriFotoPerde = "fotoPerde";

@@ -68,7 +68,8 @@ nrbf::ClassInfo VeriSinifBilgisi(int32_t kutuphaneId) {
   nrbf::ClassInfo c;
   c.name = std::string(kVeriSinifi);
   c.libraryId = kutuphaneId;
-  for (const auto& a : kVeriIntAlanlari) c.members.push_back(nrbf::MemberInfo::Of(std::string(a.ad), BinaryType::Primitive));
+  for (const auto& a : kVeriIntAlanlari)
+    c.members.push_back(nrbf::MemberInfo::Of(std::string(a.ad), BinaryType::Primitive));
   c.members.push_back(nrbf::MemberInfo::Of(kVeriFotoPerde, BinaryType::Primitive, PrimitiveType::Single));
   c.members.push_back(nrbf::MemberInfo::Of(kVeriOyuncuID, BinaryType::String));
   for (const auto& a : kVeriIntListeleri) {
@@ -83,8 +84,9 @@ nrbf::ClassInfo VeriSinifBilgisi(int32_t kutuphaneId) {
 nrbf::ClassInfo ListeSinifBilgisi(std::string_view eleman) {
   nrbf::ClassInfo c;
   c.name = ListeSinifi(eleman);
-  c.members.push_back(eleman == kInt32 ? nrbf::MemberInfo::Of("_items", BinaryType::PrimitiveArray, PrimitiveType::Int32)
-                                       : nrbf::MemberInfo::Of("_items", BinaryType::StringArray));
+  c.members.push_back(eleman == kInt32
+                          ? nrbf::MemberInfo::Of("_items", BinaryType::PrimitiveArray, PrimitiveType::Int32)
+                          : nrbf::MemberInfo::Of("_items", BinaryType::StringArray));
   c.members.push_back(nrbf::MemberInfo::Of("_size", BinaryType::Primitive));
   c.members.push_back(nrbf::MemberInfo::Of("_version", BinaryType::Primitive));
   return c;

@@ -2,6 +2,7 @@
 // the toggles, the gallery refresh and the message board. Their own issues complete them.
 
 #include "data/Genel.hpp"
+
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {

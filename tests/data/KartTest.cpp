@@ -1,5 +1,3 @@
-#include "data/Kart.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "ContentCheckCards.hpp"
+#include "data/Kart.hpp"
 #include "data/KartVeri.hpp"
 
 namespace zelvuna {
@@ -25,13 +24,12 @@ TEST_F(KartTest, FactOfACardAlternatesLanguagesAndWrapsAfterTheLastCard) {
     size_t entry;
   };
   const std::vector<Case> cases = {
-      {0, 1, kToplam, 1},     {5, 0, kToplam, 10},   {100, 0, kToplam, 200}, {101, 1, kToplam, 203},
+      {0, 1, kToplam, 1},     {5, 0, kToplam, 10},    {100, 0, kToplam, 200}, {101, 1, kToplam, 203},
       {310, 1, kToplam, 621}, {311, 0, kToplam, 622}, {311, 1, kToplam, 623}, {312, 0, kToplam, 0},
-      {313, 1, kToplam, 3},   {624, 1, kToplam, 1},
-      {7, 9, kToplam, 14},      // an unknown language reads as Turkish
-      {-1, 1, kToplam, 1},      // a corrupt (negative) counter shows card 0
-      {20, 1, 9, 1},            // a smaller scene total wraps earlier: 20 mod 10 = 0
-      {350, 0, 400, 2 * 38},    // a scene total past the catalogue is held to 311: 350 mod 312
+      {313, 1, kToplam, 3},   {624, 1, kToplam, 1},   {7, 9, kToplam, 14},  // an unknown language reads as Turkish
+      {-1, 1, kToplam, 1},                                                  // a corrupt (negative) counter shows card 0
+      {20, 1, 9, 1},          // a smaller scene total wraps earlier: 20 mod 10 = 0
+      {350, 0, 400, 2 * 38},  // a scene total past the catalogue is held to 311: 350 mod 312
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("card " + std::to_string(c.n) + " language " + std::to_string(c.d));
@@ -82,7 +80,10 @@ TEST_F(KartTest, TheFirstLayoutsAndTheStrongestAreAsTheGameDefinesThem) {
     std::copy(tail.begin(), tail.end(), v.begin() + static_cast<long>(at));
     return v;
   };
-  auto layout = [&](int n) { return std::vector<int32_t>(kart.perdeNo[static_cast<size_t>(n)].begin(), kart.perdeNo[static_cast<size_t>(n)].end()); };
+  auto layout = [&](int n) {
+    return std::vector<int32_t>(kart.perdeNo[static_cast<size_t>(n)].begin(),
+                                kart.perdeNo[static_cast<size_t>(n)].end());
+  };
   EXPECT_EQ(layout(0), std::vector<int32_t>(45, 1));
   EXPECT_EQ(layout(1), std::vector<int32_t>(45, 1));
   EXPECT_EQ(layout(2), ones({4, 4, 1, 1, 1, 4, 4, 4, 1, 1}, 35));
@@ -114,10 +115,13 @@ TEST(ContentCheckCards, EachBrokenRuleIsReportedWithWhereItIs) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"repeated fact", [](Kart& k, auto&) { k.aciklama[20] = k.aciklama[8]; }, "cards/card 10 (tr): same text as card 4 (tr)"},
+      {"repeated fact", [](Kart& k, auto&) { k.aciklama[20] = k.aciklama[8]; },
+       "cards/card 10 (tr): same text as card 4 (tr)"},
       {"empty fact", [](Kart& k, auto&) { k.aciklama[41].clear(); }, "cards/card 20 (en): empty text"},
-      {"marker missing", [](Kart& k, auto&) { k.aciklama[623] = "son"; }, "cards/card 311 (en): the last card must hold the marker"},
-      {"neighbours share a topic", [](Kart&, auto& konu) { konu[8] = konu[7]; }, "cards/card 8: same topic as the card before it"},
+      {"marker missing", [](Kart& k, auto&) { k.aciklama[623] = "son"; },
+       "cards/card 311 (en): the last card must hold the marker"},
+      {"neighbours share a topic", [](Kart&, auto& konu) { konu[8] = konu[7]; },
+       "cards/card 8: same topic as the card before it"},
       {"falling totals", [](Kart& k, auto&) { k.perdeNo[60] = k.perdeNo[10]; }, "cards/layout 60: total"},
       {"a layout too few", [](Kart& k, auto&) { k.perdeNo.pop_back(); }, "129 layouts, 130 expected"},
   };

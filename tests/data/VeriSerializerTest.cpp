@@ -134,8 +134,10 @@ const std::string kStringList = "System.Collections.Generic.List`1[[System.Strin
 nrbf::ClassInfo ListClass(const std::string& name, bool ints) {
   nrbf::ClassInfo c;
   c.name = name;
-  c.members = {ints ? nrbf::MemberInfo::Of("_items", nrbf::BinaryType::PrimitiveArray) : nrbf::MemberInfo::Of("_items", nrbf::BinaryType::StringArray),
-               nrbf::MemberInfo::Of("_size", nrbf::BinaryType::Primitive), nrbf::MemberInfo::Of("_version", nrbf::BinaryType::Primitive)};
+  c.members = {ints ? nrbf::MemberInfo::Of("_items", nrbf::BinaryType::PrimitiveArray)
+                    : nrbf::MemberInfo::Of("_items", nrbf::BinaryType::StringArray),
+               nrbf::MemberInfo::Of("_size", nrbf::BinaryType::Primitive),
+               nrbf::MemberInfo::Of("_version", nrbf::BinaryType::Primitive)};
   return c;
 }
 

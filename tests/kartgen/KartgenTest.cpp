@@ -32,8 +32,8 @@ struct Result {
 };
 
 Result Kartgen(const fs::path& cards, const fs::path& layouts, const fs::path& output) {
-  const std::string command = std::string("'") + KARTGEN_EXE + "' '" + cards.string() + "' '" + layouts.string() + "' '" +
-                              output.string() + "' 2>&1";
+  const std::string command = std::string("'") + KARTGEN_EXE + "' '" + cards.string() + "' '" + layouts.string() +
+                              "' '" + output.string() + "' 2>&1";
   Result run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -65,7 +65,8 @@ size_t LayoutLine(const std::vector<std::string>& lines, int n) {
 class KartgenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("kartgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("kartgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_);
     cards_ = ReadLines(fs::path(KART_CONTENT_DIR) / "kartlar.txt");
     layouts_ = ReadLines(fs::path(KART_CONTENT_DIR) / "perdeler.txt");

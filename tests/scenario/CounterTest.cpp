@@ -107,10 +107,10 @@ TEST_F(Editor, ConfirmingSetsTheThreeCountersOrChangesNothing) {
   };
   const Case cases[] = {
       {"3*10*999", 3, 10, 999},
-      {"3*10", 0, 0, 500},        // fewer than three parts
-      {"3*x*999", 0, 0, 500},     // not a decimal integer
+      {"3*10", 0, 0, 500},              // fewer than three parts
+      {"3*x*999", 0, 0, 500},           // not a decimal integer
       {"3*10*99999999999", 0, 0, 500},  // outside the integers
-      {"31", 0, 0, 500},          // no star: only hides the field
+      {"31", 0, 0, 500},                // no star: only hides the field
   };
   for (const Case& c : cases) {
     Quit();

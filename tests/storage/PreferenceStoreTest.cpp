@@ -12,8 +12,8 @@
 #include "platform/headless/MemoryFileSystem.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 #include "platform/storage/PreferenceStore.hpp"
-#include "storage/TempDir.hpp"
 #include "storage/PreferenceEquality.hpp"
+#include "storage/TempDir.hpp"
 
 namespace zelvuna {
 namespace {
@@ -33,7 +33,6 @@ class TestFs : public MemoryFileSystem {
   int writes = 0;
   bool failRenames = false;
 };
-
 
 TEST(PreferenceStore, ValuesSurviveTheDiskExactly) {
   TempDir dir;

@@ -70,7 +70,7 @@ std::optional<std::vector<Line>> ReadLines(const std::string& path, Problems& pr
 // ---- cards ----
 
 struct Card {
-  int line = 0;  // where its block starts
+  int line = 0;                                               // where its block starts
   std::map<std::string, std::pair<std::string, int>> fields;  // key -> (value, line)
 };
 
@@ -173,7 +173,8 @@ void CheckCard(const Card& card, int expected, const std::string& path, Problems
     problems.Add(path, topic->second, "unknown topic '" + Shown(topic->first) + "'");
   }
   if (auto* emoji = field("emoji"); emoji && !IsEmojiCode(emoji->first)) {
-    problems.Add(path, emoji->second, "emoji must be upper-case hex code points joined by '-', not '" + Shown(emoji->first) + "'");
+    problems.Add(path, emoji->second,
+                 "emoji must be upper-case hex code points joined by '-', not '" + Shown(emoji->first) + "'");
   }
   const bool marker = expected == kKartSay - 1;
   for (const char* lang : {"tr", "en"}) {
@@ -200,8 +201,9 @@ std::vector<Card> ReadCards(const std::string& path, Problems& problems) {
   if (cards.size() != static_cast<size_t>(kKartSay)) {
     const int at = cards.size() > static_cast<size_t>(kKartSay) ? cards[kKartSay].line
                                                                 : (lines->empty() ? 0 : lines->back().number);
-    problems.Add(path, at, std::to_string(cards.size()) + " cards, " + std::to_string(kKartSay) + " expected (0 to " +
-                               std::to_string(kKartSay - 1) + ")");
+    problems.Add(path, at,
+                 std::to_string(cards.size()) + " cards, " + std::to_string(kKartSay) + " expected (0 to " +
+                     std::to_string(kKartSay - 1) + ")");
   }
   return cards;
 }
@@ -226,12 +228,14 @@ std::vector<Layout> ReadLayouts(const std::string& path, Problems& problems) {
     Layout layout{line.number, {}};
     bool ok = tokens.size() == static_cast<size_t>(kPerdeKareSay);
     if (!ok) {
-      problems.Add(path, line.number, std::to_string(tokens.size()) + " values, " + std::to_string(kPerdeKareSay) + " expected");
+      problems.Add(path, line.number,
+                   std::to_string(tokens.size()) + " values, " + std::to_string(kPerdeKareSay) + " expected");
     }
     for (size_t i = 0; ok && i < tokens.size(); ++i) {
       const auto v = ParseInt(tokens[i]);
       if (!v || *v < 1 || *v > 4) {
-        problems.Add(path, line.number, "value " + std::to_string(i + 1) + " is '" + Shown(tokens[i]) + "', expected 1, 2, 3 or 4");
+        problems.Add(path, line.number,
+                     "value " + std::to_string(i + 1) + " is '" + Shown(tokens[i]) + "', expected 1, 2, 3 or 4");
         ok = false;
       } else {
         layout.values[i] = *v;

@@ -10,7 +10,8 @@
 namespace zelvuna {
 
 std::string FindFont(const std::string& assetDir) {
-  const std::string candidates[] = {assetDir + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+  const std::string candidates[] = {assetDir + "/fonts/DejaVuSans.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
   for (const std::string& path : candidates)
     if (SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb")) {
       SDL_RWclose(f);

@@ -2,10 +2,10 @@
 // Plays the game's sounds with SDL2_mixer. The sound table (assets/sounds/sounds.json) maps each
 // sound name to its file; looping sounds play as music.
 
+#include <SDL_mixer.h>
+
 #include <map>
 #include <string>
-
-#include <SDL_mixer.h>
 
 #include "platform/engine/Audio.hpp"
 

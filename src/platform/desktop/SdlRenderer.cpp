@@ -134,8 +134,8 @@ void SdlRenderer::DrawText(const Node& n, const SDL_FRect& r, float angle) {
   TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                 : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), ToSdl(t.color),
-                                                     static_cast<Uint32>(std::max(1.0f, r.w)));
+  SDL_Surface* surf =
+      TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), ToSdl(t.color), static_cast<Uint32>(std::max(1.0f, r.w)));
   if (!surf) return;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, surf);
   float tw = static_cast<float>(surf->w), th = static_cast<float>(surf->h);

@@ -3,14 +3,14 @@
 // SDL2_ttf, scaled and turned as the nodes say. Works on a window's renderer or on a software
 // renderer over a surface (screenshots without a display).
 
-#include <map>
-#include <string>
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "platform/engine/Renderer.hpp"
+#include <map>
+#include <string>
+
 #include "platform/engine/Math.hpp"
+#include "platform/engine/Renderer.hpp"
 
 namespace zelvuna {
 

@@ -64,7 +64,8 @@ void SdlWindow::Pump(Engine& engine, bool& open) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
-          in.Queue({PointerEventKind::Down, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy}});
+          in.Queue(
+              {PointerEventKind::Down, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy}});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)

@@ -2,9 +2,9 @@
 // The desktop window: an SDL2 window in the phone's portrait shape, the frame loop with the frame
 // rate cap, and the mouse as the primary pointer.
 
-#include <string>
-
 #include <SDL.h>
+
+#include <string>
 
 #include "platform/engine/Math.hpp"
 

@@ -9,9 +9,7 @@ namespace zelvuna {
 
 namespace {
 
-bool IsTarget(const Node& n) {
-  return n.button || n.hitArea || (n.image && n.image->blocksPointer);
-}
+bool IsTarget(const Node& n) { return n.button || n.hitArea || (n.image && n.image->blocksPointer); }
 
 bool Contains(const Node& n, Vec2 p) {
   Vec3 c = n.WorldPosition();

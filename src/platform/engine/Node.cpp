@@ -122,7 +122,8 @@ Vec3 Node::LocalCenter() const {
 
 Vec3 Node::WorldScale() const {
   Vec3 s = localScale;
-  for (const Node* p = parent_; p; p = p->parent_) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+  for (const Node* p = parent_; p; p = p->parent_)
+    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
   return s;
 }
 

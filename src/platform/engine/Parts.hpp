@@ -22,8 +22,8 @@ struct TextPart {
 
 struct ImagePart {
   Color color{1, 1, 1, 1};
-  std::string picture;    // picture name; empty draws a plain rectangle in `color`
-  float fill = 1.0f;      // fraction drawn, for gauges (left to right)
+  std::string picture;  // picture name; empty draws a plain rectangle in `color`
+  float fill = 1.0f;    // fraction drawn, for gauges (left to right)
   float cornerRadius = 0;
   bool blocksPointer = false;  // catches pointer events so that what lies behind gets none
 };
@@ -54,7 +54,10 @@ struct ParticlePart {
   Color startColor{1, 1, 1, 1};
   float duration = 1.0f;
   void Play() { playing = true; }
-  void Stop() { playing = false; particleCount = 0; }
+  void Stop() {
+    playing = false;
+    particleCount = 0;
+  }
 };
 
 struct PolylinePart {

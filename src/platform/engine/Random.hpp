@@ -1,8 +1,8 @@
 #pragma once
 // The game's random numbers: deterministic for a given seed, so headless runs repeat exactly.
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace zelvuna {

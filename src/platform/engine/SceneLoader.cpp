@@ -60,8 +60,7 @@ TextAlign ReadAlign(const json& j, const std::string& where) {
 }
 
 std::string Substitute(std::string text, int i) {
-  for (size_t p = text.find("{i}"); p != std::string::npos; p = text.find("{i}"))
-    text.replace(p, 3, std::to_string(i));
+  for (size_t p = text.find("{i}"); p != std::string::npos; p = text.find("{i}")) text.replace(p, 3, std::to_string(i));
   return text;
 }
 

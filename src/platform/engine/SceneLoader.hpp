@@ -4,11 +4,10 @@
 // does not know go under "game" and are handed to the caller, who attaches game components.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/Node.hpp"
 

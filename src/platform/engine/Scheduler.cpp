@@ -102,8 +102,8 @@ void Scheduler::StopAll() {
 void Scheduler::Collect() {
   // Destroying a frame may run destructors that start or stop routines; take the dead ones out first.
   std::vector<std::unique_ptr<RoutineState>> dead;
-  auto it = std::stable_partition(states_.begin(), states_.end(),
-                                  [](const auto& s) { return !(s->stopped && !s->running); });
+  auto it =
+      std::stable_partition(states_.begin(), states_.end(), [](const auto& s) { return !(s->stopped && !s->running); });
   std::move(it, states_.end(), std::back_inserter(dead));
   states_.erase(it, states_.end());
   dead.clear();
@@ -121,6 +121,5 @@ size_t Scheduler::CountFor(const void* owner) const {
 bool Scheduler::IsRunning(RoutineId id) const {
   return std::any_of(states_.begin(), states_.end(), [&](const auto& s) { return !s->stopped && s->id == id; });
 }
-
 
 }  // namespace zelvuna

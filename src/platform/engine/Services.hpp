@@ -24,7 +24,7 @@ struct Settings {
 struct Services {
   Log& log;
   PreferenceStore& prefs;
-  FileSystem& files;         // the data directory's file system
+  FileSystem& files;           // the data directory's file system
   const Resources& resources;  // packaged content
   Device& device;
   Random& random;

@@ -16,8 +16,7 @@ class FileSystem {
 
   virtual bool Exists(const std::string& path) const = 0;
   // The whole file, or nothing when it cannot be read. Refuses files larger than `maxBytes`.
-  virtual std::optional<std::vector<uint8_t>> ReadAll(const std::string& path,
-                                                      size_t maxBytes = 64u << 20) const = 0;
+  virtual std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, size_t maxBytes = 64u << 20) const = 0;
   // Replaces the file as one step: a crash at any instant leaves the old or the new contents
   // (temporary file, flush, rename). False when the file could not be written; the old one stays.
   virtual bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes) = 0;
