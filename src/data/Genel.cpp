@@ -51,6 +51,8 @@ constexpr SahneYolu kSahneYollari[] = {
     {&Genel::inHile, "panelGenel/panelMenu/inHile"},
     {&Genel::rtBannerZemin, "panelGenel/rtBannerZemin"},
     {&Genel::txVersion, "panelGenel/panelMenu/txVersion"},
+    {&Genel::btnMarket, "panelGenel/goOrtakButonlar/btnMarket"},
+    {&Genel::psHavaiFisek, "panelGenel/goOrtakButonlar/psHavaiFisek"},
 };
 
 size_t UzunlukKarakter(const std::string& s) { return HarfSayisi(s); }

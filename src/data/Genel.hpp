@@ -77,6 +77,13 @@ class Genel : public Behaviour {
   void ToggleButon(int iHangisi);
   void MenuKartlariGuncelle();
   Routine MesajAl();
+  Routine EfektBuyutKucult(Node* tfNesne, int iCesit);
+  // Coins flying to the counter; until the flying coins are built they are added at once.
+  void JetonOlustur(int iAdet, int iToplam, bool sandikaMi, Vec3 vBaslangic);
+
+  // Screen switching (src/shell/Genel.Ekran.cpp).
+  void PlayButon();
+  void MenuButon();
 
   // Components found at start.
   ReklamKod* reklamKod = nullptr;
@@ -117,6 +124,9 @@ class Genel : public Behaviour {
   Node* inHile = nullptr;
   Node* rtBannerZemin = nullptr;
   Node* txVersion = nullptr;
+  Node* btnMarket = nullptr;
+  Node* psHavaiFisek = nullptr;
+  bool efektBKaktifMi = false;
   std::array<Node*, 3> goHareketli{};
   std::array<Node*, 4> txPopup{};
   std::array<Node*, 5> panelPopup{};

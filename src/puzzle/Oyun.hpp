@@ -1,12 +1,222 @@
 #pragma once
-// The puzzle screen component. For now only what start-up needs of it; its own issue builds the rest.
+// The puzzle screen: everything the game screen shows and every piece of state of the question
+// being played. The component lives on a node that stays active while the menu is shown, so its
+// routines (a solve, a card opening) run on when the player steps out to the menu and back.
+//
+// Sources by concern: Oyun.cpp (creation, start, tick, keyboard), Oyun.Soru.cpp (asking a question,
+// the wheel, the decoys, loading a card), Oyun.Secim.cpp (selection and judgement), Oyun.Perde.cpp
+// (curtain, word found, card opening and reward, counters), Oyun.Efekt.cpp (word feedback),
+// Oyun.Sandik.cpp (extra words), Oyun.Ogretim.cpp (tutorial hand, intros, reward-ad button),
+// Oyun.Ipucu.cpp (boosters).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Behaviour.hpp"
+#include "platform/engine/Input.hpp"
+#include "platform/engine/Math.hpp"
 
 namespace zelvuna {
 
+class Genel;
+class Node;
+class ReklamKod;
+class RekorServis;
+class BulutKod;
+class HarfSecKod;
+class UcanAtesKod;
+
+// A colour as the layout and the theme give it, four bytes.
+struct Renk32 {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+};
+
 class Oyun : public Behaviour {
  public:
+  static constexpr int kHarfSay = 8;       // wheel buttons and answer boxes
+  static constexpr int kAtesSay = 9;       // sparks: 0..7 letters, 8 the rocket's
+  static constexpr int kRoketAtesi = 8;
+  static constexpr int kKareSay = 46;      // curtain squares 0..44 and the final square 45
+  static constexpr int kSonKare = 45;
+  static constexpr int kHedefYok = 999;    // a spark with no square to hit
+  static constexpr int kHarfPatlamaSay = 10;
+  static constexpr int kFotoPatlamaSay = 8;
+
+  Oyun();
+  ~Oyun() override;
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+  // ---- Question set-up ----
+  Routine SoruSor();
+  Routine KartYukle();
+  // Start the routines above, stopping a running one first: one of each at a time.
+  void SoruSorBaslat();
+  void KartYukleBaslat();
+  void HarfToplariMevkiHesapla();
+  void HarfSirasiKaristir();
+  void EkHarfleriSec();
+  void OyunEkraninaGir();   // the game screen is shown (Play)
+  void OyunEkranindanCik(); // the game screen is hidden (Menu)
+
+  // ---- Selection and judgement ----
+  void SecimBitti();
+  void SecimiTemizle(bool kelimeYanlisEfektMi);
+  void SecimHalkalariniGuncelle(bool kucultMu);
+  void CizgiTakip();
+  // A release that never came (the pointer left the window, focus was lost): judge as a release.
+  void SecimiBirak();
+  // Keyboard play: letters select wheel buttons, Backspace undoes, Return judges, Escape clears.
+  void TusBasildi(const KeyEvent& e);
+  // The wheel can take a letter now (no popup, no word-found sequence, not already solved).
+  bool HarfAlabilirMi() const;
+
+  // ---- Curtain, sparks and the card ----
+  float GetPerdeBirim(int kareNo) const;
+  void HedefFotoKareleriGuncelle(int kacAdet);
+  void PerdeKur(int c);
+  void KareGorunum(int kare);
+  void KareVur(int kare, UcanAtesKod& ates);
+  Routine KelimeBulunduEfekt();
+  void KelimeBulunduBaslat();
+  Routine KartGosterEfekt();
+  void KartOdulToplaButon(bool videoIzlediMi);
+  void UIGuncelle();
+  bool KartPaneliAcikMi() const;
+  // Lands every spark still in flight at once (the app is closing; its hits must be saved).
+  void UcanlariIndir();
+
+  // ---- Word feedback (stand-ins until the feedback effects are built) ----
+  Routine CokiyiEfekt(int uzunluk);
+  Routine AyipKelimeEfekt();
+  Routine YaziGosterEfekt(std::string sYazi);
+  Routine KelimeYanlisEfekt();
+
+  // ---- Extra words and the chest (stand-ins until the chest is built) ----
+  void ExtraKelimeListesiGuncelle(const std::string& sEklenecek);
+  void ExtraKelimeOde(const std::string& kelime);
+
+  // ---- Tutorial, intros, reward-ad button (stand-ins) ----
+  Routine ReklamButonGoster(bool ilkMi);
+  void IntroGoster(int iNo);
+  Routine ParmakHareketEttir();
+
+  // ---- Boosters ----
+  int AcilacakHarfNo() const;
+
+  // Components.
+  Genel* genelKod = nullptr;
+  ReklamKod* reklamKod = nullptr;
+  RekorServis* rekorKod = nullptr;
+  BulutKod* bulutKod = nullptr;
+
+  std::array<Vec3, kHarfSay> vMevkiler{};
+  std::vector<Vec3> mevkiler;
+  std::array<Node*, kHarfSay> goHarfSec{};
+  std::array<Node*, kHarfSay> goHarfKelime{};
+  std::array<Node*, kAtesSay> goUcanAtes{};
+  std::array<Node*, 4> panelKartGoster{};
+  std::array<Node*, 7> panelSandikAc{};
+  std::array<Node*, kHarfPatlamaSay> psHarfPatlama{};
+  std::array<Node*, kFotoPatlamaSay> psFotoPatlama{};
+  std::array<Node*, kKareSay> imFotoKareler{};
+  std::vector<std::string> spFotolar;  // card pictures by card index, decoded by the renderer on first use
+  std::array<std::string, 5> spPerde{};
+  Node* imKart = nullptr;
+  Node* imAyipKelime = nullptr;
+  Node* imAyipEmoji = nullptr;
+  Node* imYaziGoster = nullptr;
+  Node* txAyipKelime = nullptr;
+  Node* txYaziGoster = nullptr;
+  std::array<Node*, 5> imCokiyi{};
+  std::array<Node*, 5> txCokiyi{};
+  std::array<Node*, kHarfSay> txHarfSec{};
+  std::array<Node*, kHarfSay> txHarfKelime{};
+  Node* txBilgiBalon = nullptr;
+  Node* txCevap = nullptr;
+  Node* txSoru = nullptr;
+  Node* txKart = nullptr;
+  Node* txSandik = nullptr;
+  Node* txExtraKelimeYuzde = nullptr;
+  Node* txJeton = nullptr;
+  Node* txKartAciklama = nullptr;
+  Node* txExtraKelimeler = nullptr;
+  Node* goIntro = nullptr;
+  Node* goIntroOk = nullptr;
+  Node* goParmak = nullptr;
+  Node* goCevap = nullptr;
+  Node* goSoru = nullptr;
+  Node* goUcanIpucu = nullptr;
+  Node* goKaristirButon = nullptr;
+  Node* goKart = nullptr;
+  Node* panelExtraKelimeListesi = nullptr;
+  Node* goReklamButon = nullptr;
+  Node* goCekic = nullptr;
+  Node* goCekicButon = nullptr;
+  Node* goIpucuButon = nullptr;
+  Node* goRoketButon = nullptr;
+  Node* goOgretim = nullptr;
+  Node* goKartOrtasiGuncelleButon = nullptr;
+  Node* rtExtraKelimeIbre = nullptr;
+  Node* cizgi = nullptr;
+  std::vector<int> seciliHarfler;
+  std::array<HarfSecKod*, kHarfSay> harfSecKodlar{};
+  std::array<UcanAtesKod*, kAtesSay> ucanAtesKodlar{};
+  bool secimMi = false;
+  bool kelimeBulunduEfektMi = false;
+  bool cokiyiEfektMi = false;
+  bool ayipKelimeEfektMi = false;
+  bool yaziGosterEfektMi = false;
+  bool rekBtnGosterEfektMi = false;
+  Vec3 dokunMevki{};
+  std::array<Renk32, 4> renkler{};
+  std::vector<int> harfSirasi;
+  std::string sSoru;
+  std::string sKelime;
+  std::string sBitisikKelime;
+  float fPerdeToplamBaslangic = 0;
+  std::array<float, 47> fPerdeGuncelDegerler{};
+  std::array<int, kHarfSay> iHedefFotoKareler{};
+  int iKaristirSay = 0;
+  int iSecSesSay = 0;
+  int iRoketHakki = 3;
+  bool parmakHareketBitirMi = false;
+
+  // The answer has been judged right and the next question is not set up yet: nothing may judge,
+  // select or open a letter in between.
+  bool cozulduMu = false;
+  // The wheel letters of the current question, one text per button (letters, not bytes).
+  std::vector<std::string> harfler;
+  // The spelled word's letters, one per selected button in selection order.
+  std::vector<std::string> cevapHarfleri;
+
+ private:
+  void SahneBagla();
+  Node* Bul(const std::string& ad);
+  void HarfButonlariniKur();
+  void KivilcimlariKur();
+  void SoruyuKur(int q);
+  void SoruKutulariniDiz(int harfSay);
+  void GuclendiricileriGoster(int q);
+  void HarfleriPatlat();
+  void SorulanlaraEkle(int yeniSoru);
+  void CevapYazisiniGuncelle();
+  void HarfButonuSec(int i);
+  void SonHarfiBirak();
+  bool BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const;
+
+  RoutineId soruSorId_;
+  RoutineId kartYukleId_;
+  RoutineId kelimeBulunduId_;
+  RoutineId kartGosterId_;
+  bool kartAciliyorMu_ = false;  // the card opening routine is still running
+  std::vector<std::unique_ptr<Node>> yedekDugumler_;
 };
 
 }  // namespace zelvuna

@@ -74,6 +74,11 @@ void Input::Dispatch(Scene& scene) {
     queue_.pop_front();
     Handle(scene, e);
   }
+  while (!keys_.empty()) {
+    KeyEvent k = std::move(keys_.front());
+    keys_.pop_front();
+    if (onKey) onKey(k);
+  }
 }
 
 void Input::Handle(Scene& scene, const PointerEvent& e) {
@@ -93,6 +98,15 @@ void Input::Handle(Scene& scene, const PointerEvent& e) {
         if (held_ && under && under->hitArea && under->hitArea->onEntered) under->hitArea->onEntered();
       }
       break;
+    case PointerEventKind::Leave: {
+      if (!held_) break;
+      held_ = false;
+      Node* pressed = pressed_;
+      pressed_ = nullptr;
+      hovered_ = nullptr;
+      if (pressed && pressed->hitArea && pressed->hitArea->onReleased) pressed->hitArea->onReleased();
+      break;
+    }
     case PointerEventKind::Up: {
       held_ = false;
       Node* pressed = pressed_;

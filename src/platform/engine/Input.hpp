@@ -5,6 +5,8 @@
 // the pressed target and a click when a button is released over itself.
 
 #include <deque>
+#include <functional>
+#include <string>
 
 #include "platform/engine/Math.hpp"
 
@@ -13,16 +15,29 @@ namespace zelvuna {
 class Node;
 class Scene;
 
-enum class PointerEventKind { Down, Move, Up };
+// Leave: the pointer left the window or the window lost focus; a press in progress ends as a
+// release would (no click).
+enum class PointerEventKind { Down, Move, Up, Leave };
 
 struct PointerEvent {
   PointerEventKind kind;
   Vec2 screen;
 };
 
+// Keyboard: typed text (UTF-8, one or more letters) and the few keys the game uses.
+enum class KeyKind { Text, Backspace, Return, Escape };
+
+struct KeyEvent {
+  KeyKind kind;
+  std::string text;  // for Text
+};
+
 class Input {
  public:
   void Queue(PointerEvent e) { queue_.push_back(e); }
+  void QueueKey(KeyEvent e) { keys_.push_back(std::move(e)); }
+  // The game's keyboard handler; keys are handed out after the frame's pointer events.
+  std::function<void(const KeyEvent&)> onKey;
   // Hands the queued events to the scene.
   void Dispatch(Scene& scene);
 
@@ -45,6 +60,7 @@ class Input {
   void Handle(Scene& scene, const PointerEvent& e);
 
   std::deque<PointerEvent> queue_;
+  std::deque<KeyEvent> keys_;
   bool held_ = false;
   Vec2 screen_;
   Vec2 canvas_;
