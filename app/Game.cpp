@@ -1,5 +1,6 @@
 #include "Game.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -45,6 +46,12 @@ bool Game::Boot() {
   BindButtons(engine_->GetScene().Root());
   engine_->Boot();
   return true;
+}
+
+void Game::Shutdown() {
+  if (!genel_) return;
+  if (genel_->oyunKod) genel_->oyunKod->UcanlariIndir();
+  genel_->VeriYaz();
 }
 
 namespace {
@@ -100,10 +107,27 @@ void Game::BindButtons(Node& node) {
       {"PopupButon", [](Genel& g, int) { g.PopupButon(); }},
       {"PopupKapat", [](Genel& g, int) { g.PopupKapat(true); }},
       {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
+      {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
+      {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
+      {"KartOdulToplaButon", [](Genel& g, int arg) {
+         if (g.oyunKod) g.oyunKod->KartOdulToplaButon(arg != 0);
+       }},
   };
+  // Buttons whose work comes with later screens: they click and say so.
+  static const char* const kYakinda[] = {"IpucuButon",       "CekicButon",         "KaristirButon",
+                                         "RoketButon",       "ReklamButon",        "MarketButon",
+                                         "ExtraKelimeListesiButon", "SandikOduluAlButon", "KartOdulReklamButon"};
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
-    if (it == handlers.end()) {
+    bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);
+    if (it == handlers.end() && yakinda) {
+      Genel* g = genel_;
+      std::string action = node.button->action;
+      node.button->onClick = [g, action] {
+        g->SesCal("Düğme");
+        g->services().log.Info(action + " (not built yet)");
+      };
+    } else if (it == handlers.end()) {
       log_.Error("scene: no handler for " + node.button->action + " on " + node.Path());
     } else {
       Genel* g = genel_;

@@ -40,6 +40,9 @@ class Game {
   // Builds the scene and runs every component's creation and start. False when the layout is broken
   // (the log says why); the game cannot run then.
   bool Boot();
+  // The player closes the app (the window, or a script's `quit`): what is in flight lands and the
+  // record is written. A crash runs none of this.
+  void Shutdown();
 
   Engine& GetEngine() { return *engine_; }
   Log& GetLog() { return log_; }

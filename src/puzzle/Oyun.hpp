@@ -45,6 +45,9 @@ class Oyun : public Behaviour {
   static constexpr int kHedefYok = 999;    // a spark with no square to hit
   static constexpr int kHarfPatlamaSay = 10;
   static constexpr int kFotoPatlamaSay = 8;
+  // Hit-area radius of the letter buttons while a drag runs and otherwise, in the button's units.
+  static constexpr float kHalkaKucuk = 90;
+  static constexpr float kHalkaBuyuk = 160;
 
   Oyun();
   ~Oyun() override;
@@ -76,6 +79,9 @@ class Oyun : public Behaviour {
   void TusBasildi(const KeyEvent& e);
   // The wheel can take a letter now (no popup, no word-found sequence, not already solved).
   bool HarfAlabilirMi() const;
+  bool EkranAcikMi() const;
+  // txCevap shows the selected letters.
+  void CevapYazisiniYenile();
 
   // ---- Curtain, sparks and the card ----
   float GetPerdeBirim(int kareNo) const;
@@ -83,6 +89,7 @@ class Oyun : public Behaviour {
   void PerdeKur(int c);
   void KareGorunum(int kare);
   void KareVur(int kare, UcanAtesKod& ates);
+  bool PerdeyeVur(int kare, int kartNo);
   Routine KelimeBulunduEfekt();
   void KelimeBulunduBaslat();
   Routine KartGosterEfekt();
@@ -91,6 +98,8 @@ class Oyun : public Behaviour {
   bool KartPaneliAcikMi() const;
   // Lands every spark still in flight at once (the app is closing; its hits must be saved).
   void UcanlariIndir();
+  // Another letter spark of the word is still on its way.
+  bool BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const;
 
   // ---- Word feedback (stand-ins until the feedback effects are built) ----
   Routine CokiyiEfekt(int uzunluk);
@@ -202,20 +211,22 @@ class Oyun : public Behaviour {
   void HarfButonlariniKur();
   void KivilcimlariKur();
   void SoruyuKur(int q);
+  int SoruNumarasi();
+  void SoruSonrasi(int q);
+  std::string& EkHarfKaydi();
   void SoruKutulariniDiz(int harfSay);
   void GuclendiricileriGoster(int q);
-  void HarfleriPatlat();
   void SorulanlaraEkle(int yeniSoru);
-  void CevapYazisiniGuncelle();
-  void HarfButonuSec(int i);
-  void SonHarfiBirak();
-  bool BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const;
+  void HarfYaz(const std::string& harf);
+  void YanlisKelime(const std::string& w);
 
   RoutineId soruSorId_;
   RoutineId kartYukleId_;
   RoutineId kelimeBulunduId_;
   RoutineId kartGosterId_;
-  bool kartAciliyorMu_ = false;  // the card opening routine is still running
+  bool kartAciliyorMu_ = false;
+  float kartMevkiY_ = 0;            // the card frame's resting height
+  std::vector<int> bekleyenKareler_;  // squares of the word whose sparks have not left yet  // the card opening routine is still running
   std::vector<std::unique_ptr<Node>> yedekDugumler_;
 };
 

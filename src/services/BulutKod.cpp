@@ -1,5 +1,7 @@
 #include "services/BulutKod.hpp"
 
+#include <string>
+
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {
@@ -7,6 +9,11 @@ namespace zelvuna {
 void BulutKod::BaglantiYap() {
   ++baglantiDenemeleri;
   engine().GetLog().Info("BaglantiYap");
+}
+
+void BulutKod::SetStats(bool zorlaMi) {
+  ++istatistikGonderimleri;
+  engine().GetLog().Info(std::string("SetStats ") + (zorlaMi ? "1" : "0"));
 }
 
 }  // namespace zelvuna

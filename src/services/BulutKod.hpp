@@ -9,6 +9,9 @@ class BulutKod : public Behaviour {
  public:
   // Signs in to the cloud account with the stored credentials.
   void BaglantiYap();
+  // Pushes the player statistics to the cloud (a stand-in until the cloud backup is built).
+  void SetStats(bool zorlaMi);
+  int istatistikGonderimleri = 0;
   int baglantiDenemeleri = 0;
 };
 

@@ -7,6 +7,9 @@ namespace zelvuna {
 
 class ReklamKod : public Behaviour {
  public:
+  // Shows an interstitial when the pacing allows (a stand-in until the adverts are built: it only counts).
+  void GecisReklamGoster() { ++gecisIstekleri; }
+  int gecisIstekleri = 0;
 };
 
 }  // namespace zelvuna

@@ -7,6 +7,9 @@ namespace zelvuna {
 
 class RekorServis : public Behaviour {
  public:
+  // Reports cards and coins to the leaderboards (a stand-in until the leaderboards are built: it only counts).
+  void TumRekorlariYolla() { ++gonderimler; }
+  int gonderimler = 0;
 };
 
 }  // namespace zelvuna

@@ -4,6 +4,7 @@
 #include "data/Genel.hpp"
 
 #include "platform/engine/Engine.hpp"
+#include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 
@@ -69,6 +70,42 @@ void Genel::ToggleButon(int iHangisi) {
 void Genel::MenuKartlariGuncelle() {
   // The gallery carousel comes with the menu screen; start-up only records the card shown.
   svc_.log.Info("MenuKartlariGuncelle=" + std::to_string(iMenuGorunenKartNo));
+}
+
+Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
+  if (!tfNesne) co_return;
+  if (iCesit > 0) {
+    if (efektBKaktifMi) co_return;
+    efektBKaktifMi = true;
+  }
+  Vec3 ilk = tfNesne->localScale;
+  float dx = (iCesit == 0 ? 0.07f : 0.03f) * ilk.x;
+  float dy = (iCesit == 0 ? 0.04f : 0.03f) * ilk.y;
+  int tekrar = iCesit == 2 ? 2 : 1;
+  for (int t = 0; t < tekrar; ++t) {
+    if (iCesit == 2) SesCal("Geçersiz");
+    for (int i = 0; i < 5; ++i) {
+      tfNesne->localScale = tfNesne->localScale + Vec3{dx, dy, 0};
+      co_await Wait(0.005);
+    }
+    co_await Wait(0.1);
+    for (int i = 0; i < 5; ++i) {
+      tfNesne->localScale = tfNesne->localScale - Vec3{dx, dy, 0};
+      co_await Wait(0.005);
+    }
+    tfNesne->localScale = {ilk.x, ilk.y, ilk.z};
+  }
+  if (iCesit > 0) efektBKaktifMi = false;
+}
+
+void Genel::JetonOlustur(int iAdet, int iToplam, bool sandikaMi, Vec3 vBaslangic) {
+  // Until the coins fly, they arrive at once.
+  (void)iAdet;
+  (void)vBaslangic;
+  if (sandikaMi) return;
+  VeriSet("jeton", iToplam, true);
+  SesCal("Jeton");
+  if (oyunKod) oyunKod->UIGuncelle();
 }
 
 Routine Genel::MesajAl() {

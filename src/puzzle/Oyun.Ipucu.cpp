@@ -1,0 +1,25 @@
+// Boosters. The hint's choice of letter is here because a question shown again reopens the
+// letters its hints had opened.
+
+#include <algorithm>
+
+#include "platform/engine/Node.hpp"
+#include "puzzle/Harfler.hpp"
+#include "puzzle/Oyun.hpp"
+
+namespace zelvuna {
+
+int Oyun::AcilacakHarfNo() const {
+  int l = std::min(static_cast<int>(HarfleriAyir(sKelime).size()), kHarfSay);
+  if (l <= 0) return -1;
+  auto acikMi = [this](int i) { return txHarfKelime[static_cast<size_t>(i)]->ActiveSelf(); };
+  int m = (l - 1) / 2;
+  int c = acikMi(m) ? 0 : m;
+  if (acikMi(c)) c = l - 1;
+  if (!acikMi(c)) return c;
+  for (int k = l - 1; k >= 1; --k)
+    if (!acikMi(k)) return k;
+  return -1;
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,140 @@
+// Spelling on the wheel (pointer and keyboard) and the judgement of the spelled word.
+
+#include "data/Genel.hpp"
+#include "platform/engine/Engine.hpp"
+#include "puzzle/Harfler.hpp"
+#include "puzzle/HarfSecKod.hpp"
+#include "puzzle/Oyun.hpp"
+
+namespace zelvuna {
+
+namespace {
+constexpr size_t kEnKisaKelime = 3;
+constexpr const char* kImlaBaslik = "İMLA HATASI";
+}  // namespace
+
+void Oyun::CevapYazisiniYenile() { txCevap->text->text = HarfleriBirlestir(cevapHarfleri); }
+
+bool Oyun::HarfAlabilirMi() const { return !genelKod->popupVarMi && !kelimeBulunduEfektMi && !cozulduMu; }
+
+void Oyun::SecimHalkalariniGuncelle(bool kucultMu) {
+  for (Node* b : goHarfSec)
+    if (b->hitArea) b->hitArea->radius = kucultMu ? kHalkaKucuk : kHalkaBuyuk;
+}
+
+void Oyun::SecimiTemizle(bool kelimeYanlisEfektMi) {
+  cizgi->polyline->points.clear();
+  secimMi = false;
+  goCevap->SetActive(kelimeYanlisEfektMi);
+  for (HarfSecKod* k : harfSecKodlar) {
+    k->zatenSeciliMi = false;
+    k->RenkVer(false);
+  }
+  seciliHarfler.clear();
+  if (!kelimeYanlisEfektMi) {
+    cevapHarfleri.clear();
+    CevapYazisiniYenile();
+  }
+}
+
+void Oyun::CizgiTakip() {
+  if (!secimMi || !engine().GetInput().PointerHeld()) return;
+  auto& noktalar = cizgi->polyline->points;
+  goParmak->SetActive(false);
+  Vec2 p = engine().GetInput().PointerCanvas();
+  dokunMevki = {p.x, p.y, 0};
+  if (!noktalar.empty()) noktalar.back() = dokunMevki;
+}
+
+void Oyun::SecimiBirak() {
+  SecimHalkalariniGuncelle(false);
+  if (secimMi && !cozulduMu) SecimBitti();
+}
+
+void Oyun::SecimBitti() {
+  if (cozulduMu) return;
+  std::string w = txCevap->text->text;
+  size_t uzunluk = HarfSayisi(w);
+  const Sozluk& sozluk = genelKod->sozluk;
+  if (!sKelime.empty() && w == sKelime) {
+    KelimeBulunduBaslat();
+    return;
+  }
+  if (uzunluk < kEnKisaKelime) {
+    SecimiTemizle(false);
+  } else if (sozluk.AyipMi(w)) {
+    SecimiTemizle(true);
+    cevapHarfleri.clear();
+    CevapYazisiniYenile();
+    goCevap->SetActive(false);
+    StartRoutine(AyipKelimeEfekt());
+  } else {
+    bool gecerli = sozluk.GecerliMi(w);
+    auto sapka = sozluk.SapkaBul(w);
+    if (!gecerli && sapka) {
+      StartRoutine(YaziGosterEfekt(sozluk.harfSapkaAtilmis[*sapka - 1]));
+      ExtraKelimeOde(w);
+    } else if (!gecerli) {
+      YanlisKelime(w);
+    } else {
+      ExtraKelimeOde(w);
+    }
+  }
+  if (genelKod->VeriGet("soru") <= 1 && genelKod->VeriGet("kart") <= 0) goParmak->SetActive(true);
+}
+
+void Oyun::YanlisKelime(const std::string& w) {
+  SecimiTemizle(true);
+  StartRoutine(KelimeYanlisEfekt());
+  const Sozluk& sozluk = genelKod->sozluk;
+  auto m = sozluk.YanlisBul(w);
+  if (!m) return;
+  genelKod->SesCal("Geçersiz");
+  std::vector<std::string> dogru = HarfleriAyir(sozluk.yanlisKelimeler[*m + 1]);
+  if (!dogru.empty()) dogru.erase(dogru.begin());
+  std::string metin = "\nYanlış: " + sozluk.yanlisKelimeler[*m] + "\n\nDoğru: " + HarfleriBirlestir(dogru) +
+                      "\n\nTürk Dil Kurumu (TDK)\nTürkçe Sözlük'ten kontrol edebilirsiniz";
+  const auto& sYaz = genelKod->sYaz;
+  genelKod->PopupGoster(kImlaBaslik, metin, sYaz.size() > 3 ? sYaz[3] : "", 0, false);
+}
+
+// ---- Keyboard ----
+
+void Oyun::TusBasildi(const KeyEvent& e) {
+  if (!EkranAcikMi()) return;
+  switch (e.kind) {
+    case KeyKind::Text:
+      for (const std::string& h : HarfleriAyir(e.text)) HarfYaz(BuyukHarf(h, genelKod->veri.dilNo));
+      break;
+    case KeyKind::Backspace:
+      if (!HarfAlabilirMi() || seciliHarfler.empty()) break;
+      harfSecKodlar[static_cast<size_t>(seciliHarfler[0])]->NormalOl();
+      break;
+    case KeyKind::Return:
+      if (secimMi && !cozulduMu) SecimBitti();
+      break;
+    case KeyKind::Escape:
+      if (secimMi && !cozulduMu) SecimiTemizle(false);
+      break;
+  }
+}
+
+// A typed letter selects the next wheel button that carries it and is not selected yet.
+void Oyun::HarfYaz(const std::string& harf) {
+  if (!HarfAlabilirMi()) return;
+  for (size_t i = 0; i < harfler.size() && i < kHarfSay; ++i) {
+    HarfSecKod* kod = harfSecKodlar[i];
+    if (harfler[i] != harf || kod->zatenSeciliMi || !goHarfSec[i]->ActiveSelf()) continue;
+    if (!secimMi) {
+      // The first letter of a word starts afresh, as a press does.
+      cevapHarfleri.clear();
+      CevapYazisiniYenile();
+      seciliHarfler.clear();
+      cizgi->polyline->points.clear();
+    }
+    kod->SeciliOl();
+    return;
+  }
+}
+
+}  // namespace zelvuna
