@@ -116,7 +116,8 @@ void Game::BindButtons(Node& node) {
   // Buttons whose work comes with later screens: they click and say so.
   static const char* const kYakinda[] = {"IpucuButon",       "CekicButon",         "KaristirButon",
                                          "RoketButon",       "ReklamButon",        "MarketButon",
-                                         "ExtraKelimeListesiButon", "SandikOduluAlButon", "KartOdulReklamButon"};
+                                         "ExtraKelimeListesiButon", "SandikOduluAlButon", "SandikReklamButon",
+                                         "KartOdulReklamButon"};
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
     bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);
