@@ -12,7 +12,7 @@ class Oyun;
 
 class HarfSecKod : public Behaviour {
  public:
-  explicit HarfSecKod(int iHarf) : iHarf(iHarf) {}
+  explicit HarfSecKod(int harfNo) : iHarf(harfNo) {}
 
   // Pointer events of the button's circular hit area.
   void Basildi();

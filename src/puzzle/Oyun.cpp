@@ -21,8 +21,8 @@ constexpr int kRoketHakkiIlk = 3;
 // Letter button looks: disc normal, disc selected, letter normal, letter selected.
 constexpr std::array<Renk32, 4> kHarfRenkleri{{
     {255, 255, 255, 255},
-    {255, 140, 40, 255},
-    {38, 50, 72, 255},
+    {245, 166, 35, 255},
+    {46, 59, 78, 255},
     {255, 255, 255, 255},
 }};
 

@@ -23,7 +23,7 @@ class UcanAtesKod : public Behaviour {
   static constexpr float kHarfVarisMesafe = 0.01f;
   static constexpr float kHarfAdim = 0.3f;
 
-  UcanAtesKod(int iHedefNo, bool roketMi) : roketMi(roketMi), iHedefNo(iHedefNo) {}
+  UcanAtesKod(int hedefNo, bool roket) : roketMi(roket), iHedefNo(hedefNo) {}
 
   // One fixed tick of flight.
   void Ucus(float dt);

@@ -210,8 +210,10 @@ TEST_F(Puzzle, APointerThatLeavesTheWindowEndsTheSelectionAsAReleaseDoes) {
   D().Leave();
   EXPECT_TRUE(O().cozulduMu);
   EXPECT_EQ(G().VeriGet("soru"), 1);
-  for (Node* b : O().goHarfSec)
-    if (b->hitArea) EXPECT_EQ(b->hitArea->radius, Oyun::kHalkaBuyuk);
+  for (Node* b : O().goHarfSec) {
+    ASSERT_TRUE(b->hitArea);
+    EXPECT_EQ(b->hitArea->radius, Oyun::kHalkaBuyuk);
+  }
 }
 
 TEST_F(Puzzle, KeyboardPlayTypesUndoesJudgesAndClears) {
