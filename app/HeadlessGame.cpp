@@ -37,7 +37,8 @@ HeadlessGame::HeadlessGame(HeadlessWorld& world, HeadlessOptions options) {
   std::string root = options.assetRoot.empty() ? SourceAssetRoot() : options.assetRoot;
   assets_ = std::make_unique<AssetFiles>(root, options);
   platform_.reset(new GamePlatform{world.data, *assets_, root, world.dataDir, world.device, world.credentials,
-                                   renderer_, audio_, options.screen, options.seed, options.settings});
+                                   options.renderer ? *options.renderer : renderer_, audio_, options.screen,
+                                   options.seed, options.settings});
   game_ = std::make_unique<Game>(*platform_);
   driver_ = std::make_unique<HeadlessDriver>(game_->GetEngine(), audio_, renderer_);
 }

@@ -34,6 +34,9 @@ struct HeadlessOptions {
   Vec2 screen{1080, 2220};
   uint64_t seed = 1;
   Settings settings;
+  // Draws the frames in place of the null renderer (an offscreen SDL renderer, for benchmarks); not
+  // owned. The driver's FramesRendered() counts only the null renderer's frames.
+  Renderer* renderer = nullptr;
 };
 
 class HeadlessGame {

@@ -1,22 +1,58 @@
 #include "PlayCommand.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <sstream>
 
+#include "AssetRoot.hpp"
 #include "Game.hpp"
-#include "HeadlessGame.hpp"
+#include "HeadlessSession.hpp"
+#include "Script.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "platform/desktop/SdlAudio.hpp"
 #include "platform/desktop/SdlRenderer.hpp"
 #include "platform/desktop/SdlWindow.hpp"
 #include "platform/desktop/SystemDevice.hpp"
 #include "platform/storage/DataDirectory.hpp"
-#include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
 
 namespace {
 
-// A headless session is a list of steps run in order after start-up.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadOptions = 2;
+constexpr int kLeastScreen = 16;
+constexpr int kMostScreen = 8192;
+constexpr size_t kMostScriptBytes = 16u << 20;
+constexpr double kDefaultSeconds = 3;
+
+constexpr const char* kHelp =
+    "usage: zelvuna play [OPTION]...\n"
+    "Starts the game: in a window when a display is there, else headless for a few seconds.\n"
+    "\n"
+    "  --data-dir DIR       where the save and the preferences live (default: "
+    "$XDG_DATA_HOME/zelvuna)\n"
+    "  --assets ROOT        a folder holding assets/ and content/ (default: beside the program,\n"
+    "                       ../share/zelvuna from it, or the source tree)\n"
+    "  --headless           no window\n"
+    "  --script FILE        run a scripted session, one step a line (- for standard input)\n"
+    "  --seed N             random numbers from seed N, so a session repeats exactly\n"
+    "                       (default: a new seed at each launch)\n"
+    "  --now YYYY-MM-DDTHH:MM:SS   the device's local time at start (headless; default: now)\n"
+    "  --screen W H         the screen's size in pixels (headless; default: 1080 2220)\n"
+    "  --offline            the device starts without internet (headless; `net on` in a script)\n"
+    "  --seconds N          run N seconds of virtual time (a step; implies --headless)\n"
+    "  --click PATH         click a node (a step; implies --headless)\n"
+    "  --screenshot PNG     draw the screen into a file (a step; implies --headless)\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Exit status: 0 when the session ran through, 1 when the game could not start or a step\n"
+    "failed, 2 for bad options or a bad script line.\n";
+
+// A session of the old kind is a list of steps given as options, run in order after start-up.
 struct Step {
   enum Kind { Wait, Click, Screenshot } kind;
   std::string value;
@@ -25,55 +61,190 @@ struct Step {
 
 struct PlayOptions {
   std::string dataDir = DefaultDataDirectory();
-  std::string assetRoot = SourceAssetRoot();
+  std::string assetRoot;  // empty: found beside the program
   Vec2 screen{1080, 2220};
   bool headless = false;
+  bool offline = false;
+  bool help = false;
+  std::optional<uint64_t> seed;
+  std::optional<LocalDateTime> now;
+  std::optional<std::string> script;
   std::vector<Step> steps;
 };
 
-bool ParseSeconds(const std::string& v, double& out, std::ostream& err) {
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec == std::errc() && end == v.data() + v.size() && out >= 0) return true;
-  err << "zelvuna play: --seconds needs a number of seconds, not \"" << v << "\"\n";
+// ---- Options ----
+
+using Values = std::vector<std::string>;
+
+struct Option {
+  std::string_view name;
+  size_t values;
+  bool (*apply)(PlayOptions&, const Values&, std::ostream&);
+};
+
+bool Bad(std::ostream& err, const std::string& message) {
+  err << "zelvuna play: " << message << "\n";
   return false;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, PlayOptions& o, std::ostream& err) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--headless") {
-      o.headless = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      err << "zelvuna play: " << a << " needs a value\n";
-      return false;
-    }
-    const std::string& v = args[++i];
-    if (a == "--data-dir") {
-      o.dataDir = v;
-    } else if (a == "--assets") {
-      o.assetRoot = v;
-    } else if (a == "--seconds") {
-      Step s{Step::Wait, v};
-      if (!ParseSeconds(v, s.seconds, err)) return false;
-      o.steps.push_back(s);
-      o.headless = true;
-    } else if (a == "--click") {
-      o.steps.push_back({Step::Click, v});
-      o.headless = true;
-    } else if (a == "--screenshot") {
-      o.steps.push_back({Step::Screenshot, v});
-      o.headless = true;
-    } else {
-      err << "zelvuna play: unknown option " << a << "\n";
-      return false;
-    }
-  }
+bool ApplySeconds(PlayOptions& o, const Values& v, std::ostream& err) {
+  auto s = ParseSeconds(v[0]);
+  if (!s)
+    return Bad(err, "--seconds needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxWaitSeconds)) + ", not \"" + v[0] + "\"");
+  o.steps.push_back({Step::Wait, v[0], *s});
+  o.headless = true;
   return true;
 }
 
-bool RunStep(const Step& s, Game& game, HeadlessDriver& driver, const PlayOptions& o, std::ostream& out) {
+bool ApplySeed(PlayOptions& o, const Values& v, std::ostream& err) {
+  uint64_t seed = 0;
+  auto [end, ec] = std::from_chars(v[0].data(), v[0].data() + v[0].size(), seed, 10);
+  if (ec != std::errc() || end != v[0].data() + v[0].size() || v[0].empty())
+    return Bad(err, "--seed needs a whole number from 0 to 18446744073709551615, not \"" + v[0] + "\"");
+  o.seed = seed;
+  return true;
+}
+
+bool ApplyNow(PlayOptions& o, const Values& v, std::ostream& err) {
+  o.now = ParseLocalDateTime(v[0]);
+  return o.now || Bad(err, "--now needs a local time as YYYY-MM-DDTHH:MM:SS, not \"" + v[0] + "\"");
+}
+
+bool ApplyScreen(PlayOptions& o, const Values& v, std::ostream& err) {
+  auto w = ParseWhole(v[0], kLeastScreen, kMostScreen), h = ParseWhole(v[1], kLeastScreen, kMostScreen);
+  if (!w || !h)
+    return Bad(err, "--screen needs a width and a height in pixels from " + std::to_string(kLeastScreen) + " to " +
+                        std::to_string(kMostScreen) + ", not \"" + v[0] + " " + v[1] + "\"");
+  o.screen = {static_cast<float>(*w), static_cast<float>(*h)};
+  return true;
+}
+
+bool ApplyStep(PlayOptions& o, Step::Kind kind, const std::string& value) {
+  o.steps.push_back({kind, value});
+  o.headless = true;
+  return true;
+}
+
+constexpr Option kOptions[] = {
+    {"--help", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.help = true; }},
+    {"-h", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.help = true; }},
+    {"--headless", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.headless = true; }},
+    {"--offline", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.offline = true; }},
+    {"--data-dir", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       o.dataDir = v[0];
+       return !v[0].empty() || Bad(err, "--data-dir needs a folder");
+     }},
+    {"--assets", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       o.assetRoot = v[0];
+       return !v[0].empty() || Bad(err, "--assets needs a folder");
+     }},
+    {"--script", 1,
+     [](PlayOptions& o, const Values& v, std::ostream&) {
+       o.script = v[0];
+       return o.headless = true;
+     }},
+    {"--seed", 1, ApplySeed},
+    {"--now", 1, ApplyNow},
+    {"--screen", 2, ApplyScreen},
+    {"--seconds", 1, ApplySeconds},
+    {"--click", 1, [](PlayOptions& o, const Values& v, std::ostream&) { return ApplyStep(o, Step::Click, v[0]); }},
+    {"--screenshot", 1,
+     [](PlayOptions& o, const Values& v, std::ostream&) { return ApplyStep(o, Step::Screenshot, v[0]); }},
+};
+
+bool ParseOptions(const std::vector<std::string>& args, PlayOptions& o, std::ostream& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const Option* option = nullptr;
+    for (const Option& candidate : kOptions)
+      if (candidate.name == args[i]) option = &candidate;
+    if (!option) return Bad(err, "unknown option " + args[i] + " (see zelvuna play --help)");
+    if (args.size() - i - 1 < option->values)
+      return Bad(err, args[i] + " needs " + (option->values == 1 ? "a value" : "two values"));
+    Values values(args.begin() + static_cast<long>(i) + 1, args.begin() + static_cast<long>(i + 1 + option->values));
+    if (!option->apply(o, values, err)) return false;
+    i += option->values;
+  }
+  if (o.script && !o.steps.empty()) return Bad(err, "--script cannot be mixed with --seconds, --click or --screenshot");
+  return true;
+}
+
+// ---- Start-up ----
+
+// A new seed at each launch, so that no two installs draw the same player identity.
+uint64_t LaunchSeed() {
+  std::random_device device;
+  uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();
+  seed ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  // splitmix64's finaliser spreads the clock's low bits over the whole word.
+  seed = (seed ^ (seed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  seed = (seed ^ (seed >> 27)) * 0x94d049bb133111ebULL;
+  return seed ^ (seed >> 31);
+}
+
+// The asset root to use; empty (with the reason on `err`) when there is none.
+std::string ChooseAssetRoot(const PlayOptions& o, std::ostream& err) {
+  if (!o.assetRoot.empty()) {
+    if (HoldsAssets(o.assetRoot)) return o.assetRoot;
+    err << "zelvuna play: --assets " << o.assetRoot << " holds no assets/scene/main.json and content/\n";
+    return {};
+  }
+  if (std::string root = FindAssetRoot(); !root.empty()) return root;
+  err << "zelvuna play: the game's assets are not in any of:";
+  for (const std::string& place : AssetRootCandidates()) err << " " << place;
+  err << " (use --assets ROOT)\n";
+  return {};
+}
+
+HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& assetRoot) {
+  SystemDevice machine;
+  HeadlessSessionOptions s;
+  s.dataDir = o.dataDir;
+  s.assetRoot = assetRoot;
+  s.screen = o.screen;
+  s.seed = o.seed ? *o.seed : LaunchSeed();
+  s.start = o.now ? *o.now : machine.Now();
+  s.language = machine.SystemLanguage();
+  s.online = !o.offline;
+  return s;
+}
+
+// ---- Sessions ----
+
+// The game in a window of the phone's shape, until the window closes. Nothing when no window opens.
+std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot, std::ostream& out, std::ostream& err) {
+  SdlWindow window;
+  std::string error;
+  if (!window.Open("Zelvuna", {432, 888}, error)) {
+    err << "zelvuna play: no window (" << error << "); running headless instead\n";
+    return std::nullopt;
+  }
+  DiskFileSystem files;
+  SystemDevice device;
+  device.onOpenUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  MemoryCredentialStore credentials;
+  Log rendererLog;
+  SdlRenderer renderer(window.Renderer(), assetRoot + "/assets", FindFont(assetRoot + "/assets"), rendererLog);
+  SdlAudio audio(assetRoot + "/assets/sounds", rendererLog);
+  GamePlatform platform{files,       files,    assetRoot, o.dataDir,          device,
+                        credentials, renderer, audio,     window.PixelSize(), o.seed ? *o.seed : LaunchSeed(),
+                        Settings{}};
+  Game game(platform);
+  game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
+  if (!game.Boot()) {
+    err << "zelvuna play: the game could not start (see the log above)\n";
+    return kFailed;
+  }
+  window.Run(game.GetEngine(), [&] { return device.QuitRequested(); });
+  game.Shutdown();
+  return kOk;
+}
+
+bool RunStep(const Step& s, HeadlessSession& session, std::ostream& out) {
+  HeadlessDriver& driver = session.Driver();
+  Game& game = session.GetGame();
   switch (s.kind) {
     case Step::Wait:
       driver.Seconds(s.seconds);
@@ -83,7 +254,8 @@ bool RunStep(const Step& s, Game& game, HeadlessDriver& driver, const PlayOption
       out << "! no active node " << s.value << " to click\n";
       return false;
     case Step::Screenshot:
-      if (!SaveScreenshot(game.GetEngine().GetScene(), o.screen, o.assetRoot + "/assets", s.value, game.GetLog()))
+      if (!SaveScreenshot(game.GetEngine().GetScene(), session.Options().screen,
+                          session.Options().assetRoot + "/assets", s.value, game.GetLog()))
         return false;
       out << "screenshot " << s.value << "\n";
       return true;
@@ -91,64 +263,70 @@ bool RunStep(const Step& s, Game& game, HeadlessDriver& driver, const PlayOption
   return false;
 }
 
-// The game in a window of the phone's shape, until the window closes.
-int RunWindow(const PlayOptions& o, std::ostream& out, std::ostream& err) {
-  SdlWindow window;
-  std::string error;
-  if (!window.Open("Zelvuna", {432, 888}, error)) {
-    err << "zelvuna play: no window (" << error << "); use --headless\n";
-    return 1;
+// Steps given as options; the log and a summary of the record are printed.
+int RunSteps(const PlayOptions& o, HeadlessSession& session, std::ostream& out) {
+  bool ok = true;
+  for (const Step& s : o.steps) {
+    ok = RunStep(s, session, out) && ok;
+    for (const std::string& url : session.TakeOpened()) out << "open " << url << "\n";
   }
-  DiskFileSystem files;
-  SystemDevice device;
-  device.onOpenUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
-  MemoryCredentialStore credentials;
-  Log rendererLog;
-  SdlRenderer renderer(window.Renderer(), o.assetRoot + "/assets", FindFont(o.assetRoot + "/assets"), rendererLog);
-  SdlAudio audio(o.assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files,    files, o.assetRoot,        o.dataDir, device,    credentials,
-                        renderer, audio, window.PixelSize(), 1,         Settings{}};
-  Game game(platform);
-  game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
-  if (!game.Boot()) {
+  Game& game = session.GetGame();
+  Genel& g = game.GetGenel();
+  out << "After " << game.GetEngine().RealTimeSinceStart() << " s (" << session.Driver().FramesRendered()
+      << " frames): language " << g.veri.dilNo << ", cards " << g.VeriGet("kart") << ", coins " << g.VeriGet("jeton")
+      << ", question " << g.VeriGet("soru") << " of " << g.iToplamSoruSay << ", player " << g.veri.oyuncuID << "\n";
+  game.Shutdown();
+  return ok ? kOk : kFailed;
+}
+
+// A script file's text; nothing (and the reason on err) when it cannot be read.
+std::optional<std::string> ReadScriptFile(const std::string& path, std::ostream& err) {
+  DiskFileSystem disk;
+  auto bytes = disk.ReadAll(path, kMostScriptBytes);
+  if (bytes) return std::string(bytes->begin(), bytes->end());
+  err << "zelvuna play: --script " << path << ": "
+      << (disk.Exists(path) ? "cannot be read, or larger than 16 MiB" : "no such file") << "\n";
+  return std::nullopt;
+}
+
+int RunHeadless(const PlayOptions& o, const std::string& assetRoot, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+  // A script from standard input ("-") is run as it comes, line by line.
+  std::optional<std::istringstream> file;
+  if (o.script && *o.script != "-") {
+    std::optional<std::string> text = ReadScriptFile(*o.script, err);
+    if (!text) return kBadOptions;
+    file.emplace(*text);
+  }
+  HeadlessSession session(SessionOptions(o, assetRoot));
+  if (!o.script) {
+    session.EchoLog(out);
+    out << "Zelvuna (headless): data in " << o.dataDir << ", content from " << assetRoot << "\n";
+  }
+  if (!session.Boot()) {
+    for (const std::string& line : session.TakeLog()) err << "  " << line << "\n";
     err << "zelvuna play: the game could not start (see the log above)\n";
-    return 1;
+    return kFailed;
   }
-  window.Run(game.GetEngine(), [&] { return device.QuitRequested(); });
-  return 0;
+  if (!o.script) return RunSteps(o, session, out);
+  return Script(session, out, err).Run(file ? *file : in);
 }
 
 }  // namespace
 
-int RunPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPlay(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   PlayOptions o;
-  if (!ParseOptions(args, o, err)) return 2;
-  if (!o.headless && DisplayAvailable()) return RunWindow(o, out, err);
-  if (o.steps.empty()) o.steps.push_back({Step::Wait, "3", 3});
-  DiskFileSystem files;
-  SystemDevice device;
-  device.onOpenUrl = [&](const std::string& url) { out << "open " << url << "\n"; };
-  MemoryCredentialStore credentials;
-  NullRenderer renderer;
-  RecordingAudio audio;
-  GamePlatform platform{files,    files, o.assetRoot, o.dataDir, device,    credentials,
-                        renderer, audio, o.screen,    1,         Settings{}};
-  Game game(platform);
-  game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
-  out << "Zelvuna (headless): data in " << o.dataDir << ", content from " << o.assetRoot << "\n";
-  if (!game.Boot()) {
-    err << "zelvuna play: the game could not start (see the log above)\n";
-    return 1;
+  if (!ParseOptions(args, o, err)) return kBadOptions;
+  if (o.help) {
+    out << kHelp;
+    return kOk;
   }
-  HeadlessDriver driver(game.GetEngine(), audio, renderer);
-  bool ok = true;
-  for (const Step& s : o.steps) ok = RunStep(s, game, driver, o, out) && ok;
-  Genel& g = game.GetGenel();
-  out << "After " << game.GetEngine().RealTimeSinceStart() << " s (" << driver.FramesRendered() << " frames): language "
-      << g.veri.dilNo << ", cards " << g.VeriGet("kart") << ", coins " << g.VeriGet("jeton") << ", question "
-      << g.VeriGet("soru") << " of " << g.iToplamSoruSay << ", player " << g.veri.oyuncuID << "\n";
-  g.VeriYaz();
-  return ok ? 0 : 1;
+  std::string assetRoot = ChooseAssetRoot(o, err);
+  if (assetRoot.empty()) return o.assetRoot.empty() ? kFailed : kBadOptions;
+  if (!o.headless && DisplayAvailable())
+    if (std::optional<int> status = RunWindow(o, assetRoot, out, err)) return *status;
+  if (o.steps.empty() && !o.script) o.steps.push_back({Step::Wait, "3", kDefaultSeconds});
+  return RunHeadless(o, assetRoot, in, out, err);
 }
 
 }  // namespace zelvuna

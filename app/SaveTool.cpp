@@ -14,6 +14,7 @@ constexpr int kBasari = 0;
 constexpr int kYazilamadi = 1;
 constexpr int kHataliGirdi = 2;
 constexpr size_t kAzamiJson = 16u << 20;
+constexpr const char* kKullanim = "usage: zelvuna save dump FILE | zelvuna save write FILE < JSON";
 
 int Hata(std::ostream& err, const std::string& metin, int kod = kHataliGirdi) {
   err << "zelvuna save: " << metin << '\n';
@@ -62,7 +63,13 @@ int RunSaveTool(const std::vector<std::string>& args, std::istream& in, std::ost
                 FileSystem& fs) {
   if (args.size() == 2 && args[0] == "dump") return Dok(args[1], out, err, fs);
   if (args.size() == 2 && args[0] == "write") return Yaz(args[1], in, err, fs);
-  return Hata(err, "usage: zelvuna save dump FILE | zelvuna save write FILE < JSON");
+  if (!args.empty() && (args.back() == "--help" || args.back() == "-h")) {
+    out << kKullanim << "\n"
+        << "  dump: prints a save file as JSON, counters in their stored, encoded form\n"
+        << "  write: writes a save file from such JSON on standard input\n";
+    return kBasari;
+  }
+  return Hata(err, kKullanim);
 }
 
 }  // namespace zelvuna

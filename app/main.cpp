@@ -13,11 +13,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  zelvuna play [--data-dir DIR] [--assets DIR] [--seconds N | --click PATH | --screenshot PNG]...\n"
-    "                                                              start the game; steps run in order\n"
+    "  zelvuna play [--data-dir DIR] [--assets ROOT] [--headless] [--seed N] ...\n"
+    "                                                              start the game (zelvuna play --help)\n"
+    "  zelvuna play --headless --data-dir DIR --script FILE       a scripted session (- for standard input)\n"
     "  zelvuna save dump FILE                                      print a save file as JSON\n"
     "  zelvuna save write FILE                                     write a save file from JSON on stdin\n"
-    "  zelvuna content check [--root DIR]                          check the content and assets\n";
+    "  zelvuna content check [--root DIR]                          check the content and assets\n"
+    "Each command takes --help.\n";
 
 }  // namespace
 
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   if (args.empty()) args.push_back("play");
   std::string command = args.front();
   std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "play") return zelvuna::RunPlay(rest, std::cout, std::cerr);
+  if (command == "play") return zelvuna::RunPlay(rest, std::cin, std::cout, std::cerr);
   if (command == "save") {
     zelvuna::DiskFileSystem fs;
     return zelvuna::RunSaveTool(rest, std::cin, std::cout, std::cerr, fs);

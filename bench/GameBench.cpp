@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "BenchWords.hpp"
 #include "HeadlessGame.hpp"
 #include "data/Soru.hpp"
 #include "data/Sozluk.hpp"
@@ -17,26 +18,7 @@ std::string ReadSource(const std::string& name) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-// A word list of 100,000 made-up words of 3 to 7 letters, 20,000 of each length.
-std::string GeneratedWordList() {
-  static const char* letters[] = {"A", "B", "C", "Ç", "D", "E", "F", "G", "Ğ", "H", "I", "İ", "K", "L",
-                                  "M", "N", "O", "Ö", "P", "R", "S", "Ş", "T", "U", "Ü", "V", "Y", "Z"};
-  std::string json = "{";
-  uint32_t state = 12345;
-  for (int len = 3; len <= 7; ++len) {
-    json += std::string(len == 3 ? "" : ",") + "\"harf" + std::to_string(len) + "\":[";
-    for (int i = 0; i < 20000; ++i) {
-      json += i ? ",\"" : "\"";
-      for (int k = 0; k < len; ++k) {
-        state = state * 1103515245u + 12345u;
-        json += letters[(state >> 16) % 28];
-      }
-      json += "\"";
-    }
-    json += "]";
-  }
-  return json + ",\"harfSapkaAtilmis\":[],\"ayipKelimeler\":[],\"yanlisKelimeler\":[]}";
-}
+using bench::GeneratedWordList;
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {

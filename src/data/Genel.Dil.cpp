@@ -55,7 +55,10 @@ void Genel::DilSecButon(int yeniDilNo) {
   panelMenu->SetActive(false);
   SoruDosyaOku();
   SozlukDosyaOku();
-  if (SYazTablosu(yeniDilNo)) sYaz = SYazListesi(yeniDilNo);
+  if (SYazTablosu(yeniDilNo))
+    sYaz = SYazListesi(yeniDilNo);
+  else
+    svc_.log.Error("DilSeç - HATA");  // no texts for that language: the previous ones stay
   panelMenu->SetActive(true);
   PopupKapat(false);
   if (engine().Time() > kYeniSoruKontrolSuresi) YeniSorularVarMiKontrol();

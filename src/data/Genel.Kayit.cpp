@@ -2,6 +2,7 @@
 
 #include "data/Genel.hpp"
 
+#include "data/Diller.hpp"
 #include "data/VeriSerializer.hpp"
 #include "platform/engine/Engine.hpp"
 
@@ -44,6 +45,9 @@ void Genel::VeriYaz() {
 void Genel::VeriOku() {
   svc_.log.Info("VERİ OKU");
   svc_.log.Info(veriDosya());
+  // A save cut short (a crash, a kill) leaves its temporary file; the save itself is whole.
+  for (const std::string& yarim : svc_.files.RemoveTemporaries(veriDosya()))
+    svc_.log.Info("Yarım Kalan Veri Dosyası Silindi: " + yarim);
   Veri taze = veri;
   if (svc_.files.Exists(veriDosya())) {
     if (!KayitDosyasiniOku()) {
@@ -112,8 +116,9 @@ void Genel::TercihlerdenOku() {
   veri.satis = p.GetInt("satis", 0);
 }
 
-// Every per-language list has at least its ten entries, and the language is one of them, so a
-// damaged or foreign record cannot index past its lists.
+// Every per-language list has at least its ten entries, and the language is Turkish or English
+// (the only two with content and texts; the rest of the game reads any other number as English), so
+// a damaged or foreign record cannot index past its lists nor mix the two languages.
 void Genel::KayitListeleriniTamamla() {
   const size_t n = static_cast<size_t>(kDilListeBoyu);
   if (veri.soru.size() < n) veri.soru.resize(n, -1);
@@ -121,7 +126,7 @@ void Genel::KayitListeleriniTamamla() {
   if (veri.sandik.size() < n) veri.sandik.resize(n, -1);
   if (veri.extKelime.size() < n) veri.extKelime.resize(n);
   if (veri.ekHarfler.size() < n) veri.ekHarfler.resize(n);
-  if (veri.dilNo < 0 || veri.dilNo >= kDilListeBoyu) {
+  if (veri.dilNo != kDilTurkce && veri.dilNo != kDilIngilizce) {
     svc_.log.Error("Veri dilNo geçersiz: " + std::to_string(veri.dilNo));
     veri.dilNo = 0;
   }

@@ -262,11 +262,13 @@ void Genel::YeniSorularVarMiKontrol() {
 
 void Genel::FixedUpdate() {
   if (veri.dakika <= kDakikaSiniri) {
-    fDakikaSay += static_cast<float>(engine().FixedDeltaTime() / 60.0);
-    if (fDakikaSay >= 1) {
+    // Ticks are counted whole: a float sum of 0.02 / 60 reaches one only on the 3001st tick.
+    const int dakikaTik = static_cast<int>(std::lround(60.0 / engine().FixedDeltaTime()));
+    if (++iDakikaTikSay >= dakikaTik) {
       veri.dakika += 1;
-      fDakikaSay = 0;
+      iDakikaTikSay = 0;
     }
+    fDakikaSay = static_cast<float>(iDakikaTikSay) / static_cast<float>(dakikaTik);
   }
   if (!panelMenu->ActiveSelf()) return;
   MenuSusleri();

@@ -67,17 +67,23 @@ class Okuyucu {
     for (const auto& a : kVeriIntAlanlari) {
       if (!Int(a.ad, v.*a.alan)) return false;
     }
-    if (!Float(v.fotoPerde) || !Dize(v.oyuncuID)) return false;
+    if (!Float(v.fotoPerde) || !Dize(v.oyuncuID, v.oyuncuIDNull)) return false;
     for (const auto& a : kVeriIntListeleri) {
       if (!Liste(a.ad, v.*a.alan, "32-bit integers", [](const Json& j) { return JsonInt(j); })) return false;
     }
     for (const auto& a : kVeriDizeListeleri) {
-      if (!Liste(a.ad, v.*a.alan, "strings", [](const Json& j) -> std::optional<std::string> {
+      // null stands for a null string: read as empty, and marked.
+      std::vector<bool> nuller;
+      if (!Liste(a.ad, v.*a.alan, "strings or nulls", [&](const Json& j) -> std::optional<std::string> {
+            nuller.push_back(j.is_null());
             if (j.is_string()) return j.get<std::string>();
+            if (j.is_null()) return std::string();
             return std::nullopt;
           })) {
         return false;
       }
+      if (std::find(nuller.begin(), nuller.end(), true) == nuller.end()) nuller.clear();
+      v.*a.nuller = std::move(nuller);
     }
     return true;
   }
@@ -128,10 +134,15 @@ class Okuyucu {
     return true;
   }
 
-  bool Dize(std::string& hedef) {
+  bool Dize(std::string& hedef, bool& null) {
     const Json* j = Alan(kVeriOyuncuID);
     if (j == nullptr) return false;
-    if (!j->is_string()) return Hata(std::string("field ") + kVeriOyuncuID + ": not a string");
+    null = j->is_null();
+    if (null) {
+      hedef.clear();
+      return true;
+    }
+    if (!j->is_string()) return Hata(std::string("field ") + kVeriOyuncuID + ": not a string or null");
     hedef = j->get<std::string>();
     return true;
   }
@@ -165,10 +176,15 @@ std::string VeriJsonYaz(const Veri& veri) {
   };
   for (const auto& a : kVeriIntAlanlari) satir(a.ad, veri.*a.alan);
   satir(kVeriFotoPerde, FloatJson(veri.fotoPerde));
-  satir(kVeriOyuncuID, veri.oyuncuID);
+  satir(kVeriOyuncuID, VeriOyuncuIDNullMu(veri) ? Json(nullptr) : Json(veri.oyuncuID));
   for (const auto& a : kVeriIntListeleri) satir(a.ad, veri.*a.alan);
   for (const auto& a : kVeriDizeListeleri) {
-    satir(a.ad, veri.*a.alan, &a == &kVeriDizeListeleri[std::size(kVeriDizeListeleri) - 1]);
+    const std::vector<std::string>& liste = veri.*a.alan;
+    Json dizi = Json::array();
+    for (size_t i = 0; i < liste.size(); ++i) {
+      dizi.push_back(VeriDizeNullMu(veri.*a.nuller, liste, i) ? Json(nullptr) : Json(liste[i]));
+    }
+    satir(a.ad, dizi, &a == &kVeriDizeListeleri[std::size(kVeriDizeListeleri) - 1]);
   }
   return out + "}\n";
 }

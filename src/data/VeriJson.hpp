@@ -1,7 +1,8 @@
 #pragma once
 // The player record as JSON text, for the save tool: the fourteen fields by name, counters in the
 // encoded form the record holds them in. Reading requires every field, with its type, and nothing
-// else; errors name the field.
+// else; errors name the field. A null string of the save (the identity, a list entry) is null here
+// too, in both directions.
 
 #include <optional>
 #include <string>

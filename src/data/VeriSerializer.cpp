@@ -133,7 +133,11 @@ class VeriYazici {
     w_.ClassWithMembersAndTypes(kokId, VeriSinifBilgisi(kutuphaneId), false);
     for (const auto& a : kVeriIntAlanlari) w_.Int32(veri.*a.alan);
     w_.Single(veri.fotoPerde);
-    Dize(veri.oyuncuID);
+    if (VeriOyuncuIDNullMu(veri)) {
+      w_.ObjectNull();
+    } else {
+      Dize(veri.oyuncuID);
+    }
 
     std::vector<int32_t> listeIdleri;
     for (size_t i = 0; i < std::size(kVeriIntListeleri) + std::size(kVeriDizeListeleri); ++i) {
@@ -154,7 +158,7 @@ class VeriYazici {
       if (diziYeni_[sira]) {
         const std::vector<std::string>& liste = veri.*a.alan;
         w_.ArraySingleString(diziIdleri_[sira], static_cast<int32_t>(liste.size()));
-        for (const std::string& s : liste) Dize(s);
+        DizeOgeleri(liste, veri.*a.nuller);
       }
       ++sira;
     }
@@ -179,6 +183,25 @@ class VeriYazici {
     w_.MemberReference(dizi.id);
     w_.Int32(static_cast<int32_t>(boy));
     w_.Int32(0);  // _version: a count of changes that nothing reads
+  }
+
+  // The entries of a string array; consecutive nulls go as one run, as BinaryFormatter writes them.
+  void DizeOgeleri(const std::vector<std::string>& liste, const std::vector<bool>& nuller) {
+    int32_t nullSayisi = 0;
+    auto nulllariYaz = [&] {
+      if (nullSayisi == 1) w_.ObjectNull();
+      if (nullSayisi > 1) w_.ObjectNullMultiple(nullSayisi);
+      nullSayisi = 0;
+    };
+    for (size_t i = 0; i < liste.size(); ++i) {
+      if (VeriDizeNullMu(nuller, liste, i)) {
+        ++nullSayisi;
+        continue;
+      }
+      nulllariYaz();
+      Dize(liste[i]);
+    }
+    nulllariYaz();
   }
 
   void Dize(const std::string& s) {
@@ -216,12 +239,12 @@ class VeriOkuyucu {
     if (!Ilkel(kVeriFotoPerde, PrimitiveType::Single, [&](const nrbf::Value& v) { veri.fotoPerde = v.AsSingle(); })) {
       return false;
     }
-    if (!KokDize(veri.oyuncuID)) return false;
+    if (!KokDize(veri.oyuncuID, veri.oyuncuIDNull)) return false;
     for (const auto& a : kVeriIntListeleri) {
       if (!IntListe(a.ad, veri.*a.alan)) return false;
     }
     for (const auto& a : kVeriDizeListeleri) {
-      if (!DizeListe(a.ad, veri.*a.alan)) return false;
+      if (!DizeListe(a.ad, veri.*a.alan, veri.*a.nuller)) return false;
     }
     return true;
   }
@@ -263,17 +286,18 @@ class VeriOkuyucu {
     return true;
   }
 
-  bool KokDize(std::string& hedef) {
+  bool KokDize(std::string& hedef, bool& null) {
     const nrbf::Value* v = nullptr;
     const nrbf::MemberInfo* m = KokUyesi(kVeriOyuncuID, &v);
     if (m == nullptr) return false;
     if (m->type != BinaryType::String) return Hata(std::string("member ") + kVeriOyuncuID + " has the wrong type");
-    return DizeDegeri(*v, kVeriOyuncuID, hedef);
+    return DizeDegeri(*v, kVeriOyuncuID, hedef, null);
   }
 
-  // A string value: null reads as the empty text.
-  bool DizeDegeri(const nrbf::Value& v, std::string_view ad, std::string& hedef) {
-    if (v.IsNull()) {
+  // A string value: null reads as the empty text, and `null` tells which it was.
+  bool DizeDegeri(const nrbf::Value& v, std::string_view ad, std::string& hedef, bool& null) {
+    null = v.IsNull();
+    if (null) {
       hedef.clear();
       return true;
     }
@@ -339,14 +363,20 @@ class VeriOkuyucu {
     return true;
   }
 
-  bool DizeListe(const char* ad, std::vector<std::string>& hedef) {
+  bool DizeListe(const char* ad, std::vector<std::string>& hedef, std::vector<bool>& nuller) {
     size_t boy = 0;
     const nrbf::Object* dizi = Liste(ad, kString, boy);
     if (dizi == nullptr) return false;
     hedef.resize(boy);
+    nuller.assign(boy, false);
+    bool nullVar = false;
     for (size_t i = 0; i < boy; ++i) {
-      if (!DizeDegeri(dizi->values[i], ad, hedef[i])) return false;
+      bool null = false;
+      if (!DizeDegeri(dizi->values[i], ad, hedef[i], null)) return false;
+      nuller[i] = null;
+      nullVar = nullVar || null;
     }
+    if (!nullVar) nuller.clear();  // no marks at all when nothing is null
     return true;
   }
 

@@ -27,7 +27,8 @@ struct VeriOkumaSonucu {
 std::vector<uint8_t> VeriSerilestir(const Veri& veri, const std::string& kutuphane = kVarsayilanKutuphane);
 
 // Reads a record from untrusted bytes. Never crashes or hangs; any library name is accepted.
-// A null string (the identity or a list entry) reads as the empty text. Lists keep the length
+// A null string (the identity or a list entry) reads as the empty text, marked as null in the
+// record so that it is written back as null. Lists keep the length
 // the file gives them. Members are found by name, in any order; members the record does not know
 // are ignored.
 VeriOkumaSonucu VeriCoz(std::span<const uint8_t> bytes);

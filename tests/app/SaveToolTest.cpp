@@ -50,6 +50,25 @@ TEST(SaveTool, WriteMakesTheSaveFileFromJson) {
   EXPECT_EQ(SaveTool(fs, {"dump", kFile}).out, json);
 }
 
+// Null strings included (the identity, list entries): dump shows them as null and write keeps them.
+TEST(SaveTool, EverySaveBinaryFormatterWroteRoundTripsThroughDumpAndWrite) {
+  for (const std::string name : {"mono-yeni", "mono-karisik", "mono-boylar"}) {
+    SCOPED_TRACE(name);
+    MemoryFileSystem fs;
+    const std::string original = FileText(name + ".bin");
+    fs.Put(kFile, original);
+    ToolRun dump = SaveTool(fs, {"dump", kFile});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, FileText(name + ".json"));
+    ToolRun write = SaveTool(fs, {"write", "/data/again.json"}, dump.out);
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(SaveTool(fs, {"dump", "/data/again.json"}).out, dump.out);
+    const std::string again = fs.Text("/data/again.json");
+    EXPECT_EQ(VeriCoz(std::vector<uint8_t>(again.begin(), again.end())).veri,
+              VeriCoz(std::vector<uint8_t>(original.begin(), original.end())).veri);
+  }
+}
+
 struct Bad {
   const char* name;
   std::vector<std::string> args;

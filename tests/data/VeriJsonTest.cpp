@@ -30,8 +30,18 @@ Veri Varied() {
   return v;
 }
 
+// Null strings, as a .NET save has them: the identity and some list entries.
+Veri WithNulls() {
+  Veri v;
+  v.oyuncuIDNull = true;
+  v.extKelime = {"", "x", ""};
+  v.extKelimeNull = {true, false, false};
+  v.ekHarflerNull = std::vector<bool>(kDilListeBoyu, true);
+  return v;
+}
+
 TEST(VeriJson, RecordsRoundTrip) {
-  for (const Veri& v : {Veri{}, Varied()}) {
+  for (const Veri& v : {Veri{}, Varied(), WithNulls()}) {
     VeriJsonSonucu r = VeriJsonOku(VeriJsonYaz(v));
     ASSERT_TRUE(r.veri) << r.hata;
     EXPECT_EQ(*r.veri, v);
@@ -73,6 +83,19 @@ TEST(VeriJson, EveryFieldIsRequired) {
   }
 }
 
+TEST(VeriJson, NullStringsAreNullUntilTheyHoldText) {
+  Veri v = WithNulls();
+  const std::string json = VeriJsonYaz(v);
+  EXPECT_NE(json.find("\"oyuncuID\": null,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"extKelime\": [null,\"x\",\"\"],"), std::string::npos) << json;
+  // Text the game put in a null's place is written as text.
+  v.oyuncuID = "abc";
+  v.extKelime[0] = "KAR";
+  const std::string filled = VeriJsonYaz(v);
+  EXPECT_NE(filled.find("\"oyuncuID\": \"abc\","), std::string::npos) << filled;
+  EXPECT_NE(filled.find("\"extKelime\": [\"KAR\",\"x\",\"\"],"), std::string::npos) << filled;
+}
+
 TEST(VeriJson, TypesAreChecked) {
   struct Case {
     const char* field;
@@ -89,12 +112,13 @@ TEST(VeriJson, TypesAreChecked) {
       {"kart", "-2147483648", ""},
       {"fotoPerde", "\"x\"", "field fotoPerde: not a 32-bit float"},
       {"fotoPerde", "1", ""},
-      {"oyuncuID", "5", "field oyuncuID: not a string"},
-      {"oyuncuID", "null", "field oyuncuID: not a string"},
+      {"oyuncuID", "5", "field oyuncuID: not a string or null"},
+      {"oyuncuID", "null", ""},
       {"soru", "{}", "field soru: not a list of 32-bit integers"},
       {"sandik", "[1, \"2\"]", "field sandik: not a list of 32-bit integers"},
-      {"extKelime", "[1]", "field extKelime: not a list of strings"},
-      {"ekHarfler", "[null]", "field ekHarfler: not a list of strings"},
+      {"extKelime", "[1]", "field extKelime: not a list of strings or nulls"},
+      {"extKelime", "null", "field extKelime: not a list of strings or nulls"},
+      {"ekHarfler", "[null]", ""},
       {"ekHarfler", "[]", ""},
   };
   for (const Case& c : cases) {

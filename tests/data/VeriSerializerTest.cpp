@@ -68,8 +68,21 @@ Veri Varied() {
   return v;
 }
 
+// Null strings: the identity, a single null, a short run and a run of more than 255.
+Veri WithNulls() {
+  Veri v;
+  v.oyuncuIDNull = true;
+  v.extKelime = {"", "a", "", "", "", "b", ""};
+  v.extKelimeNull = {true, false, true, true, false, false, true};
+  v.ekHarfler = std::vector<std::string>(300);
+  v.ekHarfler[299] = "son";
+  v.ekHarflerNull = std::vector<bool>(300, true);
+  v.ekHarflerNull[299] = false;
+  return v;
+}
+
 TEST(VeriSerializer, RecordsRoundTrip) {
-  for (const Veri& v : {Veri{}, Varied()}) {
+  for (const Veri& v : {Veri{}, Varied(), WithNulls()}) {
     VeriOkumaSonucu r = VeriCoz(VeriSerilestir(v));
     ASSERT_TRUE(r.veri) << r.hata;
     EXPECT_EQ(*r.veri, v);
@@ -98,6 +111,18 @@ TEST(VeriSerializer, ReadsFilesBinaryFormatterWrote) {
     ASSERT_TRUE(r.veri) << r.hata;
     EXPECT_EQ(*r.veri, *expected.veri);
   }
+}
+
+TEST(VeriSerializer, AMarkedNullTheGameFilledIsWrittenAsText) {
+  Veri v = WithNulls();
+  v.oyuncuID = "abcdefghijk";
+  v.extKelime[0] = "KAR";
+  VeriOkumaSonucu r = VeriCoz(VeriSerilestir(v));
+  ASSERT_TRUE(r.veri) << r.hata;
+  EXPECT_EQ(r.veri->oyuncuID, "abcdefghijk");
+  EXPECT_FALSE(r.veri->oyuncuIDNull);
+  EXPECT_EQ(r.veri->extKelime[0], "KAR");
+  EXPECT_EQ(r.veri->extKelimeNull, (std::vector<bool>{false, false, true, true, false, false, true}));
 }
 
 TEST(VeriSerializer, WritesTheGivenLibraryNameAndReadsAnyName) {
@@ -215,11 +240,14 @@ TEST(VeriSerializer, FindsMembersByNameInAnyOrderAndIgnoresUnknownOnes) {
   expected.kart = -21, expected.jeton = -2001, expected.satis = 100, expected.dakika = 60;
   expected.dilNo = 1, expected.acikHarfSay = 2, expected.aktifKart = -41, expected.fotoPerde = 0.5f;
   expected.oyuncuID = "";
+  expected.oyuncuIDNull = true;
   expected.soru = {-3, -7};
   expected.aktifSoru = {};
   expected.sandik = {-5};
   expected.extKelime = {"", "not", "ĞŞ"};
+  expected.extKelimeNull = {true, false, false};
   expected.ekHarfler = {"ĞŞ", ""};
+  expected.ekHarflerNull = {false, true};
   EXPECT_EQ(*r.veri, expected);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -71,6 +73,13 @@ TEST_F(SceneFixture, BrokenLayoutsSayWhereAndWhat) {
       {R"({"name": "a", "image": {"color": "red"}})", "a/image/color: bad colour red"},
       {R"({"name": "a", "children": [{"include": "nowhere.json"}]})", "nowhere.json: layout not found"},
       {R"({"name": "a", "repeat": {"count": 100000}})", ": repeat count out of range"},
+      // Numbers beyond int or float are refused before they are converted.
+      {R"({"name": "a", "repeat": {"count": 2555555552}})", ": repeat count out of range"},
+      {R"({"name": "a", "repeat": {"count": 4.6e100}})", ": repeat count out of range"},
+      {R"({"name": "a", "repeat": {"count": 4, "cols": 1e80}})", ": repeat cols out of range"},
+      {R"({"name": "a", "repeat": {"count": 4, "cols": -9999999999}})", ": repeat cols out of range"},
+      {R"({"name": "a", "button": {"arg": 3000000000}})", "a: button arg out of range"},
+      {R"({"name": "a", "pos": [1e300, 0]})", "a/pos: number out of range"},
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.text), c.error) << c.text;
   EXPECT_NE(Load("{\"name\": "), "");
@@ -113,6 +122,49 @@ TEST_F(SceneFixture, PointerGoesToTheTopmostTargetAndClicksNeedPressAndReleaseOv
   driver.Press("letter");
   driver.Release();
   EXPECT_EQ(events, (std::vector<std::string>{"front", "back", "entered", "pressed", "released"}));
+}
+
+// Throws from every hook; the second behaviour beside it shows that the others still run.
+struct Faulty : Behaviour {
+  std::vector<std::string>* trace = nullptr;
+  void Hook(const char* name) {
+    trace->push_back(name);
+    throw std::runtime_error(std::string(name) + " broke");
+  }
+  void Awake() override { Hook("Awake"); }
+  void OnEnable() override { Hook("OnEnable"); }
+  void Start() override { Hook("Start"); }
+  void FixedUpdate() override { Hook("FixedUpdate"); }
+};
+
+struct Healthy : Behaviour {
+  int ticks = 0;
+  void FixedUpdate() override { ++ticks; }
+};
+
+TEST_F(SceneFixture, ExceptionsFromGameCodeAreLoggedAndTheGameGoesOn) {
+  ASSERT_EQ(Load(R"([{"name": "f"}, {"name": "btn", "size": [200, 200], "button": {}, "hit": {"radius": 90}}])"), "");
+  auto& root = engine.GetScene().Root();
+  std::vector<std::string> trace;
+  root.Find("f")->AddBehaviour<Faulty>().trace = &trace;
+  auto& healthy = root.Find("f")->AddBehaviour<Healthy>();
+  root.Find("btn")->button->onClick = [] { throw std::runtime_error("click broke"); };
+  root.Find("btn")->hitArea->onPressed = [] { throw 42; };
+  engine.GetInput().onKey = [](const KeyEvent&) { throw std::runtime_error("key broke"); };
+  engine.Boot();
+  driver.Frames(1);
+  driver.Click("btn");
+  engine.GetInput().QueueKey({KeyKind::Return, ""});
+  driver.Frames(1);
+
+  EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 4),
+            (std::vector<std::string>{"Awake", "OnEnable", "Start", "FixedUpdate"}));
+  EXPECT_GT(healthy.ticks, 1);
+  for (const char* line :
+       {"Awake of f failed: Awake broke", "OnEnable of f failed: OnEnable broke", "Start of f failed: Start broke",
+        "FixedUpdate of f failed: FixedUpdate broke", "pressed handler of btn failed: unknown error",
+        "button of btn failed: click broke", "key handler failed: key broke"})
+    EXPECT_TRUE(log.Has(line)) << line;
 }
 
 }  // namespace

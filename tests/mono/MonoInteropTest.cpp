@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 struct Ornek {
   std::string ad;
-  Veri veri;                                    // what reading must give (null strings as "")
+  Veri veri;                                    // what reading must give (null strings as "", marked)
   std::set<std::pair<std::string, int>> nulls;  // strings the tool writes as null: list and index, -1 for oyuncuID
   int kapasite = 0;                             // capacity of every list, 0 for the count
   bool intern = true;                           // equal strings are one object: written once, then referenced
@@ -126,6 +127,7 @@ MonoOkumasi MetniOku(const std::string& metin) {
     } else if (ad == "oyuncuID") {
       m.nullSayisi += t.at(0) == "-";
       v.oyuncuID = FromHex(t.at(0));
+      v.oyuncuIDNull = t.at(0) == "-";
     } else if (tamListeler.count(ad) || dizeListeler.count(ad)) {
       m.kapasiteler[ad] = t.at(0) == "null" ? -1 : std::stoi(t.at(0));
       if (tamListeler.count(ad)) {
@@ -133,10 +135,14 @@ MonoOkumasi MetniOku(const std::string& metin) {
         for (size_t i = 1; i < t.size(); ++i) tamListeler[ad]->push_back(std::stoi(t[i]));
       } else {
         dizeListeler[ad]->clear();
+        std::vector<bool>& nuller = ad == "extKelime" ? v.extKelimeNull : v.ekHarflerNull;
+        nuller.clear();
         for (size_t i = 1; i < t.size(); ++i) {
           m.nullSayisi += t[i] == "-";
           dizeListeler[ad]->push_back(FromHex(t[i]));
+          nuller.push_back(t[i] == "-");
         }
+        if (std::find(nuller.begin(), nuller.end(), true) == nuller.end()) nuller.clear();
       }
     }
   }
@@ -237,6 +243,15 @@ std::vector<Ornek> Ornekler() {
   bos.veri.fotoPerde = FLT_MAX;
   c.push_back(bos);
 
+  // Nulls among shared texts: a single null, a short run, and a run of more than 255.
+  Ornek nullOrtak = Adli("null-ortak");
+  nullOrtak.nulls = {{"oyuncuID", -1}, {"extKelime", 1}, {"extKelime", 2}, {"extKelime", 3}, {"extKelime", 6}};
+  nullOrtak.veri.extKelime = {"a", "", "", "", "b", "a", "", "c", "", ""};
+  nullOrtak.veri.ekHarfler = std::vector<std::string>(300);
+  nullOrtak.veri.ekHarfler[299] = "son";
+  for (int i = 0; i < 299; ++i) nullOrtak.nulls.insert({"ekHarfler", i});
+  c.push_back(nullOrtak);
+
   // The same texts again and again: referenced when they are one object, repeated when not.
   for (bool intern : {true, false}) {
     Ornek tekrar = Adli(intern ? "tekrar-ortak" : "tekrar-ayri");
@@ -255,6 +270,19 @@ std::vector<Ornek> Ornekler() {
   boylar.veri.extKelime = {"tek"};
   boylar.veri.ekHarfler = {};
   c.push_back(boylar);
+
+  // What reading gives: the null strings marked in the record.
+  for (Ornek& o : c) {
+    for (const auto& [liste, i] : o.nulls) {
+      if (liste == "oyuncuID") {
+        o.veri.oyuncuIDNull = true;
+        continue;
+      }
+      std::vector<bool>& nuller = liste == "extKelime" ? o.veri.extKelimeNull : o.veri.ekHarflerNull;
+      nuller.resize(liste == "extKelime" ? o.veri.extKelime.size() : o.veri.ekHarfler.size());
+      nuller[static_cast<size_t>(i)] = true;
+    }
+  }
   return c;
 }
 
@@ -302,21 +330,21 @@ TEST(UsToMono, BinaryFormatterReadsWhatWeWrite) {
     MonoOkumasi m = MetniOku(Oku(dir.Yol() / (c.ad + ".txt")));
     ASSERT_EQ(m.hata, "");
     EXPECT_EQ(m.veri, c.veri);
-    EXPECT_EQ(m.nullSayisi, 0);
+    EXPECT_EQ(m.nullSayisi, static_cast<int>(c.nulls.size()));
     EXPECT_EQ(m.kapasiteler["soru"], static_cast<int>(c.veri.soru.size()));
     EXPECT_EQ(m.kapasiteler["ekHarfler"], static_cast<int>(c.veri.ekHarfler.size()));
   }
 }
 
 // With lists laid out as ours are and equal texts shared, BinaryFormatter writes the very bytes
-// we write: same records, same order, same object ids.
+// we write: same records, same order, same object ids, same runs of nulls.
 TEST(UsToMono, WritesTheBytesBinaryFormatterWrites) {
   GeciciKlasor dir;
   ASSERT_FALSE(dir.Yol().empty());
   std::vector<std::pair<fs::path, fs::path>> ciftler;
   std::vector<Ornek> ornekler;
   for (Ornek c : Ornekler()) {
-    if (!c.nulls.empty() || !c.intern) continue;
+    if (!c.intern) continue;
     c.exact = true;
     c.kapasite = 0;
     Yaz(dir.Yol() / (c.ad + ".txt"), OrnekMetni(c));

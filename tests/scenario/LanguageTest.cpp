@@ -55,6 +55,15 @@ TEST_F(Language, AMissingResourceKeepsThePreviousContentAndLogs) {
   EXPECT_EQ(G().sYaz.at(3), "OK");  // the interface texts still follow the switch
 }
 
+TEST_F(Language, ASwitchToALanguageWithoutTextsKeepsTheTextsAndLogs) {
+  world.device.language = "en";
+  Launch();
+  G().DilSecButon(7);
+  EXPECT_TRUE(game->GetLog().Has("DilSeç - HATA"));
+  EXPECT_EQ(G().sYaz.at(3), "OK");
+  EXPECT_TRUE(D().IsActive("panelGenel/panelMenu"));
+}
+
 TEST_F(Language, AMalformedFileAtTheFirstReadLeavesThePlaceholders) {
   options.overlay["content/tr/sozluk.json"] = "{\"harf3\": [";
   options.overlay["content/tr/sorular.json"] = "[]";

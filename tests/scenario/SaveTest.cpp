@@ -158,5 +158,51 @@ TEST_F(Save, ALanguageOutsideTheListsLoadsAsTurkish) {
   EXPECT_EQ(G().veri.soru.size(), 10u);
 }
 
+// A save or preference write killed before its rename leaves a temporary file; the next launch
+// removes them and keeps the files themselves.
+TEST_F(Save, TemporariesLeftByCutShortWritesAreRemovedAtLaunch) {
+  Launch();
+  G().VeriSet("jeton", 250, true);
+  G().VeriYaz();
+  Quit();
+  const std::string prefs = FileSystem::Join(world.dataDir, Game::kPreferenceFile);
+  for (const std::string& leftover : {SavePath() + ".tmp-a1B2c3", SavePath() + ".tmp-Zz9yX8", prefs + ".tmp-q7W8e9"})
+    world.data.Put(leftover, "half");
+  Launch();
+  EXPECT_EQ(world.data.Files().count(SavePath() + ".tmp-a1B2c3"), 0u);
+  EXPECT_EQ(world.data.Files().count(SavePath() + ".tmp-Zz9yX8"), 0u);
+  EXPECT_EQ(world.data.Files().count(prefs + ".tmp-q7W8e9"), 0u);
+  EXPECT_TRUE(game->GetLog().Has("Yarım Kalan Veri Dosyası Silindi: " + SavePath() + ".tmp-a1B2c3"));
+  EXPECT_TRUE(game->GetLog().HasPrefix("Preferences file " + prefs + ": removed " + prefs + ".tmp-q7W8e9"));
+  EXPECT_EQ(G().VeriGet("jeton"), 750);
+  EXPECT_FALSE(game->GetLog().Has("Veri Dosyası Okuma Hatası"));
+}
+
+// Only Turkish and English have content and texts: any other stored number, from the save or from
+// the preference copies, starts the game in Turkish (and is saved so).
+TEST_F(Save, ALanguageOtherThanTurkishOrEnglishStartsInTurkish) {
+  for (bool fromSave : {true, false}) {
+    for (int dil : {2, 7, 9, -1}) {
+      SCOPED_TRACE((fromSave ? "save, language " : "preferences, language ") + std::to_string(dil));
+      world.dataDir = "/data/" + std::to_string(fromSave) + std::to_string(dil);  // a fresh device
+      StoredChoice();
+      if (fromSave) {
+        Veri v;
+        v.dilNo = dil;
+        PutSave(v);
+      } else {
+        WithStoredPrefs([&](PreferenceStore& p) { p.SetInt("zlvdilno", dil); });
+      }
+      Launch();
+      EXPECT_EQ(G().veri.dilNo, 0);
+      EXPECT_EQ(G().sYaz.at(3), "TAMAM");
+      EXPECT_EQ(G().soru.liste.at(0), "SORU0");
+      EXPECT_EQ(ReadSave().dilNo, 0);
+      EXPECT_TRUE(game->GetLog().Has("Veri dilNo geçersiz: " + std::to_string(dil)));
+      Quit();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvuna::test

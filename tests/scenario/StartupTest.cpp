@@ -139,6 +139,9 @@ TEST_F(Startup, PlayTimeCountsWholeMinutesOfTicks) {
   EXPECT_EQ(G().veri.dakika, 0);
   D().Seconds(2);
   EXPECT_EQ(G().veri.dakika, 1);
+  // A minute is exactly 3000 ticks: ten minutes since launch count ten, not nine.
+  D().Seconds(600 - D().GetEngine().Time());
+  EXPECT_EQ(G().veri.dakika, 10);
   G().veri.dakika = 2000000000;  // past the limit the counter stops
   D().Seconds(61);
   EXPECT_EQ(G().veri.dakika, 2000000000);

@@ -44,6 +44,28 @@ TEST(DiskFileSystem, FailedWriteKeepsTheOldFileAndCleansUp) {
   EXPECT_FALSE(disk.WriteAtomic(dir.Path() + "/", Bytes("x")));
 }
 
+// What a write killed before its rename leaves: only those of the given file go.
+TEST(DiskFileSystem, TemporariesOfCutShortWritesAreRemovedAndNothingElse) {
+  TempDir dir;
+  DiskFileSystem disk;
+  const std::string path = dir.File("zlvveri.json");
+  ASSERT_TRUE(disk.WriteAtomic(path, Bytes("save")));
+  for (const char* name : {"zlvveri.json.tmp-a1B2c3", "zlvveri.json.tmp-ZZZZZZ", "zlvveri.json.tmp-abc",
+                           "zlvveri.json.tmp-abcdefg", "prefs.json.tmp-a1B2c3", "zlvveri.json.bozuk1"}) {
+    ASSERT_TRUE(disk.WriteAtomic(dir.File(name), Bytes("x")));
+  }
+  ASSERT_TRUE(disk.MakeDirectories(dir.File("zlvveri.json.tmp-dirdir")));
+  std::vector<std::string> removed = disk.RemoveTemporaries(path);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed,
+            (std::vector<std::string>{dir.File("zlvveri.json.tmp-ZZZZZZ"), dir.File("zlvveri.json.tmp-a1B2c3")}));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{"prefs.json.tmp-a1B2c3", "zlvveri.json", "zlvveri.json.bozuk1",
+                                      "zlvveri.json.tmp-abc", "zlvveri.json.tmp-abcdefg", "zlvveri.json.tmp-dirdir"}));
+  EXPECT_EQ(disk.ReadAll(path), Bytes("save"));
+  EXPECT_TRUE(disk.RemoveTemporaries(dir.File("nowhere/x.json")).empty());
+}
+
 TEST(DiskFileSystem, ReadAllHonoursTheSizeCap) {
   TempDir dir;
   DiskFileSystem disk;

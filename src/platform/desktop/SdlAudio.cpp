@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.hpp"
@@ -21,16 +23,52 @@ std::string ReadText(const std::string& path) {
   SDL_RWclose(f);
   return out;
 }
+
+
+// Whether ALSA has a sound card to open. Without one, opening ALSA (also under sndio) fills the
+// terminal with the library's own complaints before it fails.
+bool AlsaHasCard() {
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos && !first.empty();
+}
+
+// Drivers that make no sound, tried only when nothing else opens.
+bool Silent(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
+
+bool TryDriver(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(const std::string& soundDir, Log& log) : log_(log) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_.Error(std::string("audio: no device: ") + Mix_GetError());
+  if (!OpenDevice()) {
+    log_.Error(std::string("audio: none at all: ") + Mix_GetError());
     return;
   }
   open_ = true;
   Mix_AllocateChannels(16);
   LoadTable(soundDir);
+}
+
+bool SdlAudio::OpenDevice() {
+  // A driver the user named is theirs to choose.
+  if (const char* asked = std::getenv("SDL_AUDIODRIVER"); asked && *asked) return TryDriver(nullptr);
+  bool alsaCard = AlsaHasCard();
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    std::string driver = SDL_GetAudioDriver(i);
+    if (Silent(driver) || ((driver == "alsa" || driver == "sndio") && !alsaCard)) continue;
+    if (TryDriver(driver.c_str())) return true;
+  }
+  // Silence, with the mixer still running: sounds play (and end) as they would on a device.
+  log_.Info("audio: no sound device, playing in silence");
+  return TryDriver("dummy");
 }
 
 SdlAudio::~SdlAudio() {

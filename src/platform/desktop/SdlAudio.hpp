@@ -15,7 +15,8 @@ class Log;
 
 class SdlAudio : public Audio {
  public:
-  // Opens the audio device and loads the table. Without a device every call does nothing.
+  // Opens the audio device and loads the table. On a machine without sound it plays in silence
+  // (one log line); when not even that opens, every call does nothing.
   SdlAudio(const std::string& soundDir, Log& log);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
@@ -26,6 +27,7 @@ class SdlAudio : public Audio {
   bool IsPlaying(const std::string& clip) const override;
 
  private:
+  bool OpenDevice();
   void LoadTable(const std::string& soundDir);
 
   Log& log_;

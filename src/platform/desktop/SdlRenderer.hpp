@@ -1,14 +1,18 @@
 #pragma once
-// Draws the scene with SDL2: images (colour, picture, fill fraction, rounded corners), texts with
-// SDL2_ttf, scaled and turned as the nodes say. Works on a window's renderer or on a software
-// renderer over a surface (screenshots without a display).
+// Draws the scene with SDL2, node after node in tree order (later siblings over earlier ones): for
+// each node its trail, its particles, its image (tinted picture or plain, possibly rounded, rectangle,
+// with its fill fraction), its text and its line, then its children. Images and texts follow the
+// node's world scale and turn. Works on a window's renderer or on a software renderer over a surface
+// (screenshots without a display).
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
-#include <map>
 #include <string>
+#include <vector>
 
+#include "platform/desktop/PictureCache.hpp"
+#include "platform/desktop/ShapeMesh.hpp"
+#include "platform/desktop/TextCache.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/engine/Renderer.hpp"
 
@@ -31,24 +35,47 @@ class SdlRenderer : public Renderer {
   // Whether Render presents the frame (a window) or leaves it in the target (a screenshot).
   void SetPresent(bool present) { present_ = present; }
 
+  const PictureCache& Pictures() const { return pictures_; }
+  const TextCache& Texts() const { return texts_; }
+
  private:
-  struct Frame {
-    float scale;  // pixels per canvas unit
-    Vec2 pixels;
+  // Where a node lands on the screen.
+  struct Placement {
+    SDL_FPoint centre;  // pixels
+    float width;        // pixels, scale applied
+    float height;
+    float scaleX;  // world scale times pixels per canvas unit
+    float scaleY;
+    float degrees;  // clockwise on the screen
+    SDL_RendererFlip flip;
   };
-  void DrawNode(const Node& n, const Frame& f);
-  void DrawImage(const Node& n, const SDL_FRect& r, float angle);
-  void DrawText(const Node& n, const SDL_FRect& r, float angle);
-  SDL_Texture* Picture(const std::string& name);
-  TTF_Font* Font(int pixelSize, bool bold);
+  Placement Place(const Node& n) const;
+  SDL_FPoint ToScreen(Vec2 canvas) const;
+
+  void DrawNode(const Node& n);
+  void DrawImage(const Node& n, const Placement& at);
+  void DrawPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
+  void DrawPlain(const Node& n, const Placement& at);
+  void DrawText(const Node& n, const Placement& at);
+  void DrawParticles(const Node& n);
+  void DrawTrail(const Node& n);
+  void DrawLine(const Node& n);
+  void FlushMesh(SDL_Texture* texture);
+  SDL_Texture* Dot();
 
   SDL_Renderer* sdl_;
-  std::string assetDir_;
-  std::string fontPath_;
   Log& log_;
+  PictureCache pictures_;
+  TextCache texts_;
+  ShapeMesh mesh_;
+  std::vector<SDL_FPoint> points_;
+  std::vector<ShapeMesh::RibbonPoint> ribbon_;
+  SDL_Texture* dot_ = nullptr;
   bool present_ = true;
-  std::map<std::string, SDL_Texture*> pictures_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // This frame's geometry: pixels per canvas unit, screen size, and game time for the trails.
+  float pixelsPerUnit_ = 1;
+  Vec2 screen_;
+  double now_ = 0;
 };
 
 }  // namespace zelvuna

@@ -3,7 +3,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/desktop/DisplayProbe.hpp"
 
 #include "platform/engine/Engine.hpp"
 
@@ -21,9 +24,35 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// How long a display on another host may take to answer before the game gives up on it.
+constexpr int kDisplayTimeoutMs = 2000;
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Only the display servers: without one SDL would settle for drawing off screen, a window nobody sees.
+// An SDL_VIDEODRIVER of the user's own still wins over this.
+void AskForDisplayServer() {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+}
+
+}  // namespace
+
 bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error) {
+  if (!Set("SDL_VIDEODRIVER") && !Set("WAYLAND_DISPLAY") && Set("DISPLAY") &&
+      !XServerAnswers(std::getenv("DISPLAY"), kDisplayTimeoutMs, error)) {
+    error = "no X server: " + error;
+    return false;
+  }
+  AskForDisplayServer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    if (error.empty() || error.find("not been initialized") != std::string::npos)
+      error = "no display server answers";
     return false;
   }
   if (TTF_WasInit() == 0) TTF_Init();
@@ -40,6 +69,7 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  SDL_StartTextInput();
   last_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -54,31 +84,59 @@ void SdlWindow::Pump(Engine& engine, bool& open) {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   Vec2 px = PixelSize();
-  float sx = px.x / static_cast<float>(ww), sy = px.y / static_cast<float>(wh);
+  // Mouse positions come in window units; the engine's screen is in drawable pixels.
+  Vec2 perUnit{px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
+  Input& in = engine.GetInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    Input& in = engine.GetInput();
-    switch (e.type) {
-      case SDL_QUIT:
-        open = false;
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          in.Queue(
-              {PointerEventKind::Down, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy}});
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-          in.Queue({PointerEventKind::Up, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy}});
-        break;
-      case SDL_MOUSEMOTION:
-        in.Queue({PointerEventKind::Move, {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy}});
-        break;
-      default:
-        break;
-    }
+    if (e.type == SDL_QUIT) open = false;
+    Translate(e, perUnit, in);
   }
-  engine.GetInput().SetScreen(px);
+  in.SetScreen(px);
+}
+
+void SdlWindow::Translate(const SDL_Event& e, Vec2 perUnit, Input& in) {
+  auto at = [&](Sint32 x, Sint32 y) { return Vec2{static_cast<float>(x) * perUnit.x, static_cast<float>(y) * perUnit.y}; };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) in.Queue({PointerEventKind::Down, at(e.button.x, e.button.y)});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) in.Queue({PointerEventKind::Up, at(e.button.x, e.button.y)});
+      break;
+    case SDL_MOUSEMOTION:
+      in.Queue({PointerEventKind::Move, at(e.motion.x, e.motion.y)});
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        in.Queue({PointerEventKind::Leave, {}});
+      break;
+    case SDL_TEXTINPUT:
+      in.QueueKey({KeyKind::Text, e.text.text});
+      break;
+    case SDL_KEYDOWN:
+      TranslateKey(e.key, in);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::TranslateKey(const SDL_KeyboardEvent& k, Input& in) {
+  switch (k.keysym.sym) {
+    case SDLK_BACKSPACE:
+      in.QueueKey({KeyKind::Backspace, {}});  // held down, it repeats
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (!k.repeat) in.QueueKey({KeyKind::Return, {}});
+      break;
+    case SDLK_ESCAPE:
+      if (!k.repeat) in.QueueKey({KeyKind::Escape, {}});
+      break;
+    default:
+      break;
+  }
 }
 
 bool SdlWindow::RunFrame(Engine& engine) {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: an SDL2 window in the phone's portrait shape, the frame loop with the frame
-// rate cap, and the mouse as the primary pointer.
+// rate cap, the mouse as the primary pointer (leaving the window or losing the focus ends a press)
+// and the keyboard (typed text, Backspace, Return, Escape).
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 namespace zelvuna {
 
 class Engine;
+class Input;
 
 class SdlWindow {
  public:
@@ -19,7 +21,7 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // False (with the reason in `error`) when there is no display.
+  // False (with the reason in `error`) when there is no display; never waits long for one.
   bool Open(const std::string& title, Vec2 size, std::string& error);
   SDL_Renderer* Renderer() const { return renderer_; }
   // The drawable size in pixels (larger than the window on high-density screens).
@@ -35,6 +37,9 @@ class SdlWindow {
  private:
   bool RunFrame(Engine& engine);
   void Pump(Engine& engine, bool& open);
+  // Hands one SDL event to the engine's input: mouse as the pointer, typed text and the game's keys.
+  static void Translate(const SDL_Event& e, Vec2 perUnit, Input& in);
+  static void TranslateKey(const SDL_KeyboardEvent& k, Input& in);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -2,7 +2,8 @@
 // A game component attached to a scene node. The engine calls its hooks: Awake once when it first
 // becomes active, OnEnable each time its node becomes active, Start once before its first tick,
 // FixedUpdate on every fixed tick while active. Its timed routines stop when it is destroyed and
-// when its node becomes inactive.
+// when its node becomes inactive. An exception that escapes a hook is logged ("Start of <node>
+// failed: ...") and the engine goes on with the next one.
 
 #include "platform/engine/Routine.hpp"
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Guarded.hpp"
 #include "platform/engine/Node.hpp"
 #include "platform/engine/Scene.hpp"
 
@@ -42,6 +44,12 @@ bool StillInScene(Scene& scene, Node* n) {
   return find(scene.Root());
 }
 
+// Calls a handler the game set on node `n`; what it throws is logged and goes no further.
+void Fire(Scene& scene, const Node& n, const char* what, const std::function<void()>& handler) {
+  Guarded(
+      scene.GetEngine().GetLog(), [&] { return std::string(what) + " of " + n.Path(); }, handler);
+}
+
 }  // namespace
 
 Vec2 Input::CanvasSize() const {
@@ -77,34 +85,41 @@ void Input::Dispatch(Scene& scene) {
   while (!keys_.empty()) {
     KeyEvent k = std::move(keys_.front());
     keys_.pop_front();
-    if (onKey) onKey(k);
+    if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { onKey(k); });
   }
 }
 
 void Input::Handle(Scene& scene, const PointerEvent& e) {
-  screen_ = e.screen;
-  canvas_ = ScreenToCanvas(e.screen);
-  Node* under = HitTest(scene, canvas_);
+  // A pointer that left the window is not anywhere in it: it stays where it was last seen.
+  const bool left = e.kind == PointerEventKind::Leave;
+  if (!left) {
+    screen_ = e.screen;
+    canvas_ = ScreenToCanvas(e.screen);
+  }
+  Node* under = left ? nullptr : HitTest(scene, canvas_);
   switch (e.kind) {
     case PointerEventKind::Down:
       held_ = true;
       pressed_ = under;
       hovered_ = under;
-      if (under && under->hitArea && under->hitArea->onPressed) under->hitArea->onPressed();
+      if (under && under->hitArea && under->hitArea->onPressed)
+        Fire(scene, *under, "pressed handler", under->hitArea->onPressed);
       break;
     case PointerEventKind::Move:
       if (under != hovered_) {
         hovered_ = under;
-        if (held_ && under && under->hitArea && under->hitArea->onEntered) under->hitArea->onEntered();
+        if (held_ && under && under->hitArea && under->hitArea->onEntered)
+          Fire(scene, *under, "entered handler", under->hitArea->onEntered);
       }
       break;
     case PointerEventKind::Leave: {
+      hovered_ = nullptr;
       if (!held_) break;
       held_ = false;
       Node* pressed = pressed_;
       pressed_ = nullptr;
-      hovered_ = nullptr;
-      if (pressed && pressed->hitArea && pressed->hitArea->onReleased) pressed->hitArea->onReleased();
+      if (pressed && pressed->hitArea && pressed->hitArea->onReleased)
+        Fire(scene, *pressed, "released handler", pressed->hitArea->onReleased);
       break;
     }
     case PointerEventKind::Up: {
@@ -112,10 +127,11 @@ void Input::Handle(Scene& scene, const PointerEvent& e) {
       Node* pressed = pressed_;
       pressed_ = nullptr;
       if (!pressed) break;
-      if (pressed->hitArea && pressed->hitArea->onReleased) pressed->hitArea->onReleased();
+      if (pressed->hitArea && pressed->hitArea->onReleased)
+        Fire(scene, *pressed, "released handler", pressed->hitArea->onReleased);
       if (pressed == under && pressed->button && pressed->button->interactable && pressed->button->onClick &&
           pressed->ActiveInHierarchy())
-        pressed->button->onClick();
+        Fire(scene, *pressed, "button", pressed->button->onClick);
       break;
     }
   }

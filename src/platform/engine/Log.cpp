@@ -10,6 +10,14 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (echo_) echo_(lines_.back());
 }
 
+void Log::SetEcho(std::function<void(const LogLine&)> echo) {
+  echo_ = std::move(echo);
+  if (!echo_) return;
+  // A copy: an echo that logs must not disturb the lines being replayed.
+  const std::vector<LogLine> earlier = lines_;
+  for (const LogLine& line : earlier) echo_(line);
+}
+
 bool Log::Has(std::string_view text) const {
   return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
 }

@@ -28,8 +28,11 @@ class Log {
   bool HasPrefix(std::string_view prefix) const;
   void Clear() { lines_.clear(); }
 
-  // Lines are also handed to the echo, if one is set (the desktop build prints them).
-  void SetEcho(std::function<void(const LogLine&)> echo) { echo_ = std::move(echo); }
+  // Lines are also handed to the echo, if one is set (the desktop build prints them). The echo first
+  // gets the lines logged before it was set, so that a start-up is echoed whole.
+  void SetEcho(std::function<void(const LogLine&)> echo);
+  // The same for a caller that has taken the earlier lines itself: only lines logged from now on.
+  void SetEchoFromNow(std::function<void(const LogLine&)> echo) { echo_ = std::move(echo); }
   // Keeps at most this many lines in memory; the oldest go first.
   void SetCapacity(size_t capacity) { capacity_ = capacity; }
 

@@ -2,6 +2,7 @@
 // The optional parts a scene node can carry. Plain data: the renderer, the input dispatcher and the
 // audio back-end read them; the game writes them.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ struct ImagePart {
 
 // A rectangular button: a press and release over it is a click.
 struct ButtonPart {
-  std::string action;  // name the composition root binds to a handler
-  int arg = 0;
+  std::string action;   // name the composition root binds to a handler
+  int arg = 0;          // the handler's argument, when it is a number (or a true/false as 1/0)
+  std::string argText;  // the handler's argument, when the layout gives it as a text
   bool interactable = true;
   std::function<void()> onClick;
 };
@@ -48,28 +50,87 @@ struct InputFieldPart {
   std::string text;
 };
 
+// One live particle of an emitter, in canvas space: it keeps the world position it was emitted at
+// and flies on its own, whatever the emitter does afterwards.
+struct Particle {
+  Vec2 position;
+  Vec2 velocity;  // canvas units per second
+  Color color;
+  float age = 0;
+  float lifetime = 1;
+};
+
+// A particle emitter. Play() emits a burst of `count` particles at the emitter's position in the
+// next frame and, when `rate` is above 0, a stream of `rate` particles a second for `duration`
+// seconds (for ever when `loop`). `playing` stays true until the last particle has died. The engine
+// steps the live particles once a frame on game time (Particles.hpp).
 struct ParticlePart {
+  int count = 12;                 // particles per Play()
+  float lifetimeMin = 0.4f;       // seconds; each particle draws its own from the range
+  float lifetimeMax = 0.8f;
+  float speedMin = 200;           // canvas units per second
+  float speedMax = 500;
+  float direction = 90;           // degrees, 0 along +x, 90 straight up
+  float spread = 360;             // width of the cone around `direction`, degrees
+  float gravity = 0;              // canvas units per second², pulling down
+  float radius = 0;               // particles start this far from the centre at most
+  float startSize = 30;           // diameter in canvas units, at birth and at death
+  float endSize = 0;
+  std::string picture;            // empty: a soft round dot
+  Color startColor{1, 1, 1, 1};   // tints the particles emitted from now on
+  bool fade = true;               // alpha falls to 0 over each particle's life
+  float duration = 1.0f;          // seconds of stream emission after Play()
+  float rate = 0;                 // stream particles per second; 0 emits bursts only
+  bool loop = false;              // the stream runs until Stop()
+
   bool playing = false;
-  int particleCount = 0;
-  Color startColor{1, 1, 1, 1};
-  float duration = 1.0f;
-  void Play() { playing = true; }
+  int particleCount = 0;          // live particles
+  std::vector<Particle> live;
+
+  // Emission state, kept by the engine.
+  bool burstDue = false;
+  float emitClock = 0;            // seconds since Play()
+  float emitCarry = 0;            // fraction of a stream particle owed
+  uint32_t rng = 0;               // 0 until the engine seeds it
+  bool hasLastPosition = false;
+  Vec2 lastPosition;              // emitter position in the previous step, for smooth streams
+
+  void Play() {
+    playing = true;
+    burstDue = true;
+    emitClock = 0;
+    emitCarry = 0;
+  }
   void Stop() {
     playing = false;
+    burstDue = false;
     particleCount = 0;
+    live.clear();
   }
 };
 
+// A line through points in canvas coordinates (origin at the canvas centre, y up), whatever node
+// carries it; drawn `width` wide with round joins and round ends. The node's active flag hides it.
 struct PolylinePart {
   std::vector<Vec3> points;
   float width = 10;
   Color color{1, 1, 1, 1};
 };
 
+struct TrailPoint {
+  Vec2 position;  // canvas
+  double time;    // game time it was recorded at
+};
+
+// The path a node leaves behind: while `emitting`, the engine records the node's world position each
+// frame; points older than `time` seconds drop. Drawn as a ribbon that narrows and fades towards its
+// oldest end.
 struct TrailPart {
   bool emitting = true;
   float time = 0.3f;
+  float width = 20;  // canvas units at the newest end
   Color color{1, 1, 1, 1};
+  std::vector<TrailPoint> points;  // oldest first
 };
 
 struct AudioSourcePart {

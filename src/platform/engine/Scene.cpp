@@ -4,6 +4,7 @@
 
 #include "platform/engine/Behaviour.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/Guarded.hpp"
 
 namespace zelvuna {
 
@@ -28,12 +29,17 @@ void Scene::Unregister(Behaviour* b) {
     behaviours_.erase(it);
 }
 
+void Scene::Call(Behaviour& b, const char* hook, void (Behaviour::*fn)()) {
+  Guarded(
+      engine_.GetLog(), [&] { return std::string(hook) + " of " + b.node().Path(); }, [&] { (b.*fn)(); });
+}
+
 void Scene::Enable(Behaviour& b) {
   if (!b.awoken_) {
     b.awoken_ = true;
-    b.Awake();
+    Call(b, "Awake", &Behaviour::Awake);
   }
-  b.OnEnable();
+  Call(b, "OnEnable", &Behaviour::OnEnable);
 }
 
 void Scene::Boot() {
@@ -44,12 +50,12 @@ void Scene::Boot() {
     Behaviour* b = behaviours_[i];
     if (b && b->node().ActiveInHierarchy() && !b->awoken_) {
       b->awoken_ = true;
-      b->Awake();
+      Call(*b, "Awake", &Behaviour::Awake);
     }
   }
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->node().ActiveInHierarchy()) b->OnEnable();
+    if (b && b->node().ActiveInHierarchy()) Call(*b, "OnEnable", &Behaviour::OnEnable);
   }
   --passDepth_;
   Compact();
@@ -62,7 +68,7 @@ void Scene::StartPending() {
     Behaviour* b = behaviours_[i];
     if (b && b->awoken_ && !b->started_ && b->node().ActiveInHierarchy()) {
       b->started_ = true;
-      b->Start();
+      Call(*b, "Start", &Behaviour::Start);
     }
   }
   --passDepth_;
@@ -73,7 +79,7 @@ void Scene::FixedUpdate() {
   ++passDepth_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->node().ActiveInHierarchy()) b->FixedUpdate();
+    if (b && b->started_ && b->node().ActiveInHierarchy()) Call(*b, "FixedUpdate", &Behaviour::FixedUpdate);
   }
   --passDepth_;
   Compact();

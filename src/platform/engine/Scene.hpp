@@ -51,6 +51,8 @@ class Scene {
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
   void Enable(Behaviour& b);
+  // Runs one hook of `b`; an exception from it is logged and stops there.
+  void Call(Behaviour& b, const char* hook, void (Behaviour::*fn)());
   void Compact();
 
   Engine& engine_;

@@ -1,6 +1,12 @@
 #include "platform/engine/SceneLoader.hpp"
 
+#include <climits>
+#include <cstdio>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "platform/engine/JsonNumber.hpp"
 
 namespace zelvuna {
 
@@ -9,6 +15,9 @@ namespace {
 constexpr int kMaxDepth = 48;
 constexpr size_t kMaxNodes = 50000;
 constexpr int kMaxRepeat = 1000;
+// Most particles one burst or one second of stream may ask for.
+constexpr int kMaxBurst = 1000;
+constexpr float kMaxRate = 1000;
 
 using nlohmann::json;
 
@@ -18,9 +27,20 @@ struct LayoutError : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw LayoutError(where + ": " + what); }
 
+// Every number of a layout is read through these two, which check its range before converting it.
 float Number(const json& j, const std::string& where) {
   if (!j.is_number()) Fail(where, "expected a number");
-  return j.get<float>();
+  auto f = JsonNumberAsFloat(j);
+  if (!f) Fail(where, "number out of range");
+  return *f;
+}
+
+// A whole number in [lo, hi], named `what` in errors; a fraction is cut toward zero.
+int Integer(const json& j, const std::string& where, const std::string& what, int lo = INT_MIN, int hi = INT_MAX) {
+  if (!j.is_number()) Fail(where, what + " must be a number");
+  auto i = JsonNumberAsInt(j, lo, hi, Fraction::TowardZero);
+  if (!i) Fail(where, what + " out of range");
+  return *i;
 }
 
 Vec2 ReadVec2(const json& j, const std::string& where) {
@@ -62,6 +82,101 @@ TextAlign ReadAlign(const json& j, const std::string& where) {
 std::string Substitute(std::string text, int i) {
   for (size_t p = text.find("{i}"); p != std::string::npos; p = text.find("{i}")) text.replace(p, 3, std::to_string(i));
   return text;
+}
+
+// The effects: "particles", "line" and "trail" (docs/scene.md).
+
+bool ReadBool(const json& j, const std::string& where) {
+  if (!j.is_boolean()) Fail(where, "expected true or false");
+  return j.get<bool>();
+}
+
+std::string Show(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+float Between(const json& j, const std::string& where, float lo, float hi) {
+  float v = Number(j, where);
+  if (v < lo || v > hi) Fail(where, "must lie between " + Show(lo) + " and " + Show(hi));
+  return v;
+}
+
+float NotNegative(const json& j, const std::string& where) {
+  float v = Number(j, where);
+  if (v < 0) Fail(where, "cannot be negative");
+  return v;
+}
+
+// [least, most], or one number for both; never negative.
+std::pair<float, float> ReadRange(const json& j, const std::string& where) {
+  if (j.is_number()) {
+    float v = NotNegative(j, where);
+    return {v, v};
+  }
+  Vec2 r = ReadVec2(j, where);
+  if (r.x < 0 || r.y < r.x) Fail(where, "expected [least, most] with 0 <= least <= most");
+  return {r.x, r.y};
+}
+
+void RequireObject(const json& j, const std::string& where) {
+  if (!j.is_object()) Fail(where, "expected an object");
+}
+
+ParticlePart ReadParticles(const json& j, const std::string& at) {
+  const std::string where = at + "/particles";
+  RequireObject(j, where);
+  ParticlePart p;
+  IfPresent(j, "count", [&](const json& v) { p.count = Integer(v, where, "count", 0, kMaxBurst); });
+  IfPresent(j, "lifetime", [&](const json& v) {
+    std::tie(p.lifetimeMin, p.lifetimeMax) = ReadRange(v, where + "/lifetime");
+  });
+  IfPresent(j, "speed", [&](const json& v) { std::tie(p.speedMin, p.speedMax) = ReadRange(v, where + "/speed"); });
+  IfPresent(j, "direction", [&](const json& v) { p.direction = Between(v, where + "/direction", -360, 360); });
+  IfPresent(j, "spread", [&](const json& v) { p.spread = Between(v, where + "/spread", 0, 360); });
+  IfPresent(j, "gravity", [&](const json& v) { p.gravity = Number(v, where + "/gravity"); });
+  IfPresent(j, "radius", [&](const json& v) { p.radius = NotNegative(v, where + "/radius"); });
+  IfPresent(j, "size", [&](const json& v) {
+    if (v.is_number()) {
+      p.startSize = p.endSize = NotNegative(v, where + "/size");
+      return;
+    }
+    Vec2 s = ReadVec2(v, where + "/size");
+    if (s.x < 0 || s.y < 0) Fail(where + "/size", "sizes cannot be negative");
+    p.startSize = s.x;
+    p.endSize = s.y;
+  });
+  IfPresent(j, "picture", [&](const json& v) { p.picture = ReadString(v, where + "/picture"); });
+  IfPresent(j, "color", [&](const json& v) { p.startColor = ReadColor(v, where + "/color"); });
+  IfPresent(j, "fade", [&](const json& v) { p.fade = ReadBool(v, where + "/fade"); });
+  IfPresent(j, "duration", [&](const json& v) { p.duration = NotNegative(v, where + "/duration"); });
+  IfPresent(j, "rate", [&](const json& v) { p.rate = Between(v, where + "/rate", 0, kMaxRate); });
+  IfPresent(j, "loop", [&](const json& v) { p.loop = ReadBool(v, where + "/loop"); });
+  IfPresent(j, "autoplay", [&](const json& v) {
+    if (ReadBool(v, where + "/autoplay")) p.Play();
+  });
+  return p;
+}
+
+PolylinePart ReadLine(const json& j, const std::string& at) {
+  const std::string where = at + "/line";
+  RequireObject(j, where);
+  PolylinePart p;
+  IfPresent(j, "width", [&](const json& v) { p.width = NotNegative(v, where + "/width"); });
+  IfPresent(j, "color", [&](const json& v) { p.color = ReadColor(v, where + "/color"); });
+  return p;
+}
+
+TrailPart ReadTrail(const json& j, const std::string& at) {
+  const std::string where = at + "/trail";
+  RequireObject(j, where);
+  TrailPart p;
+  IfPresent(j, "time", [&](const json& v) { p.time = NotNegative(v, where + "/time"); });
+  IfPresent(j, "width", [&](const json& v) { p.width = NotNegative(v, where + "/width"); });
+  IfPresent(j, "color", [&](const json& v) { p.color = ReadColor(v, where + "/color"); });
+  IfPresent(j, "emitting", [&](const json& v) { p.emitting = ReadBool(v, where + "/emitting"); });
+  return p;
 }
 
 }  // namespace
@@ -146,9 +261,8 @@ void SceneLoader::Build(const json& raw, Node& parent, int depth) {
 void SceneLoader::BuildRepeated(const json& layout, Node& parent, int depth) {
   const json& rep = layout["repeat"];
   if (!rep.is_object() || !rep.contains("count")) Fail(parent.Path(), "repeat needs a count");
-  int count = static_cast<int>(Number(rep["count"], "repeat/count"));
-  if (count < 0 || count > kMaxRepeat) Fail(parent.Path(), "repeat count out of range");
-  int cols = rep.contains("cols") ? static_cast<int>(Number(rep["cols"], "repeat/cols")) : count;
+  const int count = Integer(rep["count"], parent.Path(), "repeat count", 0, kMaxRepeat);
+  int cols = rep.contains("cols") ? Integer(rep["cols"], parent.Path(), "repeat cols") : count;
   if (cols <= 0) cols = 1;
   Vec2 step = rep.contains("step") ? ReadVec2(rep["step"], "repeat/step") : Vec2{};
   Vec2 rowStep = rep.contains("rowStep") ? ReadVec2(rep["rowStep"], "repeat/rowStep") : Vec2{};
@@ -213,7 +327,16 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
       p.action = j.get<std::string>();
     } else {
       if (j.contains("action")) p.action = ReadString(j["action"], at + "/button/action");
-      if (j.contains("arg")) p.arg = static_cast<int>(Number(j["arg"], at + "/button/arg"));
+      // The handler's argument: a number, true/false (as 1/0), or a text.
+      if (auto arg = j.find("arg"); arg != j.end()) {
+        if (arg->is_string()) {
+          p.argText = arg->get<std::string>();
+        } else if (arg->is_boolean()) {
+          p.arg = arg->get<bool>() ? 1 : 0;
+        } else {
+          p.arg = Integer(*arg, at, "button arg");
+        }
+      }
     }
     node.button = p;
   });
@@ -227,24 +350,9 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
     if (j.is_object() && j.contains("text")) p.text = ReadString(j["text"], at + "/input/text");
     node.inputField = p;
   });
-  IfPresent(layout, "particles", [&](const json& j) {
-    ParticlePart p;
-    if (j.contains("color")) p.startColor = ReadColor(j["color"], at + "/particles/color");
-    if (j.contains("duration")) p.duration = Number(j["duration"], at + "/particles/duration");
-    node.particles = p;
-  });
-  IfPresent(layout, "line", [&](const json& j) {
-    PolylinePart p;
-    if (j.contains("width")) p.width = Number(j["width"], at + "/line/width");
-    if (j.contains("color")) p.color = ReadColor(j["color"], at + "/line/color");
-    node.polyline = p;
-  });
-  IfPresent(layout, "trail", [&](const json& j) {
-    TrailPart p;
-    if (j.contains("time")) p.time = Number(j["time"], at + "/trail/time");
-    if (j.contains("color")) p.color = ReadColor(j["color"], at + "/trail/color");
-    node.trail = p;
-  });
+  IfPresent(layout, "particles", [&](const json& j) { node.particles = ReadParticles(j, at); });
+  IfPresent(layout, "line", [&](const json& j) { node.polyline = ReadLine(j, at); });
+  IfPresent(layout, "trail", [&](const json& j) { node.trail = ReadTrail(j, at); });
   IfPresent(layout, "audio", [&](const json& j) {
     AudioSourcePart p;
     if (j.contains("clip")) p.clip = ReadString(j["clip"], at + "/audio/clip");

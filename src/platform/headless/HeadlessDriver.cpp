@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessDriver.hpp"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace zelvuna {
@@ -15,12 +16,14 @@ void HeadlessDriver::Frames(int n) {
 }
 
 void HeadlessDriver::Seconds(double seconds) {
-  int n = static_cast<int>(std::ceil(seconds / FrameSeconds() - 1e-9));
-  Frames(n);
+  if (!(seconds > 0)) return;  // nothing to do, or not a number
+  double n = std::ceil(seconds / FrameSeconds() - 1e-9);
+  // Callers bound their times; the cast must stay defined for any value all the same.
+  constexpr double kMostFrames = std::numeric_limits<int>::max();
+  Frames(n >= kMostFrames ? std::numeric_limits<int>::max() : static_cast<int>(n));
 }
 
-bool HeadlessDriver::CentreOf(std::string_view path, Vec2& out) const {
-  Node* n = Find(path);
+bool HeadlessDriver::CentreOf(const Node* n, Vec2& out) {
   if (!n || !n->ActiveInHierarchy()) return false;
   out = n->WorldPosition().XY();
   return true;
@@ -38,18 +41,39 @@ void HeadlessDriver::DragToPoint(Vec2 canvas) {
   Frames(1);
 }
 
-bool HeadlessDriver::Press(std::string_view path) {
+bool HeadlessDriver::Press(const Node& node) {
   Vec2 c;
-  if (!CentreOf(path, c)) return false;
+  if (!CentreOf(&node, c)) return false;
   PressAt(c);
   return true;
 }
 
-bool HeadlessDriver::DragTo(std::string_view path) {
+bool HeadlessDriver::DragTo(const Node& node) {
   Vec2 c;
-  if (!CentreOf(path, c)) return false;
+  if (!CentreOf(&node, c)) return false;
   DragToPoint(c);
   return true;
+}
+
+bool HeadlessDriver::Click(const Node& node) {
+  if (!Press(node)) return false;
+  Release();
+  return true;
+}
+
+bool HeadlessDriver::Press(std::string_view path) {
+  Node* n = Find(path);
+  return n && Press(*n);
+}
+
+bool HeadlessDriver::DragTo(std::string_view path) {
+  Node* n = Find(path);
+  return n && DragTo(*n);
+}
+
+bool HeadlessDriver::Click(std::string_view path) {
+  Node* n = Find(path);
+  return n && Click(*n);
 }
 
 void HeadlessDriver::Release() {
@@ -58,10 +82,15 @@ void HeadlessDriver::Release() {
   Frames(1);
 }
 
-bool HeadlessDriver::Click(std::string_view path) {
-  if (!Press(path)) return false;
-  Release();
-  return true;
+void HeadlessDriver::Leave() {
+  Input& in = engine_.GetInput();
+  in.Queue({PointerEventKind::Leave, in.PointerScreen()});
+  Frames(1);
+}
+
+void HeadlessDriver::Key(KeyEvent key) {
+  engine_.GetInput().QueueKey(std::move(key));
+  Frames(1);
 }
 
 bool HeadlessDriver::IsActive(std::string_view path) const {

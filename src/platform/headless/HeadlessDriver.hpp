@@ -29,8 +29,16 @@ class HeadlessDriver {
   bool DragTo(std::string_view path);
   void Release();
   bool Click(std::string_view path);
+  // The same on a node found otherwise (by name, by its button's handler).
+  bool Press(const Node& node);
+  bool DragTo(const Node& node);
+  bool Click(const Node& node);
   void PressAt(Vec2 canvas);
   void DragToPoint(Vec2 canvas);
+  // The pointer leaves the window (or the window loses focus), in the next frame.
+  void Leave();
+  // A key or typed text, handed to the game in the next frame.
+  void Key(KeyEvent key);
 
   Node* Find(std::string_view path) const { return engine_.GetScene().Find(path); }
   bool IsActive(std::string_view path) const;
@@ -45,7 +53,7 @@ class HeadlessDriver {
   uint64_t FramesRendered() const { return renderer_.FramesRendered(); }
 
  private:
-  bool CentreOf(std::string_view path, Vec2& out) const;
+  static bool CentreOf(const Node* node, Vec2& out);
 
   Engine& engine_;
   RecordingAudio& audio_;

@@ -22,6 +22,17 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   return true;
 }
 
+std::vector<std::string> MemoryFileSystem::List(const std::string& dir) const {
+  const std::string prefix = dir.empty() ? "" : Join(dir, "");
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files_) {
+    if (!path.starts_with(prefix)) continue;
+    std::string name = path.substr(prefix.size());
+    if (!name.empty() && name.find('/') == std::string::npos) names.push_back(std::move(name));
+  }
+  return names;
+}
+
 std::string MemoryFileSystem::Text(const std::string& path) const {
   auto it = files_.find(path);
   if (it == files_.end()) return {};

@@ -16,6 +16,7 @@ class MemoryFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override { return files_.erase(path) > 0; }
   bool MakeDirectories(const std::string&) override { return true; }
+  std::vector<std::string> List(const std::string& dir) const override;
 
   // Test helpers.
   void Put(const std::string& path, std::string_view text) { files_[path].assign(text.begin(), text.end()); }

@@ -1,5 +1,6 @@
 #include "platform/storage/DiskFileSystem.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,7 +113,7 @@ std::optional<std::vector<uint8_t>> DiskFileSystem::ReadAll(const std::string& p
 
 bool DiskFileSystem::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes) {
   if (path.empty() || path.back() == '/') return false;
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = TemporaryPrefix(path) + std::string(kTemporarySuffixLength, 'X');
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.ok()) return false;
   const bool written = WriteFully(fd.get(), bytes) && ::fchmod(fd.get(), 0644) == 0 && SyncRetrying(fd.get());
@@ -142,6 +143,19 @@ bool DiskFileSystem::MakeDirectories(const std::string& path) {
     if (pos == std::string::npos) break;
   }
   return IsDirectory(path);
+}
+
+std::vector<std::string> DiskFileSystem::List(const std::string& dir) const {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 }  // namespace zelvuna

@@ -15,12 +15,14 @@ class DiskFileSystem : public FileSystem {
   std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, size_t maxBytes = 64u << 20) const override;
   // Writes a temporary file beside `path`, flushes it to the disk, renames it over `path` and
   // flushes the directory, so the rename itself survives a power loss. A crash before the rename
-  // may leave the temporary file ("<name>.tmp-XXXXXX") behind, never a torn `path`.
+  // may leave the temporary file ("<name>.tmp-XXXXXX") behind, never a torn `path`; the owner of
+  // `path` removes such leftovers with RemoveTemporaries.
   bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes) override;
   // As rename(2): an existing `to` is replaced; callers that keep a file aside pick a free name.
   bool Rename(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
   bool MakeDirectories(const std::string& path) override;
+  std::vector<std::string> List(const std::string& dir) const override;
 };
 
 }  // namespace zelvuna

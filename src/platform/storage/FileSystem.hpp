@@ -25,6 +25,28 @@ class FileSystem {
   virtual bool Remove(const std::string& path) = 0;
   // Makes sure the directory exists (and its parents).
   virtual bool MakeDirectories(const std::string& path) = 0;
+  // The names of the regular files in `dir` ("" is the working directory), without the directory;
+  // nothing when it cannot be listed. A file system that cannot list has nothing to clean up.
+  virtual std::vector<std::string> List(const std::string& /*dir*/) const { return {}; }
+
+  // An atomic write of `path` goes through a temporary file beside it: this prefix and six
+  // characters. One that is still there was left by a write that was cut short (a crash, a kill).
+  static std::string TemporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+  static constexpr size_t kTemporarySuffixLength = 6;
+
+  // Removes the temporary files that cut-short writes of `path` left behind; returns their paths.
+  std::vector<std::string> RemoveTemporaries(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = TemporaryPrefix(slash == std::string::npos ? path : path.substr(slash + 1));
+    std::vector<std::string> removed;
+    for (const std::string& name : List(dir)) {
+      if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix)) continue;
+      const std::string leftover = Join(dir, name);
+      if (Remove(leftover)) removed.push_back(leftover);
+    }
+    return removed;
+  }
 
   // `dir` joined with `name` by the platform's separator.
   static std::string Join(const std::string& dir, const std::string& name) {

@@ -158,6 +158,8 @@ std::string Serialize(const EntryMap& entries) {
 
 PreferenceStore::PreferenceStore(FileSystem& fs, std::string path, Log& log)
     : fs_(fs), path_(std::move(path)), log_(log) {
+  for (const std::string& leftover : fs_.RemoveTemporaries(path_))
+    log_.Info("Preferences file " + path_ + ": removed " + leftover + ", left by a write that was cut short");
   Load();
 }
 

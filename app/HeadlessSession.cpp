@@ -1,0 +1,44 @@
+#include "HeadlessSession.hpp"
+
+#include <utility>
+
+namespace zelvuna {
+
+HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
+    : options_(options), device_(options.start), platform_{files_,          files_,    options.assetRoot,
+                                                           options.dataDir, device_,   credentials_,
+                                                           renderer_,       audio_,    options.screen,
+                                                           options.seed,    Settings{}} {
+  device_.language = options.language;
+  device_.online = options.online;
+  game_ = std::make_unique<Game>(platform_);
+  driver_ = std::make_unique<HeadlessDriver>(game_->GetEngine(), audio_, renderer_);
+  Engine& engine = game_->GetEngine();
+  device_.elapsed = [&engine] { return engine.RealTimeSinceStart(); };
+  // What was logged while the game was being made comes first.
+  for (const LogLine& line : game_->GetLog().Lines()) log_.push_back(line.text);
+  game_->GetLog().SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
+}
+
+HeadlessSession::~HeadlessSession() {
+  driver_.reset();
+  game_.reset();
+}
+
+void HeadlessSession::EchoLog(std::ostream& out) {
+  for (const std::string& line : TakeLog()) out << "  " << line << "\n";
+  game_->GetLog().SetEchoFromNow(
+      [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
+}
+
+std::vector<std::string> HeadlessSession::TakeLog() { return std::exchange(log_, {}); }
+
+std::vector<std::string> HeadlessSession::TakeSounds() {
+  std::vector<std::string> played = audio_.Played();
+  audio_.Clear();
+  return played;
+}
+
+std::vector<std::string> HeadlessSession::TakeOpened() { return std::exchange(device_.openedUrls, {}); }
+
+}  // namespace zelvuna

@@ -1,0 +1,64 @@
+#pragma once
+// The game on this machine's disk without a window: the data directory is a real folder (so the
+// next session on it is the next launch), the device's clock runs on the virtual clock, and what is
+// logged and played is kept for the session's output.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Game.hpp"
+#include "platform/headless/ClockDevice.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+#include "platform/headless/MemoryCredentialStore.hpp"
+#include "platform/storage/DiskFileSystem.hpp"
+
+namespace zelvuna {
+
+struct HeadlessSessionOptions {
+  std::string dataDir;
+  std::string assetRoot;  // holds assets/ and content/
+  Vec2 screen{1080, 2220};
+  uint64_t seed = 1;
+  LocalDateTime start;  // the device's local time at start
+  std::string language = "en";
+  bool online = true;
+};
+
+class HeadlessSession {
+ public:
+  explicit HeadlessSession(const HeadlessSessionOptions& options);
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  // Log lines are kept for TakeLog(); with an echo they are printed there as they come instead.
+  void EchoLog(std::ostream& out);
+  // Builds the scene and starts the game. False when it cannot run (the log says why).
+  bool Boot() { return game_->Boot(); }
+
+  Game& GetGame() { return *game_; }
+  HeadlessDriver& Driver() { return *driver_; }
+  ClockDevice& GetDevice() { return device_; }
+  const HeadlessSessionOptions& Options() const { return options_; }
+
+  // What was logged, played and opened since the previous call (start-up's included).
+  std::vector<std::string> TakeLog();
+  std::vector<std::string> TakeSounds();
+  std::vector<std::string> TakeOpened();
+
+ private:
+  HeadlessSessionOptions options_;
+  DiskFileSystem files_;
+  ClockDevice device_;
+  MemoryCredentialStore credentials_;
+  NullRenderer renderer_;
+  RecordingAudio audio_;
+  GamePlatform platform_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<HeadlessDriver> driver_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace zelvuna

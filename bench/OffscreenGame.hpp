@@ -1,0 +1,42 @@
+#pragma once
+// A headless game whose frames are drawn as the desktop build draws them: the SDL renderer on a
+// software surface of the screen's size (no display needed). Without drawing, the frames go to the
+// headless game's null renderer and only the game's logic runs.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "HeadlessGame.hpp"
+#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/engine/Log.hpp"
+
+namespace zelvuna::bench {
+
+class OffscreenGame {
+ public:
+  OffscreenGame(HeadlessOptions options, bool draw);
+  ~OffscreenGame();
+  OffscreenGame(const OffscreenGame&) = delete;
+  OffscreenGame& operator=(const OffscreenGame&) = delete;
+
+  // False when the surface, the renderer or the layout could not be made (the reason is logged).
+  bool Ready() const { return ready_; }
+  HeadlessGame& Game() { return *game_; }
+  HeadlessWorld& World() { return world_; }
+  // The renderer's log (pictures or fonts it could not load).
+  const Log& RendererLog() const { return log_; }
+
+ private:
+  bool MakeTarget(Vec2 screen);
+
+  Log log_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  HeadlessWorld world_;
+  std::unique_ptr<HeadlessGame> game_;
+  bool ready_ = false;
+};
+
+}  // namespace zelvuna::bench

@@ -1,0 +1,81 @@
+// Peak memory after a session of questions played through the headless driver, every frame drawn
+// offscreen as the desktop build draws it (the packaged Turkish content, a new player).
+//
+//   zelvuna_peak_memory [--questions N] [--no-render]
+//
+// Prints the process's peak resident set (VmHWM) and its resident set at the end (VmRSS).
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "OffscreenGame.hpp"
+#include "PuzzlePlayer.hpp"
+#include "data/Genel.hpp"
+#include "puzzle/Oyun.hpp"
+
+namespace zelvuna::bench {
+namespace {
+
+// A field of /proc/self/status in kB, or -1.
+long StatusKb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+int Run(int questions, bool draw) {
+  long before = StatusKb("VmHWM");
+  auto t0 = std::chrono::steady_clock::now();
+  OffscreenGame g(HeadlessOptions{}, draw);
+  if (!g.Ready()) {
+    std::cerr << "peak_memory: the game could not start\n";
+    return 1;
+  }
+  PuzzlePlayer player(g.Game());
+  if (!player.StartPlaying()) {
+    std::cerr << "peak_memory: the game screen could not be opened\n";
+    return 1;
+  }
+  int cards = 0;
+  for (int i = 0; i < questions; ++i) {
+    cards += player.Puzzle().KartPaneliAcikMi() ? 1 : 0;
+    if (!player.SolveAndWait()) {
+      std::cerr << "peak_memory: question " << i << " (" << player.Puzzle().sKelime << ") could not be solved\n";
+      return 1;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Genel& genel = g.Game().GetGenel();
+  std::cout << "rendering: " << (draw ? "offscreen SDL software, 1080x2220" : "none (logic only)") << "\n"
+            << "questions solved: " << genel.VeriGet("soru") << " (asked for " << questions << "), cards opened: " << cards
+            << ", frames: " << g.Game().GetGame().GetEngine().FrameCount() << "\n"
+            << "wall time: " << seconds << " s\n"
+            << "peak RSS before the game (VmHWM): " << before << " kB\n"
+            << "peak RSS (VmHWM): " << StatusKb("VmHWM") << " kB (" << StatusKb("VmHWM") / 1024 << " MiB)\n"
+            << "RSS at the end (VmRSS): " << StatusKb("VmRSS") << " kB\n";
+  return genel.VeriGet("soru") >= questions ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zelvuna::bench
+
+int main(int argc, char** argv) {
+  int questions = 50;
+  bool draw = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--no-render") {
+      draw = false;
+    } else if (a == "--questions" && i + 1 < argc) {
+      questions = std::max(0, std::atoi(argv[++i]));
+    } else {
+      std::cerr << "usage: zelvuna_peak_memory [--questions N] [--no-render]\n";
+      return 2;
+    }
+  }
+  return zelvuna::bench::Run(questions, draw);
+}

@@ -1,0 +1,193 @@
+// The game screen's busiest frames (a 7-letter solve), and the judgement of one word at 100,000
+// dictionary words beside a linear scan of the same list.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+#include "BenchWords.hpp"
+#include "OffscreenGame.hpp"
+#include "PuzzlePlayer.hpp"
+#include "data/Genel.hpp"
+#include "data/Sozluk.hpp"
+#include "puzzle/Harfler.hpp"
+#include "puzzle/Oyun.hpp"
+#include "puzzle/UcanAtesKod.hpp"
+
+namespace zelvuna::bench {
+namespace {
+
+// ---- The busiest frame ----
+
+// The release frame (the word is judged, the solve starts) and the 3 seconds after it at 60 frames
+// a second: letter bursts, seven sparks to the boxes and on to the curtain, square bursts, squares
+// breaking, the praise.
+constexpr int kSolveWindowFrames = 1 + 180;
+constexpr int kSolves = 10;
+
+// Questions whose answers have seven letters (the wheel adds a decoy: eight buttons).
+HeadlessOptions SevenLetterQuestions() {
+  static const char* answers[] = {"KALEMLİ", "BAHÇELİ", "ÇİÇEKLİ", "SALONLU", "KAPILAR", "MASALAR",
+                                  "KEDİLER", "ŞİŞELER", "DEFTERİ", "KİTAPLI", "ELMALAR", "KALELER"};
+  std::string list = "{\"liste\": [";
+  bool first = true;
+  for (const char* a : answers) {
+    list += std::string(first ? "" : ",") + "\"" + a + "\",\"clue\"";
+    first = false;
+  }
+  HeadlessOptions o;
+  o.overlay["content/tr/sorular.json"] = list + "]}";
+  o.seed = 7;
+  return o;
+}
+
+struct FrameStats {
+  double worst = 0, total = 0, worstWarm = 0;
+  int frames = 0, worstAt = 0, mostSparks = 0;
+};
+
+int SparksFlying(const Oyun& o) {
+  int n = 0;
+  for (const UcanAtesKod* k : o.ucanAtesKodlar) n += k->UcuyorMu() ? 1 : 0;
+  return n;
+}
+
+// A whole curtain again (a card with every brick left), so each solve breaks the same squares.
+void WholeCurtain(Genel& g, Oyun& o) {
+  g.veri.fotoPerde = 0;
+  o.PerdeKur(g.VeriGet("kart"));
+}
+
+// One iteration is one frame (logic, plus the offscreen render with Arg 1), timed by hand; the
+// frames between the timed windows (dragging the word, the wait for the next question) are not.
+void BM_SevenLetterSolveFrame(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
+  OffscreenGame g(SevenLetterQuestions(), draw);
+  if (!g.Ready()) {
+    state.SkipWithError("the game could not start");
+    return;
+  }
+  PuzzlePlayer player(g.Game());
+  Genel& genel = g.Game().GetGenel();
+  // A returning player: a new player's first card starts partly broken.
+  bool ok = player.ChooseTurkish();
+  genel.VeriSet("soru", 1, false);
+  ok = ok && player.Play();
+  if (!ok) {
+    state.SkipWithError("the game screen could not be opened");
+    return;
+  }
+  Oyun& o = player.Puzzle();
+  HeadlessDriver& d = player.Driver();
+
+  FrameStats st;
+  int left = 0, solve = 0;
+  for (auto _ : state) {
+    if (left == 0) {
+      if (solve > 0) d.Seconds(PuzzlePlayer::kSolveSeconds - kSolveWindowFrames / 60.0);
+      WholeCurtain(genel, o);
+      if (HarfleriAyir(o.sKelime).size() != 7 || !player.Drag(o.sKelime)) {
+        state.SkipWithError(("not a seven-letter question on a free wheel: " + o.sKelime).c_str());
+        return;
+      }
+      left = kSolveWindowFrames;
+      ++solve;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    if (left == kSolveWindowFrames)
+      d.Release();
+    else
+      d.Frames(1);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+
+    st.total += s;
+    if (s > st.worst) {
+      st.worst = s;
+      st.worstAt = kSolveWindowFrames - left;
+    }
+    if (solve > 1) st.worstWarm = std::max(st.worstWarm, s);
+    st.mostSparks = std::max(st.mostSparks, SparksFlying(o));
+    ++st.frames;
+    --left;
+  }
+  state.counters["mean_ms"] = st.total / st.frames * 1e3;
+  state.counters["worst_ms"] = st.worst * 1e3;
+  // The worst frame's place in its window (0: the release frame).
+  state.counters["worst_at_frame"] = st.worstAt;
+  // The worst frame after the first solve, once every picture and text has been drawn once.
+  state.counters["worst_warm_ms"] = st.worstWarm * 1e3;
+  state.counters["solves"] = solve;
+  state.counters["most_sparks"] = st.mostSparks;
+  state.counters["solved"] = genel.VeriGet("soru") - 1;
+}
+BENCHMARK(BM_SevenLetterSolveFrame)
+    ->ArgName("render")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(kSolveWindowFrames * kSolves)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Judging one word at 100,000 words ----
+
+// 64 words of the list, spread over it (every length, front to back), or 64 words of the same
+// lengths that are not in it.
+std::vector<std::string> Probes(const std::vector<std::string>& words, bool inList) {
+  std::vector<std::string> out;
+  if (inList) {
+    for (size_t i = 0; i < 64; ++i) out.push_back(words[(i * words.size() + words.size() / 2) / 64]);
+    return out;
+  }
+  std::unordered_set<std::string> all(words.begin(), words.end());
+  uint32_t state = 777;
+  for (int len = 3; out.size() < 64; len = len == 7 ? 3 : len + 1)
+    for (std::string& w : MadeUpWords(len, 1, state))
+      if (!all.count(w)) out.push_back(std::move(w));
+  return out;
+}
+
+// How many lookups must have found their word.
+size_t Expected(benchmark::State& state) { return state.range(0) ? static_cast<size_t>(state.iterations()) : 0; }
+
+const char* ProbeLabel(benchmark::State& state) { return state.range(0) ? "in the list" : "not in the list"; }
+
+// Sozluk::GecerliMi: the index built at load.
+void BM_JudgeWord100kIndexed(benchmark::State& state) {
+  std::string err;
+  std::optional<Sozluk> s = Sozluk::Coz(GeneratedWordList(), err);
+  if (!s) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  const std::vector<std::string> probes = Probes(GeneratedWords(), state.range(0) != 0);
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    bool hit = s->GecerliMi(probes[i++ % probes.size()]);
+    found += hit;
+    benchmark::DoNotOptimize(hit);
+  }
+  if (found != Expected(state)) state.SkipWithError("lookups answered wrongly");
+  state.SetLabel(ProbeLabel(state));
+}
+BENCHMARK(BM_JudgeWord100kIndexed)->ArgName("inList")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+
+// std::find over the same 100,000 words, one list in file order.
+void BM_JudgeWord100kLinearScan(benchmark::State& state) {
+  const std::vector<std::string> words = GeneratedWords();
+  const std::vector<std::string> probes = Probes(words, state.range(0) != 0);
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    bool hit = std::find(words.begin(), words.end(), probes[i++ % probes.size()]) != words.end();
+    found += hit;
+    benchmark::DoNotOptimize(hit);
+  }
+  if (found != Expected(state)) state.SkipWithError("lookups answered wrongly");
+  state.SetLabel(ProbeLabel(state));
+}
+BENCHMARK(BM_JudgeWord100kLinearScan)->ArgName("inList")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelvuna::bench

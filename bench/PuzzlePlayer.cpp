@@ -1,0 +1,73 @@
+#include "PuzzlePlayer.hpp"
+
+#include "data/Genel.hpp"
+#include "platform/engine/Node.hpp"
+#include "puzzle/HarfSecKod.hpp"
+#include "puzzle/Harfler.hpp"
+#include "puzzle/Oyun.hpp"
+
+namespace zelvuna::bench {
+
+namespace {
+constexpr double kCardOpeningSeconds = 6;
+}
+
+Oyun& PuzzlePlayer::Puzzle() { return *game_.GetGenel().oyunKod; }
+
+bool PuzzlePlayer::ChooseTurkish() {
+  HeadlessDriver& d = Driver();
+  d.Frames(1);
+  return !d.IsActive("panelGenel/panelDilSec") || d.Click("panelGenel/panelDilSec/goKutu/btnTurkce");
+}
+
+bool PuzzlePlayer::Play() {
+  if (!Driver().Click("panelGenel/panelMenu/btnPlay")) return false;
+  Driver().Seconds(kAskSeconds);
+  return true;
+}
+
+int PuzzlePlayer::FreeButton(const std::string& letter) {
+  Oyun& o = Puzzle();
+  for (size_t i = 0; i < o.harfler.size() && i < o.goHarfSec.size(); ++i)
+    if (o.harfler[i] == letter && !o.harfSecKodlar[i]->zatenSeciliMi) return static_cast<int>(i);
+  return -1;
+}
+
+bool PuzzlePlayer::Drag(const std::string& word) {
+  bool first = true;
+  for (const std::string& letter : HarfleriAyir(word)) {
+    int b = FreeButton(letter);
+    if (b < 0) return false;
+    Vec2 c = Puzzle().goHarfSec[static_cast<size_t>(b)]->WorldPosition().XY();
+    if (first)
+      Driver().PressAt(c);
+    else
+      Driver().DragToPoint(c);
+    first = false;
+  }
+  return true;
+}
+
+bool PuzzlePlayer::Spell(const std::string& word) {
+  bool ok = Drag(word);
+  Driver().Release();
+  return ok;
+}
+
+bool PuzzlePlayer::CollectCard() {
+  if (!Puzzle().KartPaneliAcikMi()) return true;
+  Driver().Seconds(kCardOpeningSeconds);
+  Node* collect = Puzzle().panelKartGoster[0]->FindDeep("btnKartTopla");
+  if (!collect || !Driver().Click(*collect)) return false;
+  Driver().Seconds(kAskSeconds);
+  return true;
+}
+
+bool PuzzlePlayer::SolveAndWait() {
+  if (!CollectCard()) return false;
+  if (!Spell(Puzzle().sKelime)) return false;
+  Driver().Seconds(kSolveSeconds);
+  return true;
+}
+
+}  // namespace zelvuna::bench

@@ -1,0 +1,96 @@
+// Drawing cost of the game screen's busiest frame with SDL's software renderer at the reference
+// screen (1080 × 2220): the card under its 46 curtain squares, the wheel with eight letters, the
+// answer boxes, seven sparks with trails and glows, several bursts and the drag line.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include "HeadlessGame.hpp"
+#include "platform/desktop/Screenshot.hpp"
+#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/SceneLoader.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+
+namespace zelvuna {
+namespace {
+
+constexpr const char* kBusiestFrame = R"([
+  {"name": "zemin", "stretch": true, "image": {"picture": "sprites/oyun_zemin"}},
+  {"name": "kart", "pos": [0, 700], "size": [1300, 722], "image": {"picture": "cards/kart007"}, "children": [
+    {"name": "kare{i}", "pos": [-580, 300], "size": [128, 128],
+     "image": {"picture": "bricks/perde3", "fill": 1},
+     "repeat": {"count": 46, "cols": 10, "step": [129, 0], "rowStep": [0, -129]}}
+  ]},
+  {"name": "soru", "pos": [0, 180], "size": [1300, 200], "image": {"color": "#ffffffe0", "radius": 30},
+   "text": {"text": "Bir şehrin, köyün ya da ülkenin sınırları içinde yaşayanların tümü", "size": 52, "color": "#203040ff"}},
+  {"name": "kutu{i}", "pos": [-420, 0], "size": [110, 110], "image": {"color": "#ffffffff", "radius": 16},
+   "text": {"text": "Ş", "size": 80, "color": "#203040ff"}, "repeat": {"count": 7, "step": [140, 0]}},
+  {"name": "cark", "pos": [0, -850], "size": [900, 900], "image": {"picture": "sprites/cark_zemin"}},
+  {"name": "cizgi", "line": {"width": 36, "color": "#ffb020ff"}},
+  {"name": "harf{i}", "pos": [-360, -700], "size": [220, 220], "image": {"picture": "sprites/daire"},
+   "text": {"text": "Ç", "size": 130, "color": "#ffffffff"}, "repeat": {"count": 8, "cols": 4, "step": [240, 0], "rowStep": [0, -300]}},
+  {"name": "sayac", "pos": [500, 1300], "size": [300, 100], "text": {"text": "12345", "size": 70, "color": "#ffffffff"}},
+  {"name": "kivilcim{i}", "pos": [-450, -300], "size": [90, 90], "image": {"picture": "sprites/kivilcim"},
+   "trail": {"time": 0.3, "width": 40, "color": "#ffd040c0"},
+   "particles": {"count": 0, "rate": 60, "loop": true, "autoplay": true, "lifetime": [0.2, 0.4], "speed": [20, 60], "size": [40, 0], "color": "#ffe080ff"},
+   "repeat": {"count": 7, "step": [150, 0]}},
+  {"name": "patlama{i}", "pos": [-400, 500], "particles": {"count": 30, "lifetime": [0.5, 0.9], "speed": [200, 600], "gravity": 900, "size": [36, 8], "picture": "bricks/perde1"},
+   "repeat": {"count": 4, "step": [260, 0]}}
+])";
+
+struct BusiestFrame {
+  Log log;
+  NullRenderer null;
+  RecordingAudio audio;
+  Engine engine{log, null, audio};
+  HeadlessDriver driver{engine, audio, null};
+  explicit BusiestFrame(int drop = -1) {
+    engine.SetTargetFrameRate(40);
+    engine.GetInput().SetScreen({1080, 2220});
+    SceneLoader loader([](const std::string&) { return std::nullopt; }, [](Node&, const nlohmann::json&) {});
+    auto j = nlohmann::json::parse(kBusiestFrame);
+    if (drop >= 0) j[static_cast<size_t>(drop)]["active"] = false;
+    std::string error = loader.LoadText(j.dump(), engine.GetScene().Root());
+    if (!error.empty()) throw std::runtime_error(error);
+    engine.Boot();
+    Scene& scene = engine.GetScene();
+    if (scene.Find("cizgi")->polyline) scene.Find("cizgi")->polyline->points = {{-360, -700, 0}, {-120, -700, 0}, {120, -1000, 0}, {300, -900, 0}};
+    for (int i = 0; i < 4; ++i) scene.Find("patlama" + std::to_string(i))->particles->Play();
+    // The sparks fly up towards the card, leaving their trails and glows.
+    for (int f = 0; f < 8; ++f) {
+      for (int i = 0; i < 7; ++i) scene.Find("kivilcim" + std::to_string(i))->localPosition.y += 30;
+      driver.Frames(1);
+    }
+  }
+};
+
+void BM_BusiestGameFrameSoftware(benchmark::State& state) {
+  TTF_Init();
+  BusiestFrame scene(static_cast<int>(state.range(0)));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 2220, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  const std::string assets = SourceAssetRoot() + "/assets";
+  {
+    SdlRenderer renderer(sdl, assets, FindFont(assets), scene.log);
+    renderer.SetPresent(false);
+    renderer.Render(scene.engine.GetScene());  // pictures and texts loaded once, as in play
+    SDL_RenderPresent(sdl);
+    for (auto _ : state) {
+      renderer.Render(scene.engine.GetScene());
+      SDL_RenderPresent(sdl);  // the software renderer draws here
+    }
+  }
+  size_t particles = 0;
+  for (const char* prefix : {"kivilcim", "patlama"})
+    for (int i = 0; i < 7; ++i)
+      if (Node* n = scene.engine.GetScene().Find(prefix + std::to_string(i))) particles += n->particles->live.size();
+  state.counters["particles"] = static_cast<double>(particles);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_BusiestGameFrameSoftware)->Unit(benchmark::kMillisecond)->DenseRange(-1, 10);
+
+}  // namespace
+}  // namespace zelvuna

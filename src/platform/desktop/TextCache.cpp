@@ -1,0 +1,91 @@
+#include "platform/desktop/TextCache.hpp"
+
+#include "platform/engine/Log.hpp"
+
+namespace zelvuna {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (!f) return false;
+  SDL_RWclose(f);
+  return true;
+}
+
+// DejaVuSans.ttf has its bold face beside it as DejaVuSans-Bold.ttf.
+std::string BoldBeside(const std::string& path) {
+  std::string bold = path;
+  auto dot = bold.rfind(".ttf");
+  if (dot == std::string::npos) return path;
+  bold.insert(dot, "-Bold");
+  return Exists(bold) ? bold : path;
+}
+
+int WrappedAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Center:
+      break;
+  }
+  return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log)
+    : sdl_(renderer),
+      fontPath_(std::move(fontPath)),
+      boldPath_(BoldBeside(fontPath_)),
+      log_(log),
+      fonts_(kMaxFonts, SIZE_MAX,
+             [](TTF_Font*& f) {
+               if (f) TTF_CloseFont(f);
+             }),
+      texts_(kMaxTexts, kMaxTextBytes, [](Drawn& d) {
+        if (d.texture) SDL_DestroyTexture(d.texture);
+      }) {}
+
+TTF_Font* TextCache::Font(int pixels, bool bold) {
+  auto key = std::make_pair(pixels, bold);
+  if (TTF_Font** f = fonts_.Find(key)) return *f;
+  if (fontMissing_) return nullptr;
+  const std::string& path = bold ? boldPath_ : fontPath_;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
+  if (!font) {
+    log_.Error("font missing: " + path + " (" + TTF_GetError() + ")");
+    fontMissing_ = true;
+    return nullptr;
+  }
+  return fonts_.Put(key, font, 1);
+}
+
+TextCache::Drawn TextCache::Draw(const Key& key) {
+  Drawn d;
+  TTF_Font* font = Font(key.pixels, key.bold);
+  if (!font) return d;
+  TTF_SetFontWrappedAlign(font, WrappedAlign(key.align));
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrap));
+  if (!surface) return d;  // only spaces: nothing to draw
+  d.texture = SDL_CreateTextureFromSurface(sdl_, surface);
+  d.width = surface->w;
+  d.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (d.texture) SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+  return d;
+}
+
+const TextCache::Drawn* TextCache::Get(const Key& key) {
+  if (Drawn* d = texts_.Find(key)) return d;
+  if (fontMissing_) return nullptr;
+  Drawn d = Draw(key);
+  if (fontMissing_) return nullptr;
+  size_t bytes = static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4;
+  return &texts_.Put(key, d, bytes);
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,58 @@
+#pragma once
+// Texts drawn to textures with SDL2_ttf (UTF-8, so Turkish letters come out), kept because the game
+// draws the same texts every frame. A text is drawn white and tinted when it is copied, so a colour
+// change or a fade draws no text anew. Both the fonts and the drawn texts are bounded.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <compare>
+#include <string>
+
+#include "platform/desktop/LruCache.hpp"
+#include "platform/engine/Parts.hpp"
+
+namespace zelvuna {
+
+class Log;
+
+class TextCache {
+ public:
+  static constexpr size_t kMaxTexts = 256;
+  static constexpr size_t kMaxTextBytes = 64u << 20;
+  static constexpr size_t kMaxFonts = 32;
+
+  TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log);
+
+  struct Key {
+    std::string text;
+    int pixels = 0;  // font size
+    int wrap = 0;    // line length in pixels; 0 breaks lines only at line breaks
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Drawn {
+    SDL_Texture* texture = nullptr;  // nullptr for a text that draws nothing (only spaces)
+    int width = 0;
+    int height = 0;
+  };
+  // Nullptr when there is no font.
+  const Drawn* Get(const Key& key);
+
+  size_t TextsHeld() const { return texts_.Size(); }
+
+ private:
+  TTF_Font* Font(int pixels, bool bold);
+  Drawn Draw(const Key& key);
+
+  SDL_Renderer* sdl_;
+  std::string fontPath_;
+  std::string boldPath_;
+  Log& log_;
+  bool fontMissing_ = false;
+  LruCache<std::pair<int, bool>, TTF_Font*> fonts_;
+  LruCache<Key, Drawn> texts_;
+};
+
+}  // namespace zelvuna

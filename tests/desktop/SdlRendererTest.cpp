@@ -1,0 +1,155 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "platform/desktop/Screenshot.hpp"
+#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/SceneLoader.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+
+namespace zelvuna {
+namespace {
+
+// A scene drawn by the software renderer into a surface of 720 × 1480 pixels (half a canvas unit each).
+struct Drawing : ::testing::Test {
+  Log log;
+  NullRenderer null;
+  RecordingAudio audio;
+  Engine engine{log, null, audio};
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<SdlRenderer> renderer;
+  const std::string assets = std::string(ZELVUNA_SOURCE_DIR) + "/assets";
+
+  void SetUp() override {
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1480, 32, SDL_PIXELFORMAT_RGBA32);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    renderer = std::make_unique<SdlRenderer>(sdl, assets, FindFont(assets), log);
+    renderer->SetPresent(false);
+    engine.GetInput().SetScreen({720, 1480});
+  }
+  void TearDown() override {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void Load(const std::string& layout) {
+    SceneLoader loader([](const std::string&) { return std::nullopt; }, [](Node&, const nlohmann::json&) {});
+    ASSERT_EQ(loader.LoadText(layout, engine.GetScene().Root()), "");
+  }
+  void Draw() {
+    renderer->Render(engine.GetScene());
+    SDL_RenderPresent(sdl);
+  }
+  // The colour at a canvas point, as 0xRRGGBB.
+  uint32_t At(Vec2 canvas) {
+    Vec2 s = engine.GetInput().CanvasToScreen(canvas);
+    int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+    const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+  int ErrorsContaining(const std::string& what) {
+    int n = 0;
+    for (const LogLine& l : log.Lines())
+      if (l.level == LogLevel::Error && l.text.find(what) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+constexpr uint32_t kBackground = 0x141E28;
+int Red(uint32_t c) { return static_cast<int>(c >> 16); }
+int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+TEST_F(Drawing, LinesLieInCanvasCoordinatesWithRoundEndsAndHideWithTheirNode) {
+  Load(R"([{"name": "cizgi", "pos": [500, 500], "line": {"width": 40, "color": "#ff0000ff"}}])");
+  Node& line = *engine.GetScene().Find("cizgi");
+  line.polyline->points = {{-400, 0, 0}, {0, 0, 0}, {0, 300, 0}};
+  Draw();
+  EXPECT_EQ(At({-200, 0}), 0xFF0000u);
+  EXPECT_EQ(At({0, 150}), 0xFF0000u);
+  EXPECT_EQ(At({-414, 0}), 0xFF0000u);  // the round end reaches half the width beyond the point
+  EXPECT_EQ(At({-200, 30}), kBackground);
+  EXPECT_EQ(At({300, 300}), kBackground);
+  line.SetActive(false);
+  Draw();
+  EXPECT_EQ(At({-200, 0}), kBackground);
+}
+
+TEST_F(Drawing, ImagesAreTintedFilledFromTheLeftAndFollowTheirScale) {
+  Load(R"([
+    {"name": "gauge", "pos": [0, 400], "size": [400, 100], "image": {"color": "#00ff00ff", "fill": 0.5}},
+    {"name": "half", "pos": [0, -400], "size": [200, 200], "scale": 2, "image": {"color": "#0000ff80"}},
+    {"name": "dot", "pos": [-400, 0], "size": [200, 200], "image": {"picture": "bricks/perde1", "color": "#ff0000ff"}}
+  ])");
+  Draw();
+  EXPECT_EQ(At({-100, 400}), 0x00FF00u);
+  EXPECT_EQ(At({100, 400}), kBackground);
+  uint32_t blue = At({180, -400});  // inside once scaled twice; half see-through
+  EXPECT_NEAR(Red(blue), Red(kBackground) / 2, 2);
+  EXPECT_NEAR(Green(blue), Green(kBackground) / 2, 2);
+  EXPECT_NEAR(Blue(blue), Blue(kBackground) / 2 + 0x80, 2);
+  uint32_t brick = At({-400, 0});
+  EXPECT_EQ(brick & 0x00FFFFu, 0u);  // red multiplies the picture: no green, no blue left
+}
+
+TEST_F(Drawing, PicturesLoadOnceCardsStayFewAndAMissingOneIsLoggedOnce) {
+  Load(R"([{"name": "card", "size": [1000, 555], "image": {"picture": "sprites/yok"}}])");
+  ImagePart& img = *engine.GetScene().Find("card")->image;
+  Draw();
+  Draw();
+  EXPECT_EQ(ErrorsContaining("sprites/yok"), 1);
+  for (int i = 0; i < 20; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "cards/kart%03d", i);
+    img.picture = name;
+    Draw();
+    EXPECT_NE(At({0, 0}), kBackground) << name;
+  }
+  EXPECT_EQ(renderer->Pictures().CardsHeld(), PictureCache::kMaxCards);
+}
+
+TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
+  Load(R"([{"name": "t", "size": [1200, 200], "text": {"text": "ĞÜŞİÖÇ ğüşıöç", "size": 100, "color": "#ffffffff"}}])");
+  Node& t = *engine.GetScene().Find("t");
+  Draw();
+  ASSERT_EQ(renderer->Texts().TextsHeld(), 1u);
+  bool inked = false;
+  for (float x = -500; x <= 500 && !inked; x += 4) inked = At({x, 0}) != kBackground;
+  EXPECT_TRUE(inked);
+  t.text->color = {1, 0.5f, 0, 0.5f};  // a colour or a fade draws nothing anew
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer->Texts().TextsHeld(), 1u);
+  EXPECT_EQ(ErrorsContaining("font"), 0);
+}
+
+TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
+  Load(R"([
+    {"name": "ps", "particles": {"count": 20, "speed": 0, "size": 60, "lifetime": 1, "color": "#ffff00ff"}},
+    {"name": "spark", "pos": [-500, -500], "trail": {"time": 1, "width": 40, "color": "#00ffffff"}}
+  ])");
+  engine.SetTargetFrameRate(40);
+  HeadlessDriver driver(engine, audio, null);
+  engine.GetScene().Find("ps")->particles->Play();
+  Node& spark = *engine.GetScene().Find("spark");
+  for (int i = 0; i < 10; ++i) {
+    spark.localPosition.x += 100;
+    driver.Frames(1);
+  }
+  Draw();
+  uint32_t dots = At({0, 0});  // soft yellow dots, all on the emitter
+  EXPECT_GT(Red(dots), 0xC0);
+  EXPECT_GT(Green(dots), 0xC0);
+  EXPECT_LT(Blue(dots), 0x40);
+  uint32_t ribbon = At({400, -500});  // near its newest end
+  EXPECT_LT(Red(ribbon), 0x40);
+  EXPECT_GT(Blue(ribbon), 0xC0);
+  EXPECT_EQ(At({-450, -500}), kBackground);      // and gone where it was a second ago
+}
+
+}  // namespace
+}  // namespace zelvuna
