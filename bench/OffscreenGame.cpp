@@ -12,7 +12,8 @@ OffscreenGame::OffscreenGame(HeadlessOptions options, bool draw) {
     std::string assetDir = (options.assetRoot.empty() ? SourceAssetRoot() : options.assetRoot) + "/assets";
     renderer_ = std::make_unique<SdlRenderer>(sdl_, assetDir, FindFont(assetDir), log_);
     renderer_->SetPresent(false);
-    options.renderer = renderer_.get();
+    gate_.to = renderer_.get();
+    options.renderer = &gate_;
   }
   world_.device.language = "tr";
   game_ = std::make_unique<HeadlessGame>(world_, std::move(options));
@@ -33,6 +34,7 @@ bool OffscreenGame::MakeTarget(Vec2 screen) {
 
 OffscreenGame::~OffscreenGame() {
   game_.reset();
+  gate_.to = nullptr;
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (surface_) SDL_FreeSurface(surface_);

@@ -1,11 +1,16 @@
-// Peak memory after a session of questions played through the headless driver, every frame drawn
-// offscreen as the desktop build draws it (the packaged Turkish content, a new player).
+// Peak memory after a session of questions played through the headless driver, the frames drawn
+// offscreen as the desktop build draws them (the packaged Turkish content, a new player).
 //
-//   zelvuna_peak_memory [--questions N] [--no-render]
+//   zelvuna_peak_memory [--questions N] [--draw-every N] [--no-render]
 //
-// Prints the process's peak resident set (VmHWM) and its resident set at the end (VmRSS).
+// Drawing a frame in software takes far longer than its logic, so by default one frame in 4 is
+// drawn (10 a second at the game's 40): every picture and text that stays on screen for a tenth of
+// a second is drawn, and so cached, as on a screen. Prints the process's peak resident set (VmHWM)
+// and its resident set at the end (VmRSS).
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -27,10 +32,11 @@ long StatusKb(const std::string& field) {
   return -1;
 }
 
-int Run(int questions, bool draw) {
+int Run(int questions, bool draw, int drawEvery) {
   long before = StatusKb("VmHWM");
   auto t0 = std::chrono::steady_clock::now();
   OffscreenGame g(HeadlessOptions{}, draw);
+  g.DrawEvery(static_cast<uint64_t>(drawEvery));
   if (!g.Ready()) {
     std::cerr << "peak_memory: the game could not start\n";
     return 1;
@@ -50,9 +56,13 @@ int Run(int questions, bool draw) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   Genel& genel = g.Game().GetGenel();
-  std::cout << "rendering: " << (draw ? "offscreen SDL software, 1080x2220" : "none (logic only)") << "\n"
-            << "questions solved: " << genel.VeriGet("soru") << " (asked for " << questions << "), cards opened: " << cards
-            << ", frames: " << g.Game().GetGame().GetEngine().FrameCount() << "\n"
+  std::cout << "rendering: "
+            << (draw ? "offscreen SDL software, 1080x2220, one frame in " + std::to_string(drawEvery)
+                     : std::string("none (logic only)"))
+            << "\n"
+            << "questions solved: " << genel.VeriGet("soru") << " (asked for " << questions
+            << "), cards opened: " << cards << ", frames: " << g.Game().GetGame().GetEngine().FrameCount()
+            << " (drawn: " << g.FramesDrawn() << ")\n"
             << "wall time: " << seconds << " s\n"
             << "peak RSS before the game (VmHWM): " << before << " kB\n"
             << "peak RSS (VmHWM): " << StatusKb("VmHWM") << " kB (" << StatusKb("VmHWM") / 1024 << " MiB)\n"
@@ -66,16 +76,19 @@ int Run(int questions, bool draw) {
 int main(int argc, char** argv) {
   int questions = 50;
   bool draw = true;
+  int drawEvery = 4;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--no-render") {
       draw = false;
+    } else if (a == "--draw-every" && i + 1 < argc) {
+      drawEvery = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--questions" && i + 1 < argc) {
       questions = std::max(0, std::atoi(argv[++i]));
     } else {
-      std::cerr << "usage: zelvuna_peak_memory [--questions N] [--no-render]\n";
+      std::cerr << "usage: zelvuna_peak_memory [--questions N] [--draw-every N] [--no-render]\n";
       return 2;
     }
   }
-  return zelvuna::bench::Run(questions, draw);
+  return zelvuna::bench::Run(questions, draw, drawEvery);
 }

@@ -21,11 +21,12 @@ namespace {
 
 // ---- The busiest frame ----
 
-// The release frame (the word is judged, the solve starts) and the 3 seconds after it at 60 frames
-// a second: letter bursts, seven sparks to the boxes and on to the curtain, square bursts, squares
-// breaking, the praise.
-constexpr int kSolveWindowFrames = 1 + 180;
+// The release frame (the word is judged, the solve starts) and the 3 seconds after it at the game's
+// 40 frames a second: letter bursts, seven sparks to the boxes and on to the curtain, square bursts,
+// squares breaking, the praise.
+constexpr int kSolveWindowFrames = 1 + 120;
 constexpr int kSolves = 10;
+constexpr double kDrawnBeforeDrag = 0.5;
 
 // Questions whose answers have seven letters (the wheel adds a decoy: eight buttons).
 HeadlessOptions SevenLetterQuestions() {
@@ -86,8 +87,19 @@ void BM_SevenLetterSolveFrame(benchmark::State& state) {
   int left = 0, solve = 0;
   for (auto _ : state) {
     if (left == 0) {
-      if (solve > 0) d.Seconds(PuzzlePlayer::kSolveSeconds - kSolveWindowFrames / 60.0);
+      if (solve > 0) {
+        // The rest of the solve and the next question's arrival, drawn only at the end (so that
+        // what the next window shows first has been drawn before, as on a screen).
+        g.PauseDrawing(true);
+        d.Seconds(PuzzlePlayer::kSolveSeconds - kSolveWindowFrames * d.FrameSeconds() - kDrawnBeforeDrag);
+        g.PauseDrawing(false);
+        d.Seconds(kDrawnBeforeDrag);
+      }
       WholeCurtain(genel, o);
+      if (d.FrameSeconds() != 1.0 / 40) {
+        state.SkipWithError("the game no longer runs at 40 frames a second: the window needs a new length");
+        return;
+      }
       if (HarfleriAyir(o.sKelime).size() != 7 || !player.Drag(o.sKelime)) {
         state.SkipWithError(("not a seven-letter question on a free wheel: " + o.sKelime).c_str());
         return;
@@ -128,8 +140,22 @@ BENCHMARK(BM_SevenLetterSolveFrame)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(kSolveWindowFrames * kSolves)
+    ->Iterations(kSolveWindowFrames* kSolves)
     ->Unit(benchmark::kMillisecond);
+
+// For comparison, a frame of the game screen at rest: a question asked, nothing moving but the
+// idle effects. One iteration is one frame.
+void BM_GameScreenRestingFrame(benchmark::State& state) {
+  OffscreenGame g(SevenLetterQuestions(), state.range(0) != 0);
+  PuzzlePlayer player(g.Game());
+  if (!g.Ready() || !player.StartPlaying()) {
+    state.SkipWithError("the game screen could not be opened");
+    return;
+  }
+  player.Driver().Seconds(1);
+  for (auto _ : state) player.Driver().Frames(1);
+}
+BENCHMARK(BM_GameScreenRestingFrame)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Judging one word at 100,000 words ----
 

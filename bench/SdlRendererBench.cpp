@@ -46,17 +46,15 @@ struct BusiestFrame {
   RecordingAudio audio;
   Engine engine{log, null, audio};
   HeadlessDriver driver{engine, audio, null};
-  explicit BusiestFrame(int drop = -1) {
+  BusiestFrame() {
     engine.SetTargetFrameRate(40);
     engine.GetInput().SetScreen({1080, 2220});
     SceneLoader loader([](const std::string&) { return std::nullopt; }, [](Node&, const nlohmann::json&) {});
-    auto j = nlohmann::json::parse(kBusiestFrame);
-    if (drop >= 0) j[static_cast<size_t>(drop)]["active"] = false;
-    std::string error = loader.LoadText(j.dump(), engine.GetScene().Root());
+    std::string error = loader.LoadText(kBusiestFrame, engine.GetScene().Root());
     if (!error.empty()) throw std::runtime_error(error);
     engine.Boot();
     Scene& scene = engine.GetScene();
-    if (scene.Find("cizgi")->polyline) scene.Find("cizgi")->polyline->points = {{-360, -700, 0}, {-120, -700, 0}, {120, -1000, 0}, {300, -900, 0}};
+    scene.Find("cizgi")->polyline->points = {{-360, -700, 0}, {-120, -700, 0}, {120, -1000, 0}, {300, -900, 0}};
     for (int i = 0; i < 4; ++i) scene.Find("patlama" + std::to_string(i))->particles->Play();
     // The sparks fly up towards the card, leaving their trails and glows.
     for (int f = 0; f < 8; ++f) {
@@ -68,7 +66,7 @@ struct BusiestFrame {
 
 void BM_BusiestGameFrameSoftware(benchmark::State& state) {
   TTF_Init();
-  BusiestFrame scene(static_cast<int>(state.range(0)));
+  BusiestFrame scene;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 2220, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   const std::string assets = SourceAssetRoot() + "/assets";
@@ -90,7 +88,7 @@ void BM_BusiestGameFrameSoftware(benchmark::State& state) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_BusiestGameFrameSoftware)->Unit(benchmark::kMillisecond)->DenseRange(-1, 10);
+BENCHMARK(BM_BusiestGameFrameSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelvuna

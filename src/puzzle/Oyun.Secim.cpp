@@ -125,6 +125,7 @@ void Oyun::HarfYaz(const std::string& harf) {
   for (size_t i = 0; i < harfler.size() && i < kHarfSay; ++i) {
     HarfSecKod* kod = harfSecKodlar[i];
     if (harfler[i] != harf || kod->zatenSeciliMi || !goHarfSec[i]->ActiveSelf()) continue;
+    goParmak->SetActive(false);  // the player has found the way to spell
     if (!secimMi) {
       // The first letter of a word starts afresh, as a press does.
       cevapHarfleri.clear();

@@ -24,7 +24,7 @@ struct Drawing : ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1480, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1480, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
     renderer = std::make_unique<SdlRenderer>(sdl, assets, FindFont(assets), log);
@@ -48,8 +48,9 @@ struct Drawing : ::testing::Test {
   uint32_t At(Vec2 canvas) {
     Vec2 s = engine.GetInput().CanvasToScreen(canvas);
     int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-    const auto* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    return row[x] & 0xFFFFFFu;
   }
   int ErrorsContaining(const std::string& what) {
     int n = 0;
@@ -83,9 +84,16 @@ TEST_F(Drawing, ImagesAreTintedFilledFromTheLeftAndFollowTheirScale) {
   Load(R"([
     {"name": "gauge", "pos": [0, 400], "size": [400, 100], "image": {"color": "#00ff00ff", "fill": 0.5}},
     {"name": "half", "pos": [0, -400], "size": [200, 200], "scale": 2, "image": {"color": "#0000ff80"}},
-    {"name": "dot", "pos": [-400, 0], "size": [200, 200], "image": {"picture": "bricks/perde1", "color": "#ff0000ff"}}
+    {"name": "dot", "pos": [-400, 0], "size": [200, 200], "image": {"picture": "bricks/perde1", "color": "#ff0000ff"}},
+    {"name": "bar", "pos": [400, 0], "size": [200, 200], "image": {"picture": "bricks/perde1", "fill": 0.5}}
   ])");
   Draw();
+  uint32_t barOnce = At({360, 0});
+  EXPECT_NE(barOnce, kBackground);
+  EXPECT_EQ(At({450, 0}), kBackground);
+  Draw();  // the second time at the same size, the pictures come from copies scaled once
+  EXPECT_EQ(At({360, 0}), barOnce);
+  EXPECT_EQ(At({450, 0}), kBackground);
   EXPECT_EQ(At({-100, 400}), 0x00FF00u);
   EXPECT_EQ(At({100, 400}), kBackground);
   uint32_t blue = At({180, -400});  // inside once scaled twice; half see-through
@@ -120,7 +128,7 @@ TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
   bool inked = false;
   for (float x = -500; x <= 500 && !inked; x += 4) inked = At({x, 0}) != kBackground;
   EXPECT_TRUE(inked);
-  t.text->color = {1, 0.5f, 0, 0.5f};  // a colour or a fade draws nothing anew
+  t.text->color.a = 0.5f;  // a fade draws nothing anew
   Draw();
   Draw();
   EXPECT_EQ(renderer->Texts().TextsHeld(), 1u);
@@ -148,7 +156,7 @@ TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   uint32_t ribbon = At({400, -500});  // near its newest end
   EXPECT_LT(Red(ribbon), 0x40);
   EXPECT_GT(Blue(ribbon), 0xC0);
-  EXPECT_EQ(At({-450, -500}), kBackground);      // and gone where it was a second ago
+  EXPECT_EQ(At({-450, -500}), kBackground);  // and gone where it was a second ago
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(Pointer, LeavingTheWindowEndsAPressAsAReleaseWithoutAClick) {
   driver.Frames(1);
   EXPECT_FALSE(engine.GetInput().PointerHeld());
   EXPECT_EQ(engine.GetInput().PointerCanvas(), where);  // still where it was last seen
-  driver.Release();  // a release that follows ends nothing more
+  driver.Release();                                     // a release that follows ends nothing more
   driver.Press("btn");
   driver.Leave();
   driver.Release();

@@ -266,13 +266,19 @@ TEST(PreferenceStoreCrash, AKillAtAnyInstantLeavesTheOldOrTheNewState) {
     DiskFileSystem disk;
     Log log;
     PreferenceStore store(disk, path, log);
-    ASSERT_TRUE(log.Lines().empty()) << "round " << round << ": " << log.Lines()[0].text;
+    // Nothing is wrong; at most the temporary file of the write that was cut short is removed.
+    for (const LogLine& l : log.Lines()) {
+      ASSERT_TRUE(l.level == LogLevel::Info &&
+                  l.text.starts_with("Preferences file " + path + ": removed " + path + ".tmp-"))
+          << "round " << round << ": " << l.text;
+    }
     const int g = store.GetInt("nesil", 0);
     EXPECT_GE(g, last) << "round " << round;
     if (g > 0) ExpectGeneration(store, g);
     last = g;
   }
   EXPECT_GT(last, 0);
+  EXPECT_EQ(DiskFileSystem().List(dir.Path()), std::vector<std::string>{"prefs.json"});  // none piled up
 }
 
 }  // namespace

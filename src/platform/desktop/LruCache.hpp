@@ -33,7 +33,8 @@ class LruCache {
     index_[key] = order_.begin();
     cost_ += cost;
     // The newest entry stays even when it alone is over the budget.
-    while (order_.size() > 1 && (order_.size() > maxEntries_ || cost_ > maxCost_)) Remove(index_.find(order_.back().key));
+    while (order_.size() > 1 && (order_.size() > maxEntries_ || cost_ > maxCost_))
+      Remove(index_.find(order_.back().key));
     return order_.front().value;
   }
 

@@ -26,7 +26,7 @@ bool Opaque(const SDL_Surface* s) {
   return true;
 }
 
-bool Smooth(SDL_Renderer* r) {
+bool ScalesSmoothly(SDL_Renderer* r) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
@@ -37,7 +37,7 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::string assetDir, Log& lo
     : sdl_(renderer),
       assetDir_(std::move(assetDir)),
       log_(log),
-      smooth_(Smooth(renderer)),
+      smooth_(ScalesSmoothly(renderer)),
       cards_(kMaxCards, SIZE_MAX, Destroy),
       scaled_(kMaxScaled, kMaxScaledBytes, [](SDL_Texture*& t) {
         if (t) SDL_DestroyTexture(t);

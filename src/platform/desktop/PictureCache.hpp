@@ -34,7 +34,7 @@ class PictureCache {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    bool alpha = false;  // has transparent pixels of its own
+    bool alpha = false;             // has transparent pixels of its own
     SDL_Surface* pixels = nullptr;  // the decoded picture, kept for scaled copies (software only)
   };
   // Nullptr when the picture cannot be loaded.
@@ -45,6 +45,8 @@ class PictureCache {
   SDL_Texture* Scaled(const std::string& name, const Picture& picture, int w, int h);
 
   size_t CardsHeld() const { return cards_.Size(); }
+  // The renderer scales smoothly by itself (a GPU); false for the software renderer.
+  bool Smooth() const { return smooth_; }
 
  private:
   static constexpr size_t kMaxScaled = 512;

@@ -26,8 +26,9 @@ bool SaveScreenshot(const Scene& scene, Vec2 screen, const std::string& assetDir
     log.Error(std::string("screenshot: no fonts: ") + TTF_GetError());
     return false;
   }
+  // ARGB: the format the renderer's pictures are decoded to, which SDL copies fastest.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
+                                                        SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     log.Error(std::string("screenshot: ") + SDL_GetError());
     return false;

@@ -24,7 +24,6 @@ std::string ReadText(const std::string& path) {
   return out;
 }
 
-
 // Whether ALSA has a sound card to open. Without one, opening ALSA (also under sndio) fills the
 // terminal with the library's own complaints before it fails.
 bool AlsaHasCard() {

@@ -25,7 +25,8 @@ SDL_BlendMode BlendFor(Uint8 alpha) { return alpha == 255 ? SDL_BLENDMODE_NONE :
 bool Upright(float degrees) { return std::fabs(std::remainder(degrees, 360.0f)) < 0.01f; }
 
 int FontPixels(float exact, bool atRest) {
-  float px = atRest ? std::round(exact) : std::round(std::pow(kFontStep, std::ceil(std::log(exact) / std::log(kFontStep))));
+  float px =
+      atRest ? std::round(exact) : std::round(std::pow(kFontStep, std::ceil(std::log(exact) / std::log(kFontStep))));
   return std::clamp(static_cast<int>(px), 4, kMaxFontPixels);
 }
 
@@ -34,10 +35,11 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetDir, std::string fontPath, Log& log)
-    : sdl_(renderer), log_(log), pictures_(renderer, std::move(assetDir), log), texts_(renderer, std::move(fontPath), log) {}
+    : sdl_(renderer), pictures_(renderer, std::move(assetDir), log), texts_(renderer, std::move(fontPath), log) {}
 
 SdlRenderer::~SdlRenderer() {
-  if (dot_) SDL_DestroyTexture(dot_);
+  for (auto& [size, dot] : dots_)
+    if (dot) SDL_DestroyTexture(dot);
 }
 
 SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
@@ -65,14 +67,44 @@ void SdlRenderer::Render(const Scene& scene) {
   screen_ = {static_cast<float>(w), static_cast<float>(h)};
   pixelsPerUnit_ = screen_.x / kCanvasWidth;
   now_ = scene.GetEngine().Time();
-  SDL_SetRenderDrawColor(sdl_, 20, 30, 40, 255);
-  SDL_RenderClear(sdl_);
+  int index = 0;
+  cover_ = -1;
+  FindCover(scene.Root(), index);
+  if (cover_ < 0) {
+    SDL_SetRenderDrawColor(sdl_, 20, 30, 40, 255);
+    SDL_RenderClear(sdl_);
+  }
+  order_ = 0;
   DrawNode(scene.Root());
   if (present_) SDL_RenderPresent(sdl_);
 }
 
+bool SdlRenderer::Covers(const Node& n) {
+  if (!n.image || n.image->fill < 1 || n.image->color.a < 1) return false;
+  if (!n.image->picture.empty()) {
+    const PictureCache::Picture* pic = pictures_.Get(n.image->picture);
+    if (!pic || pic->alpha) return false;
+  } else if (n.image->cornerRadius > 0) {
+    return false;
+  }
+  Placement at = Place(n);
+  return Upright(at.degrees) && at.centre.x - at.width / 2 <= 0 && at.centre.x + at.width / 2 >= screen_.x &&
+         at.centre.y - at.height / 2 <= 0 && at.centre.y + at.height / 2 >= screen_.y;
+}
+
+void SdlRenderer::FindCover(const Node& n, int& index) {
+  if (!n.ActiveSelf()) return;
+  if (Covers(n)) cover_ = index;
+  ++index;
+  for (auto& child : n.Children()) FindCover(*child, index);
+}
+
 void SdlRenderer::DrawNode(const Node& n) {
   if (!n.ActiveSelf()) return;
+  if (order_++ < cover_) {
+    for (auto& child : n.Children()) DrawNode(*child);
+    return;
+  }
   if (n.trail) DrawTrail(n);
   if (n.particles) DrawParticles(n);
   if (n.image || n.text) {
@@ -131,19 +163,27 @@ void SdlRenderer::DrawPlain(const Node& n, const Placement& at) {
     mesh_.Rect(at.centre, -at.width / 2, -h / 2, w, h, radius, at.degrees, col);
     return FlushMesh(nullptr);
   }
-  SDL_FRect r{at.centre.x - at.width / 2, at.centre.y - h / 2, w, h};
+  // On whole pixels, so that the pieces of a rounded one meet without a seam.
+  int x0 = static_cast<int>(std::lround(at.centre.x - at.width / 2)),
+      y0 = static_cast<int>(std::lround(at.centre.y - h / 2));
+  int x1 = static_cast<int>(std::lround(at.centre.x - at.width / 2 + w)),
+      y1 = static_cast<int>(std::lround(at.centre.y + h / 2));
+  int rad = std::min({static_cast<int>(std::lround(radius)), (x1 - x0) / 2, (y1 - y0) / 2});
   SDL_SetRenderDrawBlendMode(sdl_, BlendFor(col.a));
   SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
-  if (radius < 1) {
-    SDL_RenderFillRectF(sdl_, &r);
+  if (rad < 1) {
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(sdl_, &r);
     return;
   }
   // Three rectangles and four quarter discs, none over another, so a see-through one stays even.
-  const SDL_FRect bands[3] = {{r.x + radius, r.y, r.w - 2 * radius, r.h},
-                              {r.x, r.y + radius, radius, r.h - 2 * radius},
-                              {r.x + r.w - radius, r.y + radius, radius, r.h - 2 * radius}};
-  SDL_RenderFillRectsF(sdl_, bands, 3);
-  mesh_.Corners(r, radius, col);
+  const SDL_Rect bands[3] = {{x0 + rad, y0, x1 - x0 - 2 * rad, y1 - y0},
+                             {x0, y0 + rad, rad, y1 - y0 - 2 * rad},
+                             {x1 - rad, y0 + rad, rad, y1 - y0 - 2 * rad}};
+  SDL_RenderFillRects(sdl_, bands, 3);
+  SDL_FRect corners{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                    static_cast<float>(y1 - y0)};
+  mesh_.Corners(corners, static_cast<float>(rad), col);
   FlushMesh(nullptr);
 }
 
@@ -156,16 +196,24 @@ void SdlRenderer::DrawText(const Node& n, const Placement& at) {
   int px = FontPixels(exact, atRest);
   float k = exact / static_cast<float>(px);  // drawn text to screen
   int wrap = at.width >= 1 ? std::max(1, static_cast<int>(at.width / k)) : 0;
-  const TextCache::Drawn* d = texts_.Get({t.text, px, wrap, t.bold, t.align});
+  SDL_Color col = ToSdl(t.color);
+  Uint32 rgb = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
+  const TextCache::Drawn* d = texts_.Get({t.text, px, wrap, t.bold, t.align, rgb});
   if (!d || !d->texture) return;
   float tw = static_cast<float>(d->width) * k, th = static_cast<float>(d->height) * k;
   float left = at.centre.x - at.width / 2;
-  float x = t.align == TextAlign::Left ? left : t.align == TextAlign::Right ? left + at.width - tw : at.centre.x - tw / 2;
+  float x = t.align == TextAlign::Left    ? left
+            : t.align == TextAlign::Right ? left + at.width - tw
+                                          : at.centre.x - tw / 2;
   SDL_FRect dst{x, at.centre.y - th / 2, tw, th};
-  SDL_Color col = ToSdl(t.color);
-  SDL_SetTextureColorMod(d->texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(d->texture, col.a);
   if (Upright(at.degrees)) {
+    if (atRest) {
+      // Pixel for pixel, as drawn: sharp, and the software renderer copies it without scaling.
+      SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), d->width, d->height};
+      SDL_RenderCopy(sdl_, d->texture, nullptr, &whole);
+      return;
+    }
     SDL_RenderCopyF(sdl_, d->texture, nullptr, &dst);
     return;
   }
@@ -173,36 +221,37 @@ void SdlRenderer::DrawText(const Node& n, const Placement& at) {
   SDL_RenderCopyExF(sdl_, d->texture, nullptr, &dst, at.degrees, &pivot, SDL_FLIP_NONE);
 }
 
-SDL_Texture* SdlRenderer::Dot() {
-  if (dot_) return dot_;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
+SDL_Texture* SdlRenderer::MakeDot(int size) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   // White, opaque in the middle and fading smoothly to nothing at the rim.
-  auto* px = static_cast<Uint32*>(s->pixels);
-  const float half = kDotSize / 2.0f;
-  for (int y = 0; y < kDotSize; ++y)
-    for (int x = 0; x < kDotSize; ++x) {
+  const float half = static_cast<float>(size) / 2.0f;
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < size; ++x) {
       float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
       float f = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
-      px[y * (s->pitch / 4) + x] = (static_cast<Uint32>(Byte(f * f)) << 24) | 0x00FFFFFFu;
+      row[x] = (static_cast<Uint32>(Byte(f * f)) << 24) | 0x00FFFFFFu;
     }
-  dot_ = SDL_CreateTextureFromSurface(sdl_, s);
+  }
+  SDL_Texture* dot = SDL_CreateTextureFromSurface(sdl_, s);
   SDL_FreeSurface(s);
-  if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
-  return dot_;
+  if (dot) SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_BLEND);
+  return dot;
+}
+
+SDL_Texture* SdlRenderer::Dot(int pixels) {
+  int size = pictures_.Smooth() ? kDotSize : std::clamp(pixels, 1, kDotSize);
+  auto it = dots_.find(size);
+  if (it == dots_.end()) it = dots_.emplace(size, MakeDot(size)).first;
+  return it->second;
 }
 
 void SdlRenderer::DrawParticles(const Node& n) {
   const ParticlePart& p = *n.particles;
   if (p.live.empty()) return;
-  SDL_Texture* tex = nullptr;
-  if (p.picture.empty()) {
-    tex = Dot();
-  } else if (const PictureCache::Picture* pic = pictures_.Get(p.picture)) {
-    tex = pic->texture;
-  }
-  if (!tex) return;
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  const PictureCache::Picture* pic = p.picture.empty() ? nullptr : pictures_.Get(p.picture);
+  if (!p.picture.empty() && !pic) return;
   for (const Particle& q : p.live) {
     float t = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.0f, 1.0f) : 1.0f;
     float size = Lerp(p.startSize, p.endSize, t) * pixelsPerUnit_;
@@ -211,11 +260,25 @@ void SdlRenderer::DrawParticles(const Node& n) {
     bool onScreen = c.x + size / 2 >= 0 && c.x - size / 2 <= screen_.x && c.y + size / 2 >= 0 &&
                     c.y - size / 2 <= screen_.y;  // false for a position that is not a number
     if (size < 0.5f || alpha == 0 || !onScreen) continue;
+    int whole = static_cast<int>(std::lround(size));
+    SDL_Texture* tex = pic ? pictures_.Scaled(p.picture, *pic, whole, whole) : Dot(whole);
+    bool exact = tex && (!pic || tex != pic->texture);
+    int texSize = 0;
+    if (exact) SDL_QueryTexture(tex, nullptr, nullptr, &texSize, nullptr);
+    if (!tex) tex = pic->texture;
+    if (!tex) continue;
     SDL_Color col = ToSdl(q.color);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, alpha);
-    SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
-    SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    if (exact && texSize == whole) {
+      SDL_Rect dst{static_cast<int>(std::lround(c.x)) - whole / 2, static_cast<int>(std::lround(c.y)) - whole / 2,
+                   whole, whole};
+      SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+    } else {
+      SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
+      SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    }
   }
 }
 

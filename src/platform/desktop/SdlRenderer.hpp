@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class SdlRenderer : public Renderer {
   Placement Place(const Node& n) const;
   SDL_FPoint ToScreen(Vec2 canvas) const;
 
+  // The last node in drawing order whose image hides the whole screen: nothing before it shows.
+  void FindCover(const Node& n, int& index);
+  bool Covers(const Node& n);
   void DrawNode(const Node& n);
   void DrawImage(const Node& n, const Placement& at);
   void DrawPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
@@ -61,21 +65,26 @@ class SdlRenderer : public Renderer {
   void DrawTrail(const Node& n);
   void DrawLine(const Node& n);
   void FlushMesh(SDL_Texture* texture);
-  SDL_Texture* Dot();
+  // The soft round particle, `pixels` across: the software renderer gets one per size, so that it
+  // never scales them; a GPU scales the largest one.
+  SDL_Texture* Dot(int pixels);
+  SDL_Texture* MakeDot(int pixels);
 
   SDL_Renderer* sdl_;
-  Log& log_;
   PictureCache pictures_;
   TextCache texts_;
   ShapeMesh mesh_;
   std::vector<SDL_FPoint> points_;
   std::vector<ShapeMesh::RibbonPoint> ribbon_;
-  SDL_Texture* dot_ = nullptr;
+  std::map<int, SDL_Texture*> dots_;
   bool present_ = true;
   // This frame's geometry: pixels per canvas unit, screen size, and game time for the trails.
   float pixelsPerUnit_ = 1;
   Vec2 screen_;
   double now_ = 0;
+  // Nodes are numbered in drawing order while drawing; those before the cover are skipped.
+  int order_ = 0;
+  int cover_ = -1;
 };
 
 }  // namespace zelvuna

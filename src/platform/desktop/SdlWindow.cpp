@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "platform/desktop/DisplayProbe.hpp"
-
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {
@@ -36,9 +35,7 @@ bool Set(const char* name) {
 
 // Only the display servers: without one SDL would settle for drawing off screen, a window nobody sees.
 // An SDL_VIDEODRIVER of the user's own still wins over this.
-void AskForDisplayServer() {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-}
+void AskForDisplayServer() { SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11"); }
 
 }  // namespace
 
@@ -51,8 +48,7 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error) {
   AskForDisplayServer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    if (error.empty() || error.find("not been initialized") != std::string::npos)
-      error = "no display server answers";
+    if (error.empty() || error.find("not been initialized") != std::string::npos) error = "no display server answers";
     return false;
   }
   if (TTF_WasInit() == 0) TTF_Init();
@@ -96,7 +92,9 @@ void SdlWindow::Pump(Engine& engine, bool& open) {
 }
 
 void SdlWindow::Translate(const SDL_Event& e, Vec2 perUnit, Input& in) {
-  auto at = [&](Sint32 x, Sint32 y) { return Vec2{static_cast<float>(x) * perUnit.x, static_cast<float>(y) * perUnit.y}; };
+  auto at = [&](Sint32 x, Sint32 y) {
+    return Vec2{static_cast<float>(x) * perUnit.x, static_cast<float>(y) * perUnit.y};
+  };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) in.Queue({PointerEventKind::Down, at(e.button.x, e.button.y)});

@@ -10,9 +10,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 }  // namespace
 
-int CircleSegments(float radius) {
-  return std::clamp(static_cast<int>(std::ceil(2 * kPi * radius / 6.0f)), 8, 64);
-}
+int CircleSegments(float radius) { return std::clamp(static_cast<int>(std::ceil(2 * kPi * radius / 6.0f)), 8, 64); }
 
 int ShapeMesh::Add(float x, float y, SDL_Color c) {
   vertices_.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{0, 0}});
@@ -26,7 +24,8 @@ void ShapeMesh::Triangle(int a, int b, int c) {
 }
 
 void ShapeMesh::Fan(SDL_FPoint centre, float radius, float from, float to, SDL_Color color) {
-  int steps = std::max(2, static_cast<int>(std::ceil(static_cast<float>(CircleSegments(radius)) * (to - from) / (2 * kPi))));
+  int steps =
+      std::max(2, static_cast<int>(std::ceil(static_cast<float>(CircleSegments(radius)) * (to - from) / (2 * kPi))));
   int mid = Add(centre.x, centre.y, color);
   int prev = Add(centre.x + radius * std::cos(from), centre.y + radius * std::sin(from), color);
   for (int i = 1; i <= steps; ++i) {

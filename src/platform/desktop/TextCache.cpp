@@ -34,6 +34,10 @@ int WrappedAlign(TextAlign a) {
   return TTF_WRAPPED_ALIGN_CENTER;
 }
 
+SDL_Color Rgb(Uint32 rgb) {
+  return {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+}
+
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log)
@@ -69,7 +73,7 @@ TextCache::Drawn TextCache::Draw(const Key& key) {
   if (!font) return d;
   TTF_SetFontWrappedAlign(font, WrappedAlign(key.align));
   SDL_Surface* surface =
-      TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrap));
+      TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), Rgb(key.rgb), static_cast<Uint32>(key.wrap));
   if (!surface) return d;  // only spaces: nothing to draw
   d.texture = SDL_CreateTextureFromSurface(sdl_, surface);
   d.width = surface->w;

@@ -1,7 +1,8 @@
 #pragma once
 // Texts drawn to textures with SDL2_ttf (UTF-8, so Turkish letters come out), kept because the game
-// draws the same texts every frame. A text is drawn white and tinted when it is copied, so a colour
-// change or a fade draws no text anew. Both the fonts and the drawn texts are bounded.
+// draws the same texts every frame. A text is drawn in its colour (the software renderer copies an
+// untinted texture several times faster) and faded when it is copied, so a fade draws nothing anew.
+// Both the fonts and the drawn texts are bounded.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -30,6 +31,7 @@ class TextCache {
     int wrap = 0;    // line length in pixels; 0 breaks lines only at line breaks
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    Uint32 rgb = 0xFFFFFF;
     auto operator<=>(const Key&) const = default;
   };
   struct Drawn {

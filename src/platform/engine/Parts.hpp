@@ -65,35 +65,35 @@ struct Particle {
 // seconds (for ever when `loop`). `playing` stays true until the last particle has died. The engine
 // steps the live particles once a frame on game time (Particles.hpp).
 struct ParticlePart {
-  int count = 12;                 // particles per Play()
-  float lifetimeMin = 0.4f;       // seconds; each particle draws its own from the range
+  int count = 12;            // particles per Play()
+  float lifetimeMin = 0.4f;  // seconds; each particle draws its own from the range
   float lifetimeMax = 0.8f;
-  float speedMin = 200;           // canvas units per second
+  float speedMin = 200;  // canvas units per second
   float speedMax = 500;
-  float direction = 90;           // degrees, 0 along +x, 90 straight up
-  float spread = 360;             // width of the cone around `direction`, degrees
-  float gravity = 0;              // canvas units per second², pulling down
-  float radius = 0;               // particles start this far from the centre at most
-  float startSize = 30;           // diameter in canvas units, at birth and at death
+  float direction = 90;  // degrees, 0 along +x, 90 straight up
+  float spread = 360;    // width of the cone around `direction`, degrees
+  float gravity = 0;     // canvas units per second², pulling down
+  float radius = 0;      // particles start this far from the centre at most
+  float startSize = 30;  // diameter in canvas units, at birth and at death
   float endSize = 0;
-  std::string picture;            // empty: a soft round dot
-  Color startColor{1, 1, 1, 1};   // tints the particles emitted from now on
-  bool fade = true;               // alpha falls to 0 over each particle's life
-  float duration = 1.0f;          // seconds of stream emission after Play()
-  float rate = 0;                 // stream particles per second; 0 emits bursts only
-  bool loop = false;              // the stream runs until Stop()
+  std::string picture;           // empty: a soft round dot
+  Color startColor{1, 1, 1, 1};  // tints the particles emitted from now on
+  bool fade = true;              // alpha falls to 0 over each particle's life
+  float duration = 1.0f;         // seconds of stream emission after Play()
+  float rate = 0;                // stream particles per second; 0 emits bursts only
+  bool loop = false;             // the stream runs until Stop()
 
   bool playing = false;
-  int particleCount = 0;          // live particles
+  int particleCount = 0;  // live particles
   std::vector<Particle> live;
 
   // Emission state, kept by the engine.
   bool burstDue = false;
-  float emitClock = 0;            // seconds since Play()
-  float emitCarry = 0;            // fraction of a stream particle owed
-  uint32_t rng = 0;               // 0 until the engine seeds it
+  float emitClock = 0;  // seconds since Play()
+  float emitCarry = 0;  // fraction of a stream particle owed
+  uint32_t rng = 0;     // 0 until the engine seeds it
   bool hasLastPosition = false;
-  Vec2 lastPosition;              // emitter position in the previous step, for smooth streams
+  Vec2 lastPosition;  // emitter position in the previous step, for smooth streams
 
   void Play() {
     playing = true;

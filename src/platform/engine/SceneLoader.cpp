@@ -129,9 +129,8 @@ ParticlePart ReadParticles(const json& j, const std::string& at) {
   RequireObject(j, where);
   ParticlePart p;
   IfPresent(j, "count", [&](const json& v) { p.count = Integer(v, where, "count", 0, kMaxBurst); });
-  IfPresent(j, "lifetime", [&](const json& v) {
-    std::tie(p.lifetimeMin, p.lifetimeMax) = ReadRange(v, where + "/lifetime");
-  });
+  IfPresent(j, "lifetime",
+            [&](const json& v) { std::tie(p.lifetimeMin, p.lifetimeMax) = ReadRange(v, where + "/lifetime"); });
   IfPresent(j, "speed", [&](const json& v) { std::tie(p.speedMin, p.speedMax) = ReadRange(v, where + "/speed"); });
   IfPresent(j, "direction", [&](const json& v) { p.direction = Between(v, where + "/direction", -360, 360); });
   IfPresent(j, "spread", [&](const json& v) { p.spread = Between(v, where + "/spread", 0, 360); });
