@@ -225,14 +225,17 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   SystemDevice device;
   device.onOpenUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
   MemoryCredentialStore credentials;
+  // The renderer and the audio are made before the game and its log: their lines go straight out.
+  auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
   Log rendererLog;
+  rendererLog.SetEcho(echo);
   SdlRenderer renderer(window.Renderer(), assetRoot + "/assets", FindFont(assetRoot + "/assets"), rendererLog);
   SdlAudio audio(assetRoot + "/assets/sounds", rendererLog);
   GamePlatform platform{files,       files,    assetRoot, o.dataDir,          device,
                         credentials, renderer, audio,     window.PixelSize(), o.seed ? *o.seed : LaunchSeed(),
                         Settings{}};
   Game game(platform);
-  game.GetLog().SetEcho([&](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
+  game.GetLog().SetEcho(echo);
   if (!game.Boot()) {
     err << "zelvuna play: the game could not start (see the log above)\n";
     return kFailed;

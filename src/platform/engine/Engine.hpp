@@ -4,7 +4,7 @@
 //
 // Each frame: behaviours that have not started yet start; the fixed ticks that are due run (every
 // 0.02 s of game time); queued pointer events are handed out; routines whose waits are over resume;
-// the renderer draws; end-of-frame waits resume; destroyed nodes go.
+// particles and trails step; the renderer draws; end-of-frame waits resume; destroyed nodes go.
 
 #include <cstdint>
 #include <vector>
