@@ -1,9 +1,10 @@
 // Word feedback: praise, the bad-word banner, the shown-text banner and the wrong-word shake.
 // Plain versions that show each banner for a moment; the full effects replace them.
 
+#include "puzzle/Oyun.hpp"
+
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
-#include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 

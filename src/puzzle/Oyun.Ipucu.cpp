@@ -1,11 +1,12 @@
 // Boosters. The hint's choice of letter is here because a question shown again reopens the
 // letters its hints had opened.
 
+#include "puzzle/Oyun.hpp"
+
 #include <algorithm>
 
 #include "platform/engine/Node.hpp"
 #include "puzzle/Harfler.hpp"
-#include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 

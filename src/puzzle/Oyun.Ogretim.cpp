@@ -1,9 +1,10 @@
 // The tutorial hand, the booster intros and the reward-ad button: plain versions that show and
 // hide their objects; the tutorial's own work animates them.
 
+#include "puzzle/Oyun.hpp"
+
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
-#include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 

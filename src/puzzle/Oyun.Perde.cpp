@@ -1,13 +1,14 @@
 // The curtain over the card: its hit points, the squares the sparks aim at, the word-found
 // sequence that sends them, the card opening and its reward, and the counters on screen.
 
+#include "puzzle/Oyun.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 #include "puzzle/Harfler.hpp"
-#include "puzzle/Oyun.hpp"
 #include "puzzle/UcanAtesKod.hpp"
 #include "services/ReklamKod.hpp"
 

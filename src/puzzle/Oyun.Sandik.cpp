@@ -2,12 +2,13 @@
 // The chest itself (its coins' flight, the opening) comes with the chest's own work; until then
 // the chest points are added at once.
 
+#include "puzzle/Oyun.hpp"
+
 #include <algorithm>
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 #include "puzzle/Harfler.hpp"
-#include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 
@@ -52,7 +53,8 @@ void Oyun::ExtraKelimeListesiGuncelle(const std::string& sEklenecek) {
 void Oyun::ExtraKelimeOde(const std::string& kelime) {
   Veri& veri = genelKod->veri;
   int d = std::clamp(veri.dilNo, 0, kDilListeBoyu - 1);
-  const std::string& kayit = veri.extKelime.size() > static_cast<size_t>(d) ? veri.extKelime[static_cast<size_t>(d)] : "";
+  const std::string& kayit =
+      veri.extKelime.size() > static_cast<size_t>(d) ? veri.extKelime[static_cast<size_t>(d)] : "";
   if (kayit.find("*" + kelime + "*") != std::string::npos) {
     genelKod->StartRoutine(genelKod->EfektBuyutKucult(panelSandikAc[5], 2));
   } else {

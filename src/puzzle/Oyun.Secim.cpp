@@ -1,10 +1,11 @@
 // Spelling on the wheel (pointer and keyboard) and the judgement of the spelled word.
 
+#include "puzzle/Oyun.hpp"
+
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
-#include "puzzle/Harfler.hpp"
 #include "puzzle/HarfSecKod.hpp"
-#include "puzzle/Oyun.hpp"
+#include "puzzle/Harfler.hpp"
 
 namespace zelvuna {
 

@@ -1,14 +1,15 @@
 // Asking a question: retiring the last one, the decoy letters, the wheel, the pop-in; and loading
 // the card the player is working on.
 
+#include "puzzle/Oyun.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
-#include "puzzle/Harfler.hpp"
 #include "puzzle/HarfSecKod.hpp"
-#include "puzzle/Oyun.hpp"
+#include "puzzle/Harfler.hpp"
 #include "services/BulutKod.hpp"
 #include "services/RekorServis.hpp"
 
@@ -200,7 +201,8 @@ void Oyun::HarfToplariMevkiHesapla() {
   float s = kButonOlcek * (1 + 0.05f * static_cast<float>(kHarfSay - n));
   for (int k = 0; k < n && k < static_cast<int>(harfSirasi.size()); ++k) {
     double aci = (360.0 / n * k + 90) * M_PI / 180.0;
-    vMevkiler[static_cast<size_t>(k)] = {r * static_cast<float>(std::cos(aci)), r * static_cast<float>(std::sin(aci)), 1};
+    vMevkiler[static_cast<size_t>(k)] = {r * static_cast<float>(std::cos(aci)), r * static_cast<float>(std::sin(aci)),
+                                         1};
     int b = harfSirasi[static_cast<size_t>(k)];
     if (b < 0 || b >= kHarfSay) continue;
     Node* buton = goHarfSec[static_cast<size_t>(b)];
@@ -226,7 +228,8 @@ void Oyun::SoruKutulariniDiz(int harfSay) {
   if (harfSay <= 0) return;
   float genislik = goHarfKelime[0]->size.x * std::fabs(goHarfKelime[0]->localScale.x) + kKutuAralik;
   float bas = -genislik * static_cast<float>(harfSay - 1) / 2;
-  for (int i = 0; i < harfSay; ++i) goHarfKelime[static_cast<size_t>(i)]->localPosition.x = bas + genislik * static_cast<float>(i);
+  for (int i = 0; i < harfSay; ++i)
+    goHarfKelime[static_cast<size_t>(i)]->localPosition.x = bas + genislik * static_cast<float>(i);
 }
 
 void Oyun::GuclendiricileriGoster(int q) {

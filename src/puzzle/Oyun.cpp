@@ -4,8 +4,8 @@
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
-#include "puzzle/Harfler.hpp"
 #include "puzzle/HarfSecKod.hpp"
+#include "puzzle/Harfler.hpp"
 #include "puzzle/UcanAtesKod.hpp"
 #include "services/BulutKod.hpp"
 #include "services/ReklamKod.hpp"
@@ -109,28 +109,35 @@ void Oyun::SahneBagla() {
       {&Oyun::cizgi, "cizgi"},
   };
   for (const Tekil& t : kTekiller) this->*(t.alan) = Bul(t.ad);
-  // Parts the logic writes to always exist, whatever the layout gave.
-  if (!cizgi->polyline) cizgi->polyline.emplace();
-  for (Node* n : {txCevap, txSoru, txKart, txSandik, txExtraKelimeYuzde, txJeton, txKartAciklama, txExtraKelimeler,
-                  txBilgiBalon, txAyipKelime, txYaziGoster})
-    if (!n->text) n->text.emplace();
-  for (Node* n : txHarfKelime)
-    if (!n->text) n->text.emplace();
-  for (Node* n : txHarfSec)
-    if (!n->text) n->text.emplace();
-  for (Node* n : imFotoKareler)
-    if (!n->image) n->image.emplace();
-  for (Node* n : panelKartGoster)
-    if (!n->image) n->image.emplace();
-  for (Node* n : psHarfPatlama)
-    if (!n->particles) n->particles.emplace();
-  for (Node* n : psFotoPatlama)
-    if (!n->particles) n->particles.emplace();
-  if (!rtExtraKelimeIbre->image) rtExtraKelimeIbre->image.emplace();
-  if (!imKart->image) imKart->image.emplace();
+  ParcalariTamamla();
   kartMevkiY_ = goKart->localPosition.y;
   for (size_t i = 0; i < vMevkiler.size(); ++i) vMevkiler[i] = goHarfSec[i]->localPosition;
-  for (int v = 0; v < static_cast<int>(spPerde.size()); ++v) spPerde[static_cast<size_t>(v)] = "bricks/perde" + std::to_string(v);
+  for (int v = 0; v < static_cast<int>(spPerde.size()); ++v)
+    spPerde[static_cast<size_t>(v)] = "bricks/perde" + std::to_string(v);
+}
+
+namespace {
+// The part `uye` of every node, made empty where the layout gave none.
+template <class Dugumler, class Parca>
+void Tamamla(const Dugumler& dugumler, Parca Node::*uye) {
+  for (Node* n : dugumler)
+    if (!(n->*uye)) (n->*uye).emplace();
+}
+}  // namespace
+
+// Parts the logic writes to always exist, whatever the layout gave.
+void Oyun::ParcalariTamamla() {
+  Tamamla(std::array{cizgi}, &Node::polyline);
+  Tamamla(std::array{txCevap, txSoru, txKart, txSandik, txExtraKelimeYuzde, txJeton, txKartAciklama, txExtraKelimeler,
+                     txBilgiBalon, txAyipKelime, txYaziGoster},
+          &Node::text);
+  Tamamla(txHarfKelime, &Node::text);
+  Tamamla(txHarfSec, &Node::text);
+  Tamamla(imFotoKareler, &Node::image);
+  Tamamla(panelKartGoster, &Node::image);
+  Tamamla(std::array{rtExtraKelimeIbre, imKart}, &Node::image);
+  Tamamla(psHarfPatlama, &Node::particles);
+  Tamamla(psFotoPatlama, &Node::particles);
 }
 
 void Oyun::HarfButonlariniKur() {
@@ -151,7 +158,8 @@ void Oyun::HarfButonlariniKur() {
 
 void Oyun::KivilcimlariKur() {
   for (int i = 0; i < kAtesSay; ++i) {
-    auto& kod = goUcanAtes[static_cast<size_t>(i)]->AddBehaviour<UcanAtesKod>(i == kRoketAtesi ? 0 : i, i == kRoketAtesi);
+    auto& kod =
+        goUcanAtes[static_cast<size_t>(i)]->AddBehaviour<UcanAtesKod>(i == kRoketAtesi ? 0 : i, i == kRoketAtesi);
     ucanAtesKodlar[static_cast<size_t>(i)] = &kod;
   }
 }

@@ -37,12 +37,12 @@ struct Renk32 {
 
 class Oyun : public Behaviour {
  public:
-  static constexpr int kHarfSay = 8;       // wheel buttons and answer boxes
-  static constexpr int kAtesSay = 9;       // sparks: 0..7 letters, 8 the rocket's
+  static constexpr int kHarfSay = 8;  // wheel buttons and answer boxes
+  static constexpr int kAtesSay = 9;  // sparks: 0..7 letters, 8 the rocket's
   static constexpr int kRoketAtesi = 8;
-  static constexpr int kKareSay = 46;      // curtain squares 0..44 and the final square 45
+  static constexpr int kKareSay = 46;  // curtain squares 0..44 and the final square 45
   static constexpr int kSonKare = 45;
-  static constexpr int kHedefYok = 999;    // a spark with no square to hit
+  static constexpr int kHedefYok = 999;  // a spark with no square to hit
   static constexpr int kHarfPatlamaSay = 10;
   static constexpr int kFotoPatlamaSay = 8;
   // Hit-area radius of the letter buttons while a drag runs and otherwise, in the button's units.
@@ -65,8 +65,8 @@ class Oyun : public Behaviour {
   void HarfToplariMevkiHesapla();
   void HarfSirasiKaristir();
   void EkHarfleriSec();
-  void OyunEkraninaGir();   // the game screen is shown (Play)
-  void OyunEkranindanCik(); // the game screen is hidden (Menu)
+  void OyunEkraninaGir();    // the game screen is shown (Play)
+  void OyunEkranindanCik();  // the game screen is hidden (Menu)
 
   // ---- Selection and judgement ----
   void SecimBitti();
@@ -208,6 +208,7 @@ class Oyun : public Behaviour {
  private:
   void SahneBagla();
   Node* Bul(const std::string& ad);
+  void ParcalariTamamla();
   void HarfButonlariniKur();
   void KivilcimlariKur();
   void SoruyuKur(int q);
@@ -225,8 +226,9 @@ class Oyun : public Behaviour {
   RoutineId kelimeBulunduId_;
   RoutineId kartGosterId_;
   bool kartAciliyorMu_ = false;
-  float kartMevkiY_ = 0;            // the card frame's resting height
-  std::vector<int> bekleyenKareler_;  // squares of the word whose sparks have not left yet  // the card opening routine is still running
+  float kartMevkiY_ = 0;              // the card frame's resting height
+  std::vector<int> bekleyenKareler_;  // squares of the word whose sparks have not left yet  // the card opening routine
+                                      // is still running
   std::vector<std::unique_ptr<Node>> yedekDugumler_;
 };
 

@@ -14,9 +14,7 @@ constexpr int kAcikHarfAlfa = 230;
 constexpr float kSonrakiBekleme = 0.2f;
 constexpr float kSiraBekleme = 0.1f;
 
-bool AcikMi(const Node& harf) {
-  return harf.text && std::lround(harf.text->color.a * 255.0f) == kAcikHarfAlfa;
-}
+bool AcikMi(const Node& harf) { return harf.text && std::lround(harf.text->color.a * 255.0f) == kAcikHarfAlfa; }
 }  // namespace
 
 bool UcanAtesKod::UcuyorMu() const { return node().ActiveSelf(); }

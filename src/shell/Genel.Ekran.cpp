@@ -1,6 +1,7 @@
 // Switching between the menu and the game screen.
 
 #include "data/Genel.hpp"
+
 #include "platform/engine/Engine.hpp"
 #include "puzzle/Oyun.hpp"
 #include "services/ReklamKod.hpp"

@@ -25,7 +25,7 @@ inline std::string SoruDosyasi(const std::vector<SoruCifti>& sorular) {
 }
 
 inline std::vector<SoruCifti> OyunSorulari() {
-  return {{"KAR", "Kışın   yağar"}, {"KEDİ", "Miyavlar"}, {"ŞİŞE", "Su konur"},  {"KALEM", "Yazı yazar"},
+  return {{"KAR", "Kışın   yağar"}, {"KEDİ", "Miyavlar"},      {"ŞİŞE", "Su konur"},      {"KALEM", "Yazı yazar"},
           {"SALON", "Büyük oda"},   {"MASA", "Üstünde yenir"}, {"ÇİÇEK", "Bahçede açar"}, {"KAPI", "Açılır kapanır"}};
 }
 

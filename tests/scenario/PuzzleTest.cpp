@@ -42,12 +42,8 @@ TEST_F(Puzzle, ANewPlayerGetsQuestionZeroWithTheTutorialAndNoBoosters) {
 
 TEST_F(Puzzle, TheWheelGrowsAndShrinksWithItsLetters) {
   // Answers of 3 to 8 letters; the decoys fill short ones up to 5 or 6, none beyond 7.
-  options.overlay["content/tr/sorular.json"] = SoruDosyasi({{"KAR", "a"},
-                                                            {"KALE", "b"},
-                                                            {"KALEM", "c"},
-                                                            {"KALEMİ", "d"},
-                                                            {"KALEMLİ", "e"},
-                                                            {"KALEMLER", "f"}});
+  options.overlay["content/tr/sorular.json"] =
+      SoruDosyasi({{"KAR", "a"}, {"KALE", "b"}, {"KALEM", "c"}, {"KALEMİ", "d"}, {"KALEMLİ", "e"}, {"KALEMLER", "f"}});
   StartPlaying();
   struct Row {
     int soru;
