@@ -32,6 +32,10 @@ class OffscreenGame {
   // Draws one frame in `n` (1: every frame).
   void DrawEvery(uint64_t n) { gate_.every = n ? n : 1; }
   uint64_t FramesDrawn() const { return gate_.drawn; }
+  // Each frame repaints only what changed since the last drawn one (the renderer's dirty regions).
+  void RepaintChangesOnly(bool on) {
+    if (renderer_) renderer_->SetDirtyRegions(on);
+  }
 
  private:
   // Hands the frames to the SDL renderer unless paused.

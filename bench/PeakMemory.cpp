@@ -46,8 +46,11 @@ int Run(int questions, bool draw, int drawEvery) {
     std::cerr << "peak_memory: the game screen could not be opened\n";
     return 1;
   }
+  std::cout << "peak RSS on the game screen: " << StatusKb("VmHWM") << " kB\n";
   int cards = 0;
   for (int i = 0; i < questions; ++i) {
+    if (i == 1 || i == 10 || i == 25)
+      std::cout << "peak RSS after " << i << " questions: " << StatusKb("VmHWM") << " kB\n";
     cards += player.Puzzle().KartPaneliAcikMi() ? 1 : 0;
     if (!player.SolveAndWait()) {
       std::cerr << "peak_memory: question " << i << " (" << player.Puzzle().sKelime << ") could not be solved\n";

@@ -44,6 +44,11 @@ HeadlessOptions SevenLetterQuestions() {
   return o;
 }
 
+// The benchmarks' argument: logic only, logic and a whole repaint each frame, logic and a repaint
+// of what changed.
+constexpr int kLogicOnly = 0;
+constexpr int kChangesOnly = 2;
+
 struct FrameStats {
   double worst = 0, total = 0, worstWarm = 0;
   int frames = 0, worstAt = 0, mostSparks = 0;
@@ -61,11 +66,12 @@ void WholeCurtain(Genel& g, Oyun& o) {
   o.PerdeKur(g.VeriGet("kart"));
 }
 
-// One iteration is one frame (logic, plus the offscreen render with Arg 1), timed by hand; the
-// frames between the timed windows (dragging the word, the wait for the next question) are not.
+// One iteration is one frame (logic, plus the offscreen render with render:1 and render:2), timed by
+// hand; the frames between the timed windows (dragging the word, the wait for the next question) are
+// not.
 void BM_SevenLetterSolveFrame(benchmark::State& state) {
-  const bool draw = state.range(0) != 0;
-  OffscreenGame g(SevenLetterQuestions(), draw);
+  OffscreenGame g(SevenLetterQuestions(), state.range(0) != kLogicOnly);
+  g.RepaintChangesOnly(state.range(0) == kChangesOnly);
   if (!g.Ready()) {
     state.SkipWithError("the game could not start");
     return;
@@ -137,8 +143,7 @@ void BM_SevenLetterSolveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenLetterSolveFrame)
     ->ArgName("render")
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, 2)
     ->UseManualTime()
     ->Iterations(kSolveWindowFrames* kSolves)
     ->Unit(benchmark::kMillisecond);
@@ -146,7 +151,8 @@ BENCHMARK(BM_SevenLetterSolveFrame)
 // For comparison, a frame of the game screen at rest: a question asked, nothing moving but the
 // idle effects. One iteration is one frame.
 void BM_GameScreenRestingFrame(benchmark::State& state) {
-  OffscreenGame g(SevenLetterQuestions(), state.range(0) != 0);
+  OffscreenGame g(SevenLetterQuestions(), state.range(0) != kLogicOnly);
+  g.RepaintChangesOnly(state.range(0) == kChangesOnly);
   PuzzlePlayer player(g.Game());
   if (!g.Ready() || !player.StartPlaying()) {
     state.SkipWithError("the game screen could not be opened");
@@ -155,7 +161,7 @@ void BM_GameScreenRestingFrame(benchmark::State& state) {
   player.Driver().Seconds(1);
   for (auto _ : state) player.Driver().Frames(1);
 }
-BENCHMARK(BM_GameScreenRestingFrame)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenRestingFrame)->ArgName("render")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // ---- Judging one word at 100,000 words ----
 

@@ -1,6 +1,8 @@
 // Drawing cost of the game screen's busiest frame with SDL's software renderer at the reference
 // screen (1080 × 2220): the card under its 46 curtain squares, the wheel with eight letters, the
-// answer boxes, seven sparks with trails and glows, several bursts and the drag line.
+// answer boxes, seven sparks with trails and glows, several bursts and the drag line. Drawn again
+// unchanged, and in flight: the sparks move on and the bursts fall between frames, drawn whole or with
+// dirty regions (only what changed repainted).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -64,31 +66,86 @@ struct BusiestFrame {
   }
 };
 
-void BM_BusiestGameFrameSoftware(benchmark::State& state) {
-  TTF_Init();
-  BusiestFrame scene;
+// The software renderer's target: an ARGB surface of the reference screen.
+struct Surface {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 2220, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  const std::string assets = SourceAssetRoot() + "/assets";
-  {
-    SdlRenderer renderer(sdl, assets, FindFont(assets), scene.log);
-    renderer.SetPresent(false);
-    renderer.Render(scene.engine.GetScene());  // pictures and texts loaded once, as in play
-    SDL_RenderPresent(sdl);
-    for (auto _ : state) {
-      renderer.Render(scene.engine.GetScene());
-      SDL_RenderPresent(sdl);  // the software renderer draws here
-    }
+  ~Surface() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
   }
+};
+
+size_t LiveParticles(Scene& scene) {
   size_t particles = 0;
   for (const char* prefix : {"kivilcim", "patlama"})
     for (int i = 0; i < 7; ++i)
-      if (Node* n = scene.engine.GetScene().Find(prefix + std::to_string(i))) particles += n->particles->live.size();
-  state.counters["particles"] = static_cast<double>(particles);
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
+      if (Node* n = scene.Find(prefix + std::to_string(i))) particles += n->particles->live.size();
+  return particles;
+}
+
+void BM_BusiestGameFrameSoftware(benchmark::State& state) {
+  TTF_Init();
+  BusiestFrame scene;
+  Surface target;
+  const std::string assets = SourceAssetRoot() + "/assets";
+  {
+    SdlRenderer renderer(target.sdl, assets, FindFont(assets), scene.log);
+    renderer.SetPresent(false);
+    renderer.Render(scene.engine.GetScene());  // pictures and texts loaded once, as in play
+    SDL_RenderPresent(target.sdl);
+    for (auto _ : state) {
+      renderer.Render(scene.engine.GetScene());
+      SDL_RenderPresent(target.sdl);  // the software renderer draws here
+    }
+  }
+  state.counters["particles"] = static_cast<double>(LiveParticles(scene.engine.GetScene()));
 }
 BENCHMARK(BM_BusiestGameFrameSoftware)->Unit(benchmark::kMillisecond);
+
+// One frame of flight, not timed: the sparks climb for eight frames and come down for eight, the
+// bursts start again once they have died, and the engine steps the particles and trails.
+void Fly(BusiestFrame& scene, int frame) {
+  Scene& s = scene.engine.GetScene();
+  float dy = frame % 16 < 8 ? 30.0f : -30.0f;
+  for (int i = 0; i < 7; ++i) s.Find("kivilcim" + std::to_string(i))->localPosition.y += dy;
+  for (int i = 0; i < 4; ++i)
+    if (ParticlePart& p = *s.Find("patlama" + std::to_string(i))->particles; !p.playing) p.Play();
+  scene.driver.Frames(1);
+}
+
+// Frame after frame of flight; `state.range(0)` turns dirty regions on.
+void BM_BusiestGameFrameSoftwareFlying(benchmark::State& state) {
+  TTF_Init();
+  BusiestFrame scene;
+  Surface target;
+  const std::string assets = SourceAssetRoot() + "/assets";
+  double repainted = 0;
+  {
+    SdlRenderer renderer(target.sdl, assets, FindFont(assets), scene.log);
+    renderer.SetPresent(false);
+    renderer.SetDirtyRegions(state.range(0) != 0);
+    // Two rounds of flight first, so that every size and text of the loop has been seen.
+    int frame = 0;
+    for (; frame < 32; ++frame) {
+      Fly(scene, frame);
+      renderer.Render(scene.engine.GetScene());
+      SDL_RenderPresent(target.sdl);
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      Fly(scene, frame++);
+      state.ResumeTiming();
+      renderer.Render(scene.engine.GetScene());
+      SDL_RenderPresent(target.sdl);
+      for (const PixelBox& r : renderer.Repainted()) repainted += static_cast<double>(r.Area());
+    }
+  }
+  state.counters["particles"] = static_cast<double>(LiveParticles(scene.engine.GetScene()));
+  // The share of the screen repainted, on average.
+  state.counters["repainted"] = benchmark::Counter(repainted / (1080.0 * 2220.0), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BusiestGameFrameSoftwareFlying)->ArgName("dirty")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelvuna

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 
 #include "platform/engine/Engine.hpp"
 
@@ -32,6 +34,50 @@ int FontPixels(float exact, bool atRest) {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+constexpr SDL_Color kBackground{20, 30, 40, 255};
+
+// The whole pixels a rectangle in pixels may touch, `margin` pixels more on each side.
+PixelBox Around(const SDL_FRect& r, int margin) {
+  if (std::isnan(r.x) || std::isnan(r.y) || !(r.w >= 0 && r.h >= 0)) return {};
+  constexpr float kFar = 1e8f;
+  auto lo = [&](float v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar))) - margin; };
+  auto hi = [&](float v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar))) + margin; };
+  return {lo(r.x), lo(r.y), hi(r.x + r.w), hi(r.y + r.h)};
+}
+
+// A 64-bit hash of what a command draws, eight bytes at a step.
+struct Hasher {
+  uint64_t value = 0x9E3779B97F4A7C15ull;
+  void Mix(uint64_t word) {
+    value ^= word + 0x9E3779B97F4A7C15ull + (value << 6) + (value >> 2);
+    value *= 0xFF51AFD7ED558CCDull;
+  }
+  void AddBytes(const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (; size >= 8; b += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, b, 8);
+      Mix(word);
+    }
+    if (size > 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, b, size);
+      Mix(word ^ (uint64_t{size} << 56));
+    }
+  }
+  template <class T>
+  void Add(T v) {
+    static_assert(sizeof v <= 8);
+    uint64_t word = 0;
+    std::memcpy(&word, &v, sizeof v);
+    Mix(word);
+  }
+  void AddText(const std::string& s) {
+    Add(s.size());
+    AddBytes(s.data(), s.size());
+  }
+};
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetDir, std::string fontPath, Log& log)
@@ -61,6 +107,11 @@ SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   return p;
 }
 
+void SdlRenderer::SetDirtyRegions(bool on) {
+  dirtyOn_ = on;
+  dirty_.Invalidate();
+}
+
 void SdlRenderer::Render(const Scene& scene) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -70,13 +121,78 @@ void SdlRenderer::Render(const Scene& scene) {
   int index = 0;
   cover_ = -1;
   FindCover(scene.Root(), index);
+  commands_.clear();
+  rects_.clear();
+  vertices_.clear();
+  indices_.clear();
+  elements_.clear();
+  order_ = 0;
+  Collect(scene.Root());
+  if (dirtyOn_) {
+    ids_.clear();
+    for (const Element& e : elements_) ids_.push_back(e.id);
+    DrawDirty(dirty_.Update(ids_, w, h));
+  } else {
+    DrawAll();
+  }
+  if (present_) SDL_RenderPresent(sdl_);
+}
+
+void SdlRenderer::DrawAll() {
+  repainted_.assign(1, PixelBox{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
   if (cover_ < 0) {
-    SDL_SetRenderDrawColor(sdl_, 20, 30, 40, 255);
+    SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(sdl_);
   }
-  order_ = 0;
-  DrawNode(scene.Root());
-  if (present_) SDL_RenderPresent(sdl_);
+  for (const Command& c : commands_) Run(c);
+}
+
+void SdlRenderer::DrawDirty(std::vector<PixelBox> rects) {
+  if (!rects.empty() && LostScaledCopy())
+    rects.assign(1, {0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
+  GrowOverScaled(rects);
+  repainted_ = rects;
+  for (const PixelBox& r : rects) {
+    SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    if (cover_ < 0) {
+      // The clear ignores the clip rectangle; a fill keeps to it.
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
+      SDL_RenderFillRect(sdl_, &clip);
+    }
+    for (const Element& e : elements_) {
+      if (!e.id.box.Overlaps(r)) continue;
+      for (Uint32 i = e.first; i < e.first + e.count; ++i) Run(commands_[i]);
+    }
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// A frame that asked for more scaled copies than their cache holds has lost some of the first ones
+// before they are drawn; those are drawn scaled from their pictures, which is right only in a full
+// redraw.
+bool SdlRenderer::LostScaledCopy() {
+  bool fallback = false;
+  for (const Command& c : commands_)
+    if (c.source.kind == Source::Kind::ScaledPicture && Resolve(c.source, fallback) && fallback) return true;
+  return false;
+}
+
+// SDL scales a copy that a clip rectangle cuts from the part that shows, which picks slightly
+// different source pixels than the whole copy does: a rectangle reaching into a scaled copy grows
+// to hold all of it.
+void SdlRenderer::GrowOverScaled(std::vector<PixelBox>& rects) const {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (PixelBox& r : rects)
+      for (const Element& e : elements_)
+        if (e.scaled && e.id.box.Overlaps(r) && !r.Contains(e.id.box)) {
+          r = r.Union(e.id.box);
+          grew = true;
+        }
+    if (grew) rects = MergeBoxes(rects, DirtyRegion::kMaxRects);
+  }
 }
 
 bool SdlRenderer::Covers(const Node& n) {
@@ -99,69 +215,265 @@ void SdlRenderer::FindCover(const Node& n, int& index) {
   for (auto& child : n.Children()) FindCover(*child, index);
 }
 
-void SdlRenderer::DrawNode(const Node& n) {
+void SdlRenderer::Collect(const Node& n) {
   if (!n.ActiveSelf()) return;
   if (order_++ < cover_) {
-    for (auto& child : n.Children()) DrawNode(*child);
+    for (auto& child : n.Children()) Collect(*child);
     return;
   }
-  if (n.trail) DrawTrail(n);
-  if (n.particles) DrawParticles(n);
+  if (n.trail) CollectTrail(n);
+  if (n.particles) CollectParticles(n);
   if (n.image || n.text) {
     Placement at = Place(n);
-    if (n.image) DrawImage(n, at);
-    if (n.text) DrawText(n, at);
+    if (n.image) CollectImage(n, at);
+    if (n.text) CollectText(n, at);
   }
-  if (n.polyline) DrawLine(n);
-  for (auto& child : n.Children()) DrawNode(*child);
+  if (n.polyline) CollectLine(n);
+  for (auto& child : n.Children()) Collect(*child);
 }
 
-void SdlRenderer::DrawImage(const Node& n, const Placement& at) {
+void SdlRenderer::BeginElement(const Node& n, Uint32 part) {
+  Element e;
+  e.id.node = &n;
+  e.id.part = part;
+  e.first = static_cast<Uint32>(commands_.size());
+  elements_.push_back(e);
+}
+
+// The element's box, fingerprint and scaling from its commands; an element that drew nothing goes.
+void SdlRenderer::EndElement() {
+  Element& e = elements_.back();
+  e.count = static_cast<Uint32>(commands_.size()) - e.first;
+  if (e.count == 0) {
+    elements_.pop_back();
+    return;
+  }
+  if (!dirtyOn_) return;  // a full redraw needs neither
+  Hasher hash;
+  PixelBox box;
+  for (Uint32 i = e.first; i < e.first + e.count; ++i) {
+    const Command& c = commands_[i];
+    box = box.Union(BoxOf(c));
+    hash.Add(HashOf(c));
+    e.scaled = e.scaled || Scales(c);
+  }
+  e.id.box = box.Intersect({0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
+  e.id.fingerprint = hash.value;
+}
+
+// Whether SDL scales the copy: a float rectangle of the source's size in whole pixels is copied as
+// it is. A turned one counts as scaled.
+bool SdlRenderer::Scales(const Command& c) {
+  if (c.op == Command::Op::CopyEx) return true;
+  if (c.op == Command::Op::CopyF)
+    return c.dstF.w != static_cast<float>(c.srcW) || c.dstF.h != static_cast<float>(c.srcH);
+  return false;
+}
+
+SdlRenderer::Command& SdlRenderer::Add(Command::Op op) {
+  Command& c = commands_.emplace_back();
+  c.op = op;
+  return c;
+}
+
+// The mesh as one command, drawn without blending when it is opaque throughout.
+void SdlRenderer::AddMesh() {
+  if (!mesh_.Empty()) {
+    const auto& v = mesh_.Vertices();
+    bool opaque = std::all_of(v.begin(), v.end(), [](const SDL_Vertex& x) { return x.color.a == 255; });
+    Command& c = Add(Command::Op::Geometry);
+    c.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    c.first = static_cast<Uint32>(vertices_.size());
+    c.count = static_cast<Uint32>(v.size());
+    c.firstIndex = static_cast<Uint32>(indices_.size());
+    c.indexCount = static_cast<Uint32>(mesh_.Indices().size());
+    vertices_.insert(vertices_.end(), v.begin(), v.end());
+    indices_.insert(indices_.end(), mesh_.Indices().begin(), mesh_.Indices().end());
+  }
+  mesh_.Clear();
+}
+
+PixelBox SdlRenderer::BoxOf(const Command& c) const {
+  switch (c.op) {
+    case Command::Op::Copy: {
+      PixelBox b{c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
+      return c.source.kind == Source::Kind::ScaledPicture ? b.Union(Around(c.dstF, 1)) : b;
+    }
+    case Command::Op::CopyF:
+      return Around(c.dstF, 1);
+    case Command::Op::CopyEx: {
+      // The turned rectangle's corners; SDL turns into a picture a little larger than that.
+      float rad = static_cast<float>(c.degrees * std::numbers::pi / 180.0);
+      float cs = std::cos(rad), sn = std::sin(rad);
+      float px = c.dstF.x + c.pivot.x, py = c.dstF.y + c.pivot.y;
+      float x0 = px, y0 = py, x1 = px, y1 = py;
+      for (float dx : {c.dstF.x - px, c.dstF.x + c.dstF.w - px})
+        for (float dy : {c.dstF.y - py, c.dstF.y + c.dstF.h - py}) {
+          float x = px + dx * cs - dy * sn, y = py + dx * sn + dy * cs;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      return Around({x0, y0, x1 - x0, y1 - y0}, 4);
+    }
+    case Command::Op::FillRects: {
+      PixelBox b;
+      for (Uint32 i = c.first; i < c.first + c.count; ++i) {
+        const SDL_Rect& r = rects_[i];
+        b = b.Union({r.x, r.y, r.x + r.w, r.y + r.h});
+      }
+      return b;
+    }
+    case Command::Op::Geometry: {
+      if (c.count == 0) return {};
+      float x0 = vertices_[c.first].position.x, x1 = x0, y0 = vertices_[c.first].position.y, y1 = y0;
+      for (Uint32 i = c.first; i < c.first + c.count; ++i) {
+        const SDL_FPoint& p = vertices_[i].position;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      return Around({x0, y0, x1 - x0, y1 - y0}, 2);
+    }
+  }
+  return {};
+}
+
+uint64_t SdlRenderer::HashOf(const Command& c) const {
+  Hasher h;
+  h.Add(c.op);
+  h.Add(c.source.kind);
+  h.AddText(c.source.picture);
+  h.Add(c.source.w), h.Add(c.source.h);
+  if (c.source.kind == Source::Kind::Text) {
+    const TextCache::Key& k = c.source.text;
+    h.AddText(k.text);
+    h.Add(k.pixels), h.Add(k.wrap), h.Add(k.bold), h.Add(k.align), h.Add(k.rgb);
+  }
+  h.Add(c.setColor), h.Add(c.setBlend), h.Add(c.mod.r), h.Add(c.mod.g), h.Add(c.mod.b), h.Add(c.mod.a);
+  h.Add(c.blend), h.Add(c.wholeSource);
+  for (const SDL_Rect& r : {c.src, c.fallbackSrc, c.dst}) h.Add(r.x), h.Add(r.y), h.Add(r.w), h.Add(r.h);
+  h.Add(c.dstF.x), h.Add(c.dstF.y), h.Add(c.dstF.w), h.Add(c.dstF.h);
+  h.Add(c.degrees), h.Add(c.pivot.x), h.Add(c.pivot.y), h.Add(c.flip);
+  if (c.op == Command::Op::FillRects)
+    h.AddBytes(rects_.data() + c.first, c.count * sizeof(SDL_Rect));
+  else if (c.op == Command::Op::Geometry) {
+    h.AddBytes(vertices_.data() + c.first, c.count * sizeof(SDL_Vertex));
+    h.AddBytes(indices_.data() + c.firstIndex, c.indexCount * sizeof(int));
+  }
+  return h.value;
+}
+
+SDL_Texture* SdlRenderer::Resolve(const Source& s, bool& fallback) {
+  fallback = false;
+  switch (s.kind) {
+    case Source::Kind::Picture:
+    case Source::Kind::ScaledPicture: {
+      const PictureCache::Picture* pic = pictures_.Get(s.picture);
+      if (!pic) return nullptr;
+      if (s.kind == Source::Kind::ScaledPicture)
+        if (SDL_Texture* scaled = pictures_.Scaled(s.picture, *pic, s.w, s.h)) return scaled;
+      fallback = s.kind == Source::Kind::ScaledPicture;
+      return pic->texture;
+    }
+    case Source::Kind::Text: {
+      const TextCache::Drawn* d = texts_.Get(s.text);
+      return d ? d->texture : nullptr;
+    }
+    case Source::Kind::Dot:
+      return Dot(s.w);
+  }
+  return nullptr;
+}
+
+void SdlRenderer::Run(const Command& c) {
+  switch (c.op) {
+    case Command::Op::FillRects:
+      SDL_SetRenderDrawBlendMode(sdl_, c.blend);
+      SDL_SetRenderDrawColor(sdl_, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+      SDL_RenderFillRects(sdl_, rects_.data() + c.first, static_cast<int>(c.count));
+      return;
+    case Command::Op::Geometry:
+      SDL_SetRenderDrawBlendMode(sdl_, c.blend);
+      SDL_RenderGeometry(sdl_, nullptr, vertices_.data() + c.first, static_cast<int>(c.count),
+                         indices_.data() + c.firstIndex, static_cast<int>(c.indexCount));
+      return;
+    default:
+      break;
+  }
+  bool fallback = false;
+  SDL_Texture* tex = Resolve(c.source, fallback);
+  if (!tex) return;
+  if (c.setColor) SDL_SetTextureColorMod(tex, c.mod.r, c.mod.g, c.mod.b);
+  SDL_SetTextureAlphaMod(tex, c.mod.a);
+  if (c.setBlend) SDL_SetTextureBlendMode(tex, c.blend);
+  const SDL_Rect* src = c.wholeSource ? nullptr : &c.src;
+  if (fallback) {
+    // The scaled copy has gone from its cache since: the picture itself, scaled as it is drawn.
+    SDL_RenderCopyF(sdl_, tex, c.wholeSource ? nullptr : &c.fallbackSrc, &c.dstF);
+    return;
+  }
+  if (c.op == Command::Op::Copy)
+    SDL_RenderCopy(sdl_, tex, src, &c.dst);
+  else if (c.op == Command::Op::CopyF)
+    SDL_RenderCopyF(sdl_, tex, src, &c.dstF);
+  else
+    SDL_RenderCopyExF(sdl_, tex, src, &c.dstF, c.degrees, &c.pivot, c.flip);
+}
+
+void SdlRenderer::CollectImage(const Node& n, const Placement& at) {
   const ImagePart& img = *n.image;
   if (img.color.a <= 0 || img.fill <= 0 || at.width < 0.5f || at.height < 0.5f) return;
-  if (img.picture.empty()) return DrawPlain(n, at);
-  // A missing picture has been logged once and draws as nothing.
-  if (const PictureCache::Picture* pic = pictures_.Get(img.picture)) DrawPicture(*pic, n, at);
+  BeginElement(n, kImage);
+  if (img.picture.empty()) {
+    CollectPlain(n, at);
+  } else if (const PictureCache::Picture* pic = pictures_.Get(img.picture)) {
+    // A missing picture has been logged once and draws as nothing.
+    CollectPicture(*pic, n, at);
+  }
+  EndElement();
 }
 
-void SdlRenderer::DrawPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at) {
+void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at) {
   const ImagePart& img = *n.image;
   float fill = std::min(img.fill, 1.0f);
   SDL_Color col = ToSdl(img.color);
-  SDL_SetTextureColorMod(pic.texture, col.r, col.g, col.b);
-  SDL_SetTextureAlphaMod(pic.texture, col.a);
-  SDL_SetTextureBlendMode(pic.texture, pic.alpha || col.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.width) * fill))), pic.height};
   SDL_FRect dst{at.centre.x - at.width / 2, at.centre.y - at.height / 2, at.width * fill, at.height};
-  if (Upright(at.degrees) && at.flip == SDL_FLIP_NONE) {
-    int w = static_cast<int>(std::lround(at.width)), h = static_cast<int>(std::lround(at.height));
-    if (SDL_Texture* scaled = pictures_.Scaled(img.picture, pic, w, h)) {
-      // Pixel for pixel: whole pixels on both sides, so nothing is scaled again.
-      SDL_SetTextureColorMod(scaled, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(scaled, col.a);
-      SDL_SetTextureBlendMode(scaled, pic.alpha || col.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-      int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill)));
-      SDL_Rect part{0, 0, fw, h};
-      SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), fw, h};
-      SDL_RenderCopy(sdl_, scaled, &part, &whole);
-      return;
-    }
-    SDL_RenderCopyF(sdl_, pic.texture, &src, &dst);
-    return;
+  bool upright = Upright(at.degrees) && at.flip == SDL_FLIP_NONE;
+  int w = static_cast<int>(std::lround(at.width)), h = static_cast<int>(std::lround(at.height));
+  bool scaled = upright && pictures_.Scaled(img.picture, pic, w, h);
+  Command& c = Add(!upright ? Command::Op::CopyEx : scaled ? Command::Op::Copy : Command::Op::CopyF);
+  c.source.picture = img.picture;
+  c.setColor = true;
+  c.mod = col;
+  c.blend = pic.alpha || col.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  c.wholeSource = false;
+  c.src = src;
+  c.fallbackSrc = src;
+  c.srcW = src.w;
+  c.srcH = src.h;
+  c.dstF = dst;
+  if (scaled) {
+    // Pixel for pixel: whole pixels on both sides, so nothing is scaled again.
+    int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill)));
+    c.source.kind = Source::Kind::ScaledPicture;
+    c.source.w = w;
+    c.source.h = h;
+    c.src = {0, 0, fw, h};
+    c.dst = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), fw, h};
+  } else if (!upright) {
+    // Turned about the node's centre, also when only part of it is filled.
+    c.degrees = at.degrees;
+    c.pivot = {at.width / 2, at.height / 2};
+    c.flip = at.flip;
   }
-  // Turned about the node's centre, also when only part of it is filled.
-  SDL_FPoint pivot{at.width / 2, at.height / 2};
-  SDL_RenderCopyExF(sdl_, pic.texture, &src, &dst, at.degrees, &pivot, at.flip);
 }
 
-void SdlRenderer::DrawPlain(const Node& n, const Placement& at) {
+void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   const ImagePart& img = *n.image;
   SDL_Color col = ToSdl(img.color);
   float w = at.width * std::min(img.fill, 1.0f), h = at.height;
   float radius = std::clamp(img.cornerRadius * std::min(at.scaleX, at.scaleY), 0.0f, std::min(w, h) / 2);
   if (!Upright(at.degrees)) {
     mesh_.Rect(at.centre, -at.width / 2, -h / 2, w, h, radius, at.degrees, col);
-    return FlushMesh(nullptr);
+    return AddMesh();
   }
   // On whole pixels, so that the pieces of a rounded one meet without a seam.
   int x0 = static_cast<int>(std::lround(at.centre.x - at.width / 2)),
@@ -169,25 +481,27 @@ void SdlRenderer::DrawPlain(const Node& n, const Placement& at) {
   int x1 = static_cast<int>(std::lround(at.centre.x - at.width / 2 + w)),
       y1 = static_cast<int>(std::lround(at.centre.y + h / 2));
   int rad = std::min({static_cast<int>(std::lround(radius)), (x1 - x0) / 2, (y1 - y0) / 2});
-  SDL_SetRenderDrawBlendMode(sdl_, BlendFor(col.a));
-  SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
+  Command& c = Add(Command::Op::FillRects);
+  c.blend = BlendFor(col.a);
+  c.mod = col;
+  c.first = static_cast<Uint32>(rects_.size());
   if (rad < 1) {
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRect(sdl_, &r);
+    rects_.push_back({x0, y0, x1 - x0, y1 - y0});
+    c.count = 1;
     return;
   }
   // Three rectangles and four quarter discs, none over another, so a see-through one stays even.
-  const SDL_Rect bands[3] = {{x0 + rad, y0, x1 - x0 - 2 * rad, y1 - y0},
-                             {x0, y0 + rad, rad, y1 - y0 - 2 * rad},
-                             {x1 - rad, y0 + rad, rad, y1 - y0 - 2 * rad}};
-  SDL_RenderFillRects(sdl_, bands, 3);
+  rects_.push_back({x0 + rad, y0, x1 - x0 - 2 * rad, y1 - y0});
+  rects_.push_back({x0, y0 + rad, rad, y1 - y0 - 2 * rad});
+  rects_.push_back({x1 - rad, y0 + rad, rad, y1 - y0 - 2 * rad});
+  c.count = 3;
   SDL_FRect corners{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
                     static_cast<float>(y1 - y0)};
   mesh_.Corners(corners, static_cast<float>(rad), col);
-  FlushMesh(nullptr);
+  AddMesh();
 }
 
-void SdlRenderer::DrawText(const Node& n, const Placement& at) {
+void SdlRenderer::CollectText(const Node& n, const Placement& at) {
   const TextPart& t = *n.text;
   if (t.text.empty() || t.color.a <= 0) return;
   float exact = t.fontSize * at.scaleY;
@@ -198,7 +512,8 @@ void SdlRenderer::DrawText(const Node& n, const Placement& at) {
   int wrap = at.width >= 1 ? std::max(1, static_cast<int>(at.width / k)) : 0;
   SDL_Color col = ToSdl(t.color);
   Uint32 rgb = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
-  const TextCache::Drawn* d = texts_.Get({t.text, px, wrap, t.bold, t.align, rgb});
+  TextCache::Key key{t.text, px, wrap, t.bold, t.align, rgb};
+  const TextCache::Drawn* d = texts_.Get(key);
   if (!d || !d->texture) return;
   float tw = static_cast<float>(d->width) * k, th = static_cast<float>(d->height) * k;
   float left = at.centre.x - at.width / 2;
@@ -206,19 +521,22 @@ void SdlRenderer::DrawText(const Node& n, const Placement& at) {
             : t.align == TextAlign::Right ? left + at.width - tw
                                           : at.centre.x - tw / 2;
   SDL_FRect dst{x, at.centre.y - th / 2, tw, th};
-  SDL_SetTextureAlphaMod(d->texture, col.a);
-  if (Upright(at.degrees)) {
-    if (atRest) {
-      // Pixel for pixel, as drawn: sharp, and the software renderer copies it without scaling.
-      SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), d->width, d->height};
-      SDL_RenderCopy(sdl_, d->texture, nullptr, &whole);
-      return;
-    }
-    SDL_RenderCopyF(sdl_, d->texture, nullptr, &dst);
-    return;
-  }
-  SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};
-  SDL_RenderCopyExF(sdl_, d->texture, nullptr, &dst, at.degrees, &pivot, SDL_FLIP_NONE);
+  bool upright = Upright(at.degrees);
+  BeginElement(n, kText);
+  Command& c = Add(!upright ? Command::Op::CopyEx : atRest ? Command::Op::Copy : Command::Op::CopyF);
+  c.source.kind = Source::Kind::Text;
+  c.source.text = std::move(key);
+  c.setBlend = false;
+  c.mod.a = col.a;
+  c.dstF = dst;
+  c.srcW = d->width;
+  c.srcH = d->height;
+  // At rest, pixel for pixel as drawn: sharp, and the software renderer copies it without scaling.
+  if (upright && atRest)
+    c.dst = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), d->width, d->height};
+  c.degrees = at.degrees;
+  c.pivot = {at.centre.x - dst.x, at.centre.y - dst.y};
+  EndElement();
 }
 
 SDL_Texture* SdlRenderer::MakeDot(int size) {
@@ -247,11 +565,14 @@ SDL_Texture* SdlRenderer::Dot(int pixels) {
   return it->second;
 }
 
-void SdlRenderer::DrawParticles(const Node& n) {
+void SdlRenderer::CollectParticles(const Node& n) {
   const ParticlePart& p = *n.particles;
   if (p.live.empty()) return;
   const PictureCache::Picture* pic = p.picture.empty() ? nullptr : pictures_.Get(p.picture);
   if (!p.picture.empty() && !pic) return;
+  // Each particle is an element of its own: a burst spreads over much of the screen, its particles
+  // cover little of it.
+  Uint32 index = 0;
   for (const Particle& q : p.live) {
     float t = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.0f, 1.0f) : 1.0f;
     float size = Lerp(p.startSize, p.endSize, t) * pixelsPerUnit_;
@@ -261,28 +582,41 @@ void SdlRenderer::DrawParticles(const Node& n) {
                     c.y - size / 2 <= screen_.y;  // false for a position that is not a number
     if (size < 0.5f || alpha == 0 || !onScreen) continue;
     int whole = static_cast<int>(std::lround(size));
-    SDL_Texture* tex = pic ? pictures_.Scaled(p.picture, *pic, whole, whole) : Dot(whole);
-    bool exact = tex && (!pic || tex != pic->texture);
+    Source source;
     int texSize = 0;
-    if (exact) SDL_QueryTexture(tex, nullptr, nullptr, &texSize, nullptr);
-    if (!tex) tex = pic->texture;
-    if (!tex) continue;
-    SDL_Color col = ToSdl(q.color);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(tex, alpha);
-    if (exact && texSize == whole) {
-      SDL_Rect dst{static_cast<int>(std::lround(c.x)) - whole / 2, static_cast<int>(std::lround(c.y)) - whole / 2,
-                   whole, whole};
-      SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+    if (pic) {
+      source.picture = p.picture;
+      if (pictures_.Scaled(p.picture, *pic, whole, whole)) {
+        source.kind = Source::Kind::ScaledPicture;
+        source.w = source.h = texSize = whole;
+      }
     } else {
-      SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
-      SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+      SDL_Texture* dot = Dot(whole);
+      if (!dot) continue;
+      source.kind = Source::Kind::Dot;
+      source.w = whole;
+      SDL_QueryTexture(dot, nullptr, nullptr, &texSize, nullptr);
     }
+    bool exact = source.kind != Source::Kind::Picture && texSize == whole;
+    BeginElement(n, kParticle + index++);
+    Command& cmd = Add(exact ? Command::Op::Copy : Command::Op::CopyF);
+    cmd.source = std::move(source);
+    cmd.setColor = true;
+    cmd.mod = ToSdl(q.color);
+    cmd.mod.a = alpha;
+    cmd.blend = SDL_BLENDMODE_BLEND;
+    cmd.dstF = {c.x - size / 2, c.y - size / 2, size, size};
+    bool own = cmd.source.kind == Source::Kind::Picture;
+    cmd.srcW = own ? pic->width : texSize;
+    cmd.srcH = own ? pic->height : texSize;
+    if (exact)
+      cmd.dst = {static_cast<int>(std::lround(c.x)) - whole / 2, static_cast<int>(std::lround(c.y)) - whole / 2, whole,
+                 whole};
+    EndElement();
   }
 }
 
-void SdlRenderer::DrawTrail(const Node& n) {
+void SdlRenderer::CollectTrail(const Node& n) {
   const TrailPart& tr = *n.trail;
   if (tr.points.size() < 2 || tr.time <= 0 || tr.color.a <= 0) return;
   ribbon_.clear();
@@ -290,28 +624,22 @@ void SdlRenderer::DrawTrail(const Node& n) {
     float f = std::clamp(1.0f - static_cast<float>(now_ - q.time) / tr.time, 0.0f, 1.0f);
     ribbon_.push_back({ToScreen(q.position), tr.width * pixelsPerUnit_ * f, Byte(tr.color.a * f)});
   }
+  BeginElement(n, kTrail);
   mesh_.Ribbon(ribbon_, ToSdl(tr.color));
-  FlushMesh(nullptr);
+  AddMesh();
+  EndElement();
 }
 
-void SdlRenderer::DrawLine(const Node& n) {
+void SdlRenderer::CollectLine(const Node& n) {
   const PolylinePart& line = *n.polyline;
-  if (line.points.empty() || line.width <= 0 || line.color.a <= 0) return;
+  // A single point is where a drag begins, not a line yet: it draws nothing.
+  if (line.points.size() < 2 || line.width <= 0 || line.color.a <= 0) return;
   points_.clear();
   for (const Vec3& p : line.points) points_.push_back(ToScreen(p.XY()));
+  BeginElement(n, kLine);
   mesh_.Polyline(points_, line.width * pixelsPerUnit_, ToSdl(line.color));
-  FlushMesh(nullptr);
-}
-
-void SdlRenderer::FlushMesh(SDL_Texture* texture) {
-  if (!mesh_.Empty()) {
-    bool opaque = std::all_of(mesh_.Vertices().begin(), mesh_.Vertices().end(),
-                              [](const SDL_Vertex& v) { return v.color.a == 255; });
-    SDL_SetRenderDrawBlendMode(sdl_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(sdl_, texture, mesh_.Vertices().data(), static_cast<int>(mesh_.Vertices().size()),
-                       mesh_.Indices().data(), static_cast<int>(mesh_.Indices().size()));
-  }
-  mesh_.Clear();
+  AddMesh();
+  EndElement();
 }
 
 }  // namespace zelvuna

@@ -4,6 +4,13 @@
 // with its fill fraction), its text and its line, then its children. Images and texts follow the
 // node's world scale and turn. Works on a window's renderer or on a software renderer over a surface
 // (screenshots without a display).
+//
+// A frame is first written down as a list of draw commands, grouped by element (one part of one
+// node, or one particle), and then carried out. On a target that keeps its pixels from one frame to
+// the next (an offscreen surface drawn frame after frame), dirty regions can be turned on: only the
+// rectangles where some element appeared, vanished, moved or changed are cleared and drawn again,
+// each with every element that reaches into it, in the usual order, so the picture is the same as a
+// full redraw. A window's back buffers are swapped each frame; it always redraws everything.
 
 #include <SDL.h>
 
@@ -11,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/DirtyRegion.hpp"
 #include "platform/desktop/PictureCache.hpp"
 #include "platform/desktop/ShapeMesh.hpp"
 #include "platform/desktop/TextCache.hpp"
@@ -35,6 +43,12 @@ class SdlRenderer : public Renderer {
   void Render(const Scene& scene) override;
   // Whether Render presents the frame (a window) or leaves it in the target (a screenshot).
   void SetPresent(bool present) { present_ = present; }
+  // Repaint only what changed since the last frame (off by default). Only for a target nothing else
+  // draws on between frames; the next frame after turning it on is drawn whole.
+  void SetDirtyRegions(bool on);
+  bool DirtyRegions() const { return dirtyOn_; }
+  // The rectangles the last frame repainted (the whole screen without dirty regions).
+  const std::vector<PixelBox>& Repainted() const { return repainted_; }
 
   const PictureCache& Pictures() const { return pictures_; }
   const TextCache& Texts() const { return texts_; }
@@ -56,15 +70,65 @@ class SdlRenderer : public Renderer {
   // The last node in drawing order whose image hides the whole screen: nothing before it shows.
   void FindCover(const Node& n, int& index);
   bool Covers(const Node& n);
-  void DrawNode(const Node& n);
-  void DrawImage(const Node& n, const Placement& at);
-  void DrawPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
-  void DrawPlain(const Node& n, const Placement& at);
-  void DrawText(const Node& n, const Placement& at);
-  void DrawParticles(const Node& n);
-  void DrawTrail(const Node& n);
-  void DrawLine(const Node& n);
-  void FlushMesh(SDL_Texture* texture);
+
+  // What a copy draws from, found again in the caches each time it is carried out (a texture may be
+  // dropped by its cache while later ones are being looked up).
+  struct Source {
+    enum class Kind : Uint8 { Picture, ScaledPicture, Text, Dot } kind = Kind::Picture;
+    std::string picture;
+    int w = 0;  // the scaled copy's size, or the dot's
+    int h = 0;
+    TextCache::Key text;
+  };
+  struct Command {
+    enum class Op : Uint8 { Copy, CopyF, CopyEx, FillRects, Geometry } op = Op::Copy;
+    Source source;
+    bool setColor = false;  // texts keep their own colour and blend mode
+    bool setBlend = true;
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool wholeSource = true;
+    SDL_Rect src{};
+    SDL_Rect fallbackSrc{};  // the picture's own part, when its scaled copy has gone
+    SDL_Rect dst{};
+    SDL_FRect dstF{};
+    int srcW = 0, srcH = 0;  // the size it is copied from
+    double degrees = 0;
+    SDL_FPoint pivot{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    // Rectangles, or vertices and indices, in the frame's pools.
+    Uint32 first = 0, count = 0, firstIndex = 0, indexCount = 0;
+  };
+  struct Element {
+    DirtyRegion::Element id;
+    Uint32 first = 0, count = 0;  // commands
+    bool scaled = false;          // scales a copy, which SDL cannot cut at a clip edge unchanged
+  };
+  enum Part : Uint32 { kTrail, kImage, kText, kLine, kParticle };
+
+  void Collect(const Node& n);
+  void CollectImage(const Node& n, const Placement& at);
+  void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
+  void CollectPlain(const Node& n, const Placement& at);
+  void CollectText(const Node& n, const Placement& at);
+  void CollectParticles(const Node& n);
+  void CollectTrail(const Node& n);
+  void CollectLine(const Node& n);
+  void BeginElement(const Node& n, Uint32 part);
+  void EndElement();
+  Command& Add(Command::Op op);
+  void AddMesh();
+  static bool Scales(const Command& c);
+  PixelBox BoxOf(const Command& c) const;
+  uint64_t HashOf(const Command& c) const;
+
+  // Draws the collected frame: everything, or only the dirty rectangles.
+  void DrawAll();
+  void DrawDirty(std::vector<PixelBox> rects);
+  bool LostScaledCopy();
+  void GrowOverScaled(std::vector<PixelBox>& rects) const;
+  void Run(const Command& c);
+  SDL_Texture* Resolve(const Source& s, bool& fallback);
   // The soft round particle, `pixels` across: the software renderer gets one per size, so that it
   // never scales them; a GPU scales the largest one.
   SDL_Texture* Dot(int pixels);
@@ -75,6 +139,16 @@ class SdlRenderer : public Renderer {
   TextCache texts_;
   ShapeMesh mesh_;
   std::vector<SDL_FPoint> points_;
+  // This frame's commands, their pools and the elements they belong to.
+  std::vector<Command> commands_;
+  std::vector<SDL_Rect> rects_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Element> elements_;
+  std::vector<DirtyRegion::Element> ids_;
+  DirtyRegion dirty_;
+  bool dirtyOn_ = false;
+  std::vector<PixelBox> repainted_;
   std::vector<ShapeMesh::RibbonPoint> ribbon_;
   std::map<int, SDL_Texture*> dots_;
   bool present_ = true;
