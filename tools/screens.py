@@ -66,6 +66,10 @@ def main():
     status = 0
     for lang in ("tr", "en"):
         status |= session(zelvuna, lang, out)
+    # Kept at half size (ImageMagick), which is plenty to judge a screen by.
+    for name in sorted(os.listdir(out)):
+        if name.endswith(".png"):
+            subprocess.run(["convert", os.path.join(out, name), "-resize", "50%", os.path.join(out, name)], check=False)
     sys.exit(status)
 
 
