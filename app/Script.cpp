@@ -348,17 +348,17 @@ Node* Script::Resolve(const std::string& name, bool mustBeShown) {
 
 // The topmost shown button whose click runs the handler: the last match in draw order.
 Node* Script::ResolveHandler(const std::string& name) {
-  std::string_view spec = std::string_view(name).substr(1);
+  std::string_view handler = std::string_view(name).substr(1);
   std::optional<std::string> arg;
-  if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
-    arg = std::string(spec.substr(colon + 1));
-    spec = spec.substr(0, colon);
+  if (size_t colon = handler.find(':'); colon != std::string_view::npos) {
+    arg = std::string(handler.substr(colon + 1));
+    handler = handler.substr(0, colon);
   }
   std::vector<Node*> all;
   Collect(session_.GetGame().GetEngine().GetScene().Root(), all);
   Node* match = nullptr;
   for (Node* n : all)
-    if (n->button && n->button->action == spec && ArgMatches(*n->button, arg) && n->ActiveInHierarchy()) match = n;
+    if (n->button && n->button->action == handler && ArgMatches(*n->button, arg) && n->ActiveInHierarchy()) match = n;
   if (!match) error_ = "no shown button runs " + name.substr(1);
   return match;
 }
