@@ -99,6 +99,8 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
   Load(R"([
     {"name": "panel", "pos": [0, 300], "size": [1200, 500], "image": {"color": "#305070ff", "radius": 40}},
     {"name": "glass", "pos": [-200, 350], "size": [500, 300], "image": {"color": "#ffffff60", "radius": 24}},
+    {"name": "wheel", "pos": [0, -500], "size": [900, 900], "image": {"picture": "sprites/cark_zemin"}},
+    {"name": "band", "pos": [-250, -150], "size": [700, 150], "image": {"picture": "sprites/bant", "color": "#b900ff40"}},
     {"name": "gauge", "pos": [0, -100], "size": [900, 60], "image": {"color": "#40c040ff", "fill": 0.3}},
     {"name": "brick", "pos": [300, 200], "size": [200, 200], "image": {"picture": "bricks/perde1"}},
     {"name": "turned", "pos": [-300, -400], "size": [240, 160], "image": {"picture": "bricks/perde3"}},
@@ -158,6 +160,9 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
       [&] {
         N("panel").image->color = {0.9f, 0.2f, 0.2f, 1};
       },
+      [&] { N("burst").particles->Play(); },  // over the wheel, flattened by now
+      [&] { N("band").image->color.a = 0.6f; },
+      [&] { N("wheel").localPosition.x += 20; },
   };
   int partial = 0, frame = 0;
   auto check = [&](const char* when) {
@@ -182,6 +187,7 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
   check("unchanged");
   EXPECT_TRUE(dirty.renderer->Repainted().empty());
   EXPECT_GT(partial, frame / 2);
+  EXPECT_GT(dirty.renderer->FlatsHeld(), 0u);
 }
 
 // The game itself, drawn by both renderers: Turkish chosen, a question asked and solved.

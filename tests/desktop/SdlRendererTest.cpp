@@ -128,10 +128,14 @@ TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
   bool inked = false;
   for (float x = -500; x <= 500 && !inked; x += 4) inked = At({x, 0}) != kBackground;
   EXPECT_TRUE(inked);
-  t.text->color.a = 0.5f;  // a fade draws nothing anew
-  Draw();
-  Draw();
+  for (float a : {0.8f, 0.6f, 0.4f}) {  // a fade draws nothing anew
+    t.text->color.a = a;
+    Draw();
+  }
   EXPECT_EQ(renderer->Texts().TextsHeld(), 1u);
+  Draw();  // one that stays see-through is drawn once more, with its alpha in it
+  Draw();
+  EXPECT_EQ(renderer->Texts().TextsHeld(), 2u);
   EXPECT_EQ(ErrorsContaining("font"), 0);
 }
 

@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
+#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Log.hpp"
 
 namespace zelvuna {
@@ -12,18 +15,9 @@ bool IsCard(const std::string& name) { return name.starts_with("cards/"); }
 
 void Destroy(PictureCache::Picture& p) {
   if (p.texture) SDL_DestroyTexture(p.texture);
-  if (p.pixels) SDL_FreeSurface(p.pixels);
+  NoteFreedPixels(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
   p.texture = nullptr;
-  p.pixels = nullptr;
-}
-
-bool Opaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
-  return true;
+  p.own.texture = nullptr;
 }
 
 bool ScalesSmoothly(SDL_Renderer* r) {
@@ -31,72 +25,192 @@ bool ScalesSmoothly(SDL_Renderer* r) {
   return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
+// The 32-bit format with alpha whose colours lie where the target's do: SDL copies between the two
+// row by row and blends without converting. ARGB when the target is of another kind.
+Uint32 PictureFormatFor(Uint32 target) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_BYTESPERPIXEL(target) != 4 || !SDL_PixelFormatEnumToMasks(target, &bpp, &r, &g, &b, &a))
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 f : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_ABGR8888}, Uint32{SDL_PIXELFORMAT_RGBA8888},
+                   Uint32{SDL_PIXELFORMAT_BGRA8888}}) {
+    int fb = 0;
+    Uint32 fr = 0, fg = 0, fbl = 0, fa = 0;
+    if (SDL_PixelFormatEnumToMasks(f, &fb, &fr, &fg, &fbl, &fa) && fr == r && fg == g && fbl == b) return f;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+Uint32 TargetFormatOf(SDL_Renderer* r) {
+  SDL_Window* w = SDL_RenderGetWindow(r);
+  return w ? SDL_GetWindowPixelFormat(w) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Multiplies every colour by `tint` and alpha by `alpha` as SDL's colour and alpha modulation do.
+void Tint(SDL_Surface* s, Uint32 tint, Uint8 alpha) {
+  const SDL_PixelFormat& f = *s->format;
+  const Uint32 mul[4] = {(tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF, alpha};
+  const Uint8 shift[4] = {f.Rshift, f.Gshift, f.Bshift, f.Ashift};
+  Uint8 times[4][256];
+  for (int c = 0; c < 4; ++c)
+    for (Uint32 v = 0; v < 256; ++v) times[c][v] = static_cast<Uint8>(v * mul[c] / 255);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x], out = 0;
+      for (int c = 0; c < 4; ++c) out |= Uint32{times[c][(p >> shift[c]) & 0xFF]} << shift[c];
+      row[x] = out;
+    }
+  }
+}
+
 }  // namespace
+
+// A texture the software renderer keeps as these very pixels, which can be read back (locked).
+SDL_Texture* PictureCache::Upload(const SDL_Surface* s) const {
+  SDL_Texture* t = SDL_CreateTexture(sdl_, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::string assetDir, Log& log)
     : sdl_(renderer),
       assetDir_(std::move(assetDir)),
       log_(log),
       smooth_(ScalesSmoothly(renderer)),
+      format_(PictureFormatFor(TargetFormatOf(renderer))),
       cards_(kMaxCards, SIZE_MAX, Destroy),
-      scaled_(kMaxScaled, kMaxScaledBytes, [](SDL_Texture*& t) {
-        if (t) SDL_DestroyTexture(t);
+      asked_(kMaxAsked, SIZE_MAX, [](bool&) {}),
+      alphas_(kMaxAsked, SIZE_MAX, [](Uint8&) {}),
+      copies_(kMaxCopies, kMaxCopyBytes, [](Copy*& c) {
+        if (c && c->texture) SDL_DestroyTexture(c->texture);
+        if (c) NoteFreedPixels(static_cast<size_t>(c->width) * static_cast<size_t>(c->height) * 4);
+        delete c;
+        c = nullptr;
       }) {}
 
-PictureCache::~PictureCache() {
-  scaled_.Clear();
+PictureCache::~PictureCache() { Clear(); }
+
+void PictureCache::Clear() {
+  copies_.Clear();
+  asked_.Clear();
+  alphas_.Clear();
   for (auto& [name, p] : kept_) Destroy(p);
+  kept_.clear();
   cards_.Clear();
+  missing_.clear();
 }
 
-// Decoded as 32-bit ARGB, the format that SDL blits fastest on the software renderer's surfaces.
+void PictureCache::SetTargetFormat(Uint32 format) {
+  Uint32 f = PictureFormatFor(format);
+  if (f == format_) return;
+  Clear();
+  format_ = f;
+}
+
 PictureCache::Picture PictureCache::Load(const std::string& name) {
   Picture p;
   std::string path = assetDir_ + "/" + name + ".png";
   SDL_Surface* decoded = IMG_Load(path.c_str());
-  SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_Surface* conv = decoded ? SDL_ConvertSurfaceFormat(decoded, format_, 0) : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
-  if (argb) p.texture = SDL_CreateTextureFromSurface(sdl_, argb);
+  if (conv) p.texture = smooth_ ? SDL_CreateTextureFromSurface(sdl_, conv) : Upload(conv);
   if (!p.texture) {
     log_.Error("picture missing: " + name + " (" + (decoded ? SDL_GetError() : IMG_GetError()) + ")");
-    if (argb) SDL_FreeSurface(argb);
+    if (conv) SDL_FreeSurface(conv);
     return p;
   }
-  p.width = argb->w;
-  p.height = argb->h;
-  p.alpha = !Opaque(argb);
+  p.width = conv->w;
+  p.height = conv->h;
+  PictureSpans spans = FindSpans(conv->pixels, conv->pitch, conv->w, conv->h, conv->format->Amask);
+  p.alpha = !spans.solid;
+  NoteFreedPixels(static_cast<size_t>(conv->w) * static_cast<size_t>(conv->h) * 8);  // decoded and converted
+  SDL_FreeSurface(conv);
   SDL_SetTextureBlendMode(p.texture, p.alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   if (smooth_) {
     SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-    SDL_FreeSurface(argb);
   } else {
-    p.pixels = argb;
+    p.own = {p.texture, p.width, p.height, std::move(spans)};
   }
   return p;
 }
 
-SDL_Texture* PictureCache::MakeScaled(const Picture& picture, int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_Texture* t = nullptr;
-  if (SDL_SoftStretchLinear(picture.pixels, nullptr, s, nullptr) == 0) t = SDL_CreateTextureFromSurface(sdl_, s);
-  SDL_FreeSurface(s);
-  if (t) SDL_SetTextureBlendMode(t, picture.alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  return t;
+// A surface over a software texture's own pixels, while it is locked.
+SDL_Surface* PictureCache::Lock(SDL_Texture* t, int w, int h) const {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format_);
+  if (!s) SDL_UnlockTexture(t);
+  return s;
 }
 
-SDL_Texture* PictureCache::Scaled(const std::string& name, const Picture& picture, int w, int h) {
-  if (!picture.pixels || w <= 0 || h <= 0 || (w == picture.width && h == picture.height)) return nullptr;
-  ScaledKey key{name, w, h};
-  SDL_Texture** seen = scaled_.Find(key);
-  if (!seen) {
-    scaled_.Put(key, nullptr, 0);
+void PictureCache::Unlock(SDL_Texture* t, SDL_Surface* s) const {
+  SDL_FreeSurface(s);
+  SDL_UnlockTexture(t);
+}
+
+// Scaled and tinted straight into the copy's texture.
+PictureCache::Copy* PictureCache::MakeCopy(const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha) {
+  SDL_Texture* t = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!t) return nullptr;
+  SDL_Surface* to = Lock(t, w, h);
+  SDL_Surface* from = to ? Lock(picture.texture, picture.width, picture.height) : nullptr;
+  bool ok = from != nullptr;
+  if (ok && w == picture.width && h == picture.height) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<Uint8*>(to->pixels) + static_cast<ptrdiff_t>(y) * to->pitch,
+                  static_cast<const Uint8*>(from->pixels) + static_cast<ptrdiff_t>(y) * from->pitch,
+                  static_cast<size_t>(w) * 4);
+  } else if (ok) {
+    ok = SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  }
+  if (from) Unlock(picture.texture, from);
+  Copy* c = nullptr;
+  if (ok) {
+    if (tint != kWhite || alpha != 255) Tint(to, tint, alpha);
+    c = new Copy{t, w, h, FindSpans(to->pixels, to->pitch, w, h, to->format->Amask), alpha};
+    SDL_SetTextureBlendMode(t, c->spans.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
+  if (to) Unlock(t, to);
+  if (!c) SDL_DestroyTexture(t);
+  return c;
+}
+
+bool PictureCache::Fading(const CopyKey& key) {
+  CopyKey any{key.name, key.w, key.h, key.tint, 0};
+  Uint8* last = alphas_.Find(any);
+  bool fading = last && *last != key.alpha;
+  alphas_.Put(any, key.alpha, 0);
+  return fading;
+}
+
+const PictureCache::Copy* PictureCache::Made(const std::string& name, const Picture& picture, int w, int h, Uint32 tint,
+                                             Uint8 alpha) {
+  if (!picture.own.texture) return nullptr;
+  if (w == picture.width && h == picture.height && tint == kWhite && alpha == 255) return &picture.own;
+  Copy** c = copies_.Find(CopyKey{name, w, h, tint, alpha});
+  return c ? *c : nullptr;
+}
+
+const PictureCache::Copy* PictureCache::Prepared(const std::string& name, const Picture& picture, int w, int h,
+                                                 Uint32 tint, Uint8 alpha) {
+  if (!picture.own.texture || w <= 0 || h <= 0) return nullptr;
+  if (const Copy* c = Made(name, picture, w, h, tint, alpha)) return c;
+  CopyKey key{name, w, h, tint, alpha};
+  // A large picture drawn scaled costs more than making its copy: it gets one at once, unless it is
+  // fading (asked for another alpha than last time: it draws from its unfaded copy meanwhile).
+  bool large = static_cast<int64_t>(w) * h >= kEagerPixels && (alpha == 255 || !Fading(key));
+  if (!large && !asked_.Find(key)) {
+    asked_.Put(key, true, 0);
     return nullptr;
   }
-  if (*seen) return *seen;
-  SDL_Texture* made = MakeScaled(picture, w, h);
+  Copy* made = MakeCopy(picture, w, h, tint, alpha);
   if (!made) return nullptr;
-  return scaled_.Put(key, made, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  return copies_.Put(key, made, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
 }
 
 const PictureCache::Picture* PictureCache::Get(const std::string& name) {
@@ -111,8 +225,8 @@ const PictureCache::Picture* PictureCache::Get(const std::string& name) {
     missing_.insert(name);
     return nullptr;
   }
-  if (IsCard(name)) return &cards_.Put(name, p, 1);
-  return &kept_.emplace(name, p).first->second;
+  if (IsCard(name)) return &cards_.Put(name, std::move(p), 1);
+  return &kept_.emplace(name, std::move(p)).first->second;
 }
 
 }  // namespace zelvuna

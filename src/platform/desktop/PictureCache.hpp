@@ -3,9 +3,13 @@
 // them) are kept for the few most recently drawn only; every other picture (sprites, bricks) stays
 // once loaded. A missing picture is logged once and then draws as nothing.
 //
-// The software renderer scales a picture pixel by pixel each time it is drawn, which costs more than
-// all the rest of a frame; for it, a picture drawn at the same size in two frames gets a copy scaled
-// once (smoothly) to that size, and is copied unscaled from then on. Those copies are bounded too.
+// The software renderer scales, tints and blends a picture pixel by pixel each time it is drawn, and
+// does so fastest from pixels in the target's own format; such a copy costs more than all the rest
+// of a frame. For it, pictures are decoded to the target's format, and a picture drawn at the same
+// size and tint in two frames gets a copy scaled (smoothly) and tinted once, which is copied
+// unchanged from then on. Those copies are bounded too. Each picture and copy knows which of its
+// parts are solid, see-through or neither (PictureSpans), found once when it is made. The decoded
+// pixels are not kept beside the texture: the software renderer's texture is itself those pixels.
 
 #include <SDL.h>
 
@@ -15,6 +19,7 @@
 #include <string>
 
 #include "platform/desktop/LruCache.hpp"
+#include "platform/desktop/PictureSpans.hpp"
 
 namespace zelvuna {
 
@@ -22,7 +27,8 @@ class Log;
 
 class PictureCache {
  public:
-  static constexpr size_t kMaxCards = 12;
+  static constexpr size_t kMaxCards = 2;
+  static constexpr Uint32 kWhite = 0xFFFFFF;
 
   // `assetDir`/name.png is the file of picture `name`.
   PictureCache(SDL_Renderer* renderer, std::string assetDir, Log& log);
@@ -30,46 +36,82 @@ class PictureCache {
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
+  // Pixels ready to be copied one for one, and where they are solid (software renderer only).
+  struct Copy {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    PictureSpans spans;
+    Uint8 alpha = 255;  // the alpha it has been multiplied by
+  };
   struct Picture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    bool alpha = false;             // has transparent pixels of its own
-    SDL_Surface* pixels = nullptr;  // the decoded picture, kept for scaled copies (software only)
+    bool alpha = false;  // has transparent pixels of its own
+    Copy own;            // the picture itself, untinted (software renderer only)
   };
   // Nullptr when the picture cannot be loaded.
   const Picture* Get(const std::string& name);
 
-  // Picture `name` scaled to exactly w × h pixels, when that size has been asked for before and the
-  // renderer is a software one; nullptr otherwise (draw the picture scaled).
-  SDL_Texture* Scaled(const std::string& name, const Picture& picture, int w, int h);
+  // Picture `name` at exactly w × h pixels with its colours multiplied by `tint` (0xRRGGBB) and its
+  // alpha by `alpha`, to be copied one for one: the picture itself at its own size untinted, else a
+  // copy once that size, tint and alpha have been asked for before; nullptr otherwise (draw the
+  // picture scaled and tinted), and always on a renderer that scales by itself.
+  const Copy* Prepared(const std::string& name, const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha = 255);
+  // The same, without asking for it: nullptr when it has not been made or has gone since.
+  const Copy* Made(const std::string& name, const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha = 255);
+
+  // The pixel format of the software renderer's target (the pictures are decoded to match it; a
+  // window's is found by itself). Drops what has been decoded for another format.
+  void SetTargetFormat(Uint32 format);
+
+  // The format pictures are decoded to, and a texture of these pixels in it that can be read back
+  // (software renderer).
+  Uint32 Format() const { return format_; }
+  SDL_Texture* Upload(const SDL_Surface* pixels) const;
 
   size_t CardsHeld() const { return cards_.Size(); }
+  size_t CopyBytes() const { return copies_.Cost(); }
   // The renderer scales smoothly by itself (a GPU); false for the software renderer.
   bool Smooth() const { return smooth_; }
 
  private:
-  static constexpr size_t kMaxScaled = 512;
-  static constexpr size_t kMaxScaledBytes = 96u << 20;
-  struct ScaledKey {
+  static constexpr size_t kMaxAsked = 512;
+  static constexpr int64_t kEagerPixels = 256 * 256;
+  static constexpr size_t kMaxCopies = 256;
+  static constexpr size_t kMaxCopyBytes = 24u << 20;
+  struct CopyKey {
     std::string name;
     int w;
     int h;
-    auto operator<=>(const ScaledKey&) const = default;
+    Uint32 tint;
+    Uint8 alpha;
+    auto operator<=>(const CopyKey&) const = default;
   };
 
   Picture Load(const std::string& name);
-  SDL_Texture* MakeScaled(const Picture& picture, int w, int h);
+  Copy* MakeCopy(const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha);
+  bool Fading(const CopyKey& key);
+  SDL_Surface* Lock(SDL_Texture* t, int w, int h) const;
+  void Unlock(SDL_Texture* t, SDL_Surface* s) const;
+  void Clear();
 
   SDL_Renderer* sdl_;
   std::string assetDir_;
   Log& log_;
-  bool smooth_;  // the renderer scales smoothly (a GPU); the software one stays with nearest pixels
+  bool smooth_;    // the renderer scales smoothly (a GPU); the software one stays with nearest pixels
+  Uint32 format_;  // what pictures are decoded to
   std::map<std::string, Picture> kept_;
   LruCache<std::string, Picture> cards_;
   std::set<std::string> missing_;
-  // A size seen once holds no copy yet (nullptr): animations ask for a new size every frame.
-  LruCache<ScaledKey, SDL_Texture*> scaled_;
+  // A small picture's size and tint seen once gets no copy yet: animations ask for a new one every
+  // frame (a large one's is made at once: drawing it scaled costs more). Kept apart
+  // from the copies, so that they never push a copy out.
+  LruCache<CopyKey, bool> asked_;
+  // The alpha a large faded picture was last asked for, by its key with alpha 0.
+  LruCache<CopyKey, Uint8> alphas_;
+  LruCache<CopyKey, Copy*> copies_;
 };
 
 }  // namespace zelvuna

@@ -5,18 +5,25 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Engine.hpp"
 
 namespace zelvuna {
 
 namespace {
-
 // Texts are drawn at most this big and scaled beyond it.
 constexpr int kMaxFontPixels = 400;
 // While a text is being scaled (a pulse, a panel growing) its font size moves along steps this far
 // apart, and the drawn text is scaled to the exact size: a few sizes serve a whole animation.
 constexpr float kFontStep = 1.06f;
 constexpr int kDotSize = 64;
+// A solid part smaller than this is not worth looking behind.
+constexpr int64_t kMinSolidPixels = 64 * 64;
+// A see-through picture is flattened with what lies under it when it blends at least this many
+// pixels, once it and everything under it have held still for this many frames.
+constexpr int64_t kMinFlatPixels = 160 * 160;
+constexpr int kFlatAfterFrames = 2;
+constexpr size_t kMaxFlats = 4;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -81,11 +88,15 @@ struct Hasher {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetDir, std::string fontPath, Log& log)
-    : sdl_(renderer), pictures_(renderer, std::move(assetDir), log), texts_(renderer, std::move(fontPath), log) {}
+    : sdl_(renderer), pictures_(renderer, std::move(assetDir), log), texts_(renderer, std::move(fontPath), log) {
+  texts_.SetFormat(pictures_.Format());
+}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
+  for (auto& [node, flat] : flats_)
+    if (flat.texture) SDL_DestroyTexture(flat.texture);
 }
 
 SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
@@ -112,6 +123,12 @@ void SdlRenderer::SetDirtyRegions(bool on) {
   dirty_.Invalidate();
 }
 
+void SdlRenderer::SetTargetFormat(Uint32 format) {
+  pictures_.SetTargetFormat(format);
+  texts_.SetFormat(pictures_.Format());
+  dirty_.Invalidate();
+}
+
 void SdlRenderer::Render(const Scene& scene) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -121,11 +138,14 @@ void SdlRenderer::Render(const Scene& scene) {
   int index = 0;
   cover_ = -1;
   FindCover(scene.Root(), index);
+  lastTexts_.swap(textsSeen_);
+  textsSeen_.clear();
   commands_.clear();
   rects_.clear();
   vertices_.clear();
   indices_.clear();
   elements_.clear();
+  solids_.clear();
   order_ = 0;
   Collect(scene.Root());
   if (dirtyOn_) {
@@ -136,46 +156,204 @@ void SdlRenderer::Render(const Scene& scene) {
     DrawAll();
   }
   if (present_) SDL_RenderPresent(sdl_);
+  TrimFreedMemory();
 }
 
 void SdlRenderer::DrawAll() {
   repainted_.assign(1, PixelBox{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
+  area_ = repainted_.front();
+  // A copy lost since it was asked for is drawn from its picture, whose solid part may differ.
+  if (!solids_.empty() && LostScaledCopy()) solids_.clear();
   if (cover_ < 0) {
     SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(sdl_);
   }
-  for (const Command& c : commands_) Run(c);
+  for (size_t i = 0; i < elements_.size(); ++i) DrawElement(i, area_);
+}
+
+void SdlRenderer::DrawElement(size_t index, const PixelBox& area, size_t before) {
+  const Element& e = elements_[index];
+  if (!e.id.box.Overlaps(area) || Hidden(index, area, before)) return;
+  for (Uint32 i = e.first; i < e.first + e.count; ++i) Run(commands_[i]);
+}
+
+// Whether the solid part of a later element covers all that element `index` may touch in `area`:
+// that element then paints every one of those pixels over it.
+bool SdlRenderer::Hidden(size_t index, const PixelBox& area, size_t before) const {
+  PixelBox box = elements_[index].id.box.Intersect(area);
+  auto later = std::upper_bound(solids_.begin(), solids_.end(), static_cast<Uint32>(index));
+  for (auto it = later; it != solids_.end() && *it < before; ++it)
+    if (elements_[*it].solid.Contains(box)) return true;
+  return false;
 }
 
 void SdlRenderer::DrawDirty(std::vector<PixelBox> rects) {
-  if (!rects.empty() && LostScaledCopy())
+  bool lost = !rects.empty() && LostScaledCopy();
+  if (lost) {
     rects.assign(1, {0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
+    solids_.clear();
+  }
+  // Flattened pictures hold what copies give, not what their pictures drawn scaled give.
+  flatUses_.clear();
+  if (!lost) PlanFlats(rects);
   GrowOverScaled(rects);
   repainted_ = rects;
-  for (const PixelBox& r : rects) {
-    SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-    SDL_RenderSetClipRect(sdl_, &clip);
-    if (cover_ < 0) {
-      // The clear ignores the clip rectangle; a fill keeps to it.
-      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
-      SDL_RenderFillRect(sdl_, &clip);
-    }
-    for (const Element& e : elements_) {
-      if (!e.id.box.Overlaps(r)) continue;
-      for (Uint32 i = e.first; i < e.first + e.count; ++i) Run(commands_[i]);
+  for (const PixelBox& r : rects) DrawFlattened(r);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// Elements `from` on, those that reach into `r`, clipped to it; from the first, over the background.
+void SdlRenderer::DrawRect(const PixelBox& r, size_t from) {
+  SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  if (from == 0 && cover_ < 0) {
+    // The clear ignores the clip rectangle; a fill keeps to it.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderFillRect(sdl_, &clip);
+  }
+  area_ = r;
+  // A flattened picture taken here holds everything under it: nothing drawn over it later may hide
+  // what lies under it.
+  size_t before = SIZE_MAX;
+  for (const FlatUse& u : flatUses_)
+    if (u.capture && r.Contains(u.flat->box)) before = std::min(before, u.element + 1);
+  for (size_t i = from; i < elements_.size(); ++i) {
+    DrawElement(i, r, i < before ? before : SIZE_MAX);
+    for (const FlatUse& u : flatUses_)
+      if (u.capture && u.element == i && r.Contains(u.flat->box)) Capture(i);
+    if (i + 1 == before) {
+      before = SIZE_MAX;
+      for (const FlatUse& u : flatUses_)
+        if (u.capture && u.element > i && r.Contains(u.flat->box)) before = std::min(before, u.element + 1);
     }
   }
-  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// A dirty rectangle: where it meets a flattened picture, that picture's pixels and what lies over
+// it; elsewhere everything.
+void SdlRenderer::DrawFlattened(const PixelBox& r) {
+  const FlatUse* use = nullptr;
+  for (const FlatUse& u : flatUses_)
+    if (!u.capture && u.flat->box.Overlaps(r) && !SplitsScaled(r, u.flat->box)) {
+      use = &u;
+      break;
+    }
+  if (!use) return DrawRect(r, 0);
+  const PixelBox& f = use->flat->box;
+  PixelBox in = r.Intersect(f);
+  // Around it: the rows above and below, then the columns left and right.
+  for (const PixelBox& piece : {PixelBox{r.x0, r.y0, r.x1, in.y0}, PixelBox{r.x0, in.y1, r.x1, r.y1},
+                                PixelBox{r.x0, in.y0, in.x0, in.y1}, PixelBox{in.x1, in.y0, r.x1, in.y1}})
+    if (!piece.Empty()) DrawRect(piece, 0);
+  SDL_Rect clip{in.x0, in.y0, in.x1 - in.x0, in.y1 - in.y0};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  SDL_Rect src{in.x0 - f.x0, in.y0 - f.y0, clip.w, clip.h};
+  SDL_SetTextureBlendMode(use->flat->texture, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(sdl_, use->flat->texture, &src, &clip);
+  DrawRect(in, use->element + 1);
+}
+
+// Whether cutting `r` along the edges of `flat` would cut an element that scales its copy.
+bool SdlRenderer::SplitsScaled(const PixelBox& r, const PixelBox& flat) const {
+  PixelBox in = r.Intersect(flat);
+  const PixelBox pieces[] = {in,
+                             {r.x0, r.y0, r.x1, in.y0},
+                             {r.x0, in.y1, r.x1, r.y1},
+                             {r.x0, in.y0, in.x0, in.y1},
+                             {in.x1, in.y0, r.x1, in.y1}};
+  for (const Element& e : elements_) {
+    if (!e.scaled || !e.id.box.Overlaps(r)) continue;
+    PixelBox box = e.id.box.Intersect(r);
+    if (std::none_of(std::begin(pieces), std::end(pieces), [&](const PixelBox& p) { return p.Contains(box); }))
+      return true;
+  }
+  return false;
+}
+
+// What a large see-through picture is drawn over: every element before it that reaches into it,
+// and the background.
+uint64_t SdlRenderer::UnderSignature(size_t index) const {
+  Hasher h;
+  const Element& top = elements_[index];
+  h.Add(cover_ < 0);
+  for (size_t i = 0; i <= index; ++i) {
+    const Element& e = elements_[i];
+    if (!e.id.box.Overlaps(top.id.box)) continue;
+    h.Add(e.id.node), h.Add(e.id.part), h.Add(e.id.fingerprint);
+  }
+  h.Add(top.id.box.x0), h.Add(top.id.box.y0), h.Add(top.id.box.x1), h.Add(top.id.box.y1);
+  return h.value;
+}
+
+// Finds this frame's flattened pictures: those ready are used, those that held still long enough
+// are taken from the target as it is drawn (their rectangle is repainted whole for it).
+void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
+  flatUses_.clear();
+  for (auto& [node, flat] : flats_) flat.seen = false;
+  bool added = false;
+  for (size_t i = 0; i < elements_.size() && flatUses_.size() < kMaxFlats; ++i) {
+    const Element& e = elements_[i];
+    if (e.id.part != kImage || e.count != 1) continue;
+    const Command& c = commands_[e.first];
+    // Blended as it is: not faded as it is copied.
+    if (c.source.kind != Source::Kind::Prepared || (c.mod.a != 255 && c.source.alpha == 255)) continue;
+    const PictureCache::Copy* copy = PreparedCopy(c.source);
+    if (!copy || copy->spans.MixedPixels() < kMinFlatPixels) continue;
+    auto it = flats_.find(e.id.node);
+    if (it == flats_.end()) {
+      if (flats_.size() >= kMaxFlats) continue;
+      it = flats_.emplace(e.id.node, Flat{}).first;
+    }
+    Flat& f = it->second;
+    f.seen = true;
+    uint64_t sig = UnderSignature(i);
+    if (sig != f.signature || !(f.box == e.id.box)) {
+      if (f.texture) SDL_DestroyTexture(f.texture);
+      if (f.texture) NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
+      f = Flat{sig, 0, e.id.box, nullptr, true};
+      continue;
+    }
+    if (f.texture) {
+      flatUses_.push_back({i, &f, false});
+    } else if (++f.stable >= kFlatAfterFrames && !rects.empty()) {
+      flatUses_.push_back({i, &f, true});
+      rects.push_back(f.box);
+      added = true;
+    }
+  }
+  for (auto it = flats_.begin(); it != flats_.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = flats_.erase(it);
+  }
+  if (added) rects = MergeBoxes(rects, DirtyRegion::kMaxRects);
+}
+
+// Takes a flattened picture from the target, just drawn with everything under it.
+void SdlRenderer::Capture(size_t index) {
+  for (FlatUse& u : flatUses_) {
+    if (u.element != index || !u.capture) continue;
+    const PixelBox& b = u.flat->box;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.x1 - b.x0, b.y1 - b.y0, 32, pictures_.Format());
+    SDL_Rect from{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    if (s && SDL_RenderReadPixels(sdl_, &from, s->format->format, s->pixels, s->pitch) == 0)
+      u.flat->texture = pictures_.Upload(s);
+    if (s) SDL_FreeSurface(s);
+    u.capture = false;
+  }
 }
 
 // A frame that asked for more scaled copies than their cache holds has lost some of the first ones
 // before they are drawn; those are drawn scaled from their pictures, which is right only in a full
 // redraw.
 bool SdlRenderer::LostScaledCopy() {
-  bool fallback = false;
   for (const Command& c : commands_)
-    if (c.source.kind == Source::Kind::ScaledPicture && Resolve(c.source, fallback) && fallback) return true;
+    if (c.source.kind == Source::Kind::Prepared && !PreparedCopy(c.source) && pictures_.Get(c.source.picture))
+      return true;
   return false;
 }
 
@@ -248,16 +426,19 @@ void SdlRenderer::EndElement() {
     elements_.pop_back();
     return;
   }
-  if (!dirtyOn_) return;  // a full redraw needs neither
-  Hasher hash;
+  PixelBox screen{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)};
   PixelBox box;
+  for (Uint32 i = e.first; i < e.first + e.count; ++i) box = box.Union(BoxOf(commands_[i]));
+  e.id.box = box.Intersect(screen);
+  e.solid = e.solid.Intersect(e.id.box);
+  if (e.solid.Area() >= kMinSolidPixels) solids_.push_back(static_cast<Uint32>(elements_.size() - 1));
+  if (!dirtyOn_) return;  // a full redraw needs no fingerprint
+  Hasher hash;
   for (Uint32 i = e.first; i < e.first + e.count; ++i) {
     const Command& c = commands_[i];
-    box = box.Union(BoxOf(c));
     hash.Add(HashOf(c));
     e.scaled = e.scaled || Scales(c);
   }
-  e.id.box = box.Intersect({0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
   e.id.fingerprint = hash.value;
 }
 
@@ -297,7 +478,7 @@ PixelBox SdlRenderer::BoxOf(const Command& c) const {
   switch (c.op) {
     case Command::Op::Copy: {
       PixelBox b{c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
-      return c.source.kind == Source::Kind::ScaledPicture ? b.Union(Around(c.dstF, 1)) : b;
+      return c.source.kind == Source::Kind::Prepared ? b.Union(Around(c.dstF, 1)) : b;
     }
     case Command::Op::CopyF:
       return Around(c.dstF, 1);
@@ -340,11 +521,11 @@ uint64_t SdlRenderer::HashOf(const Command& c) const {
   h.Add(c.op);
   h.Add(c.source.kind);
   h.AddText(c.source.picture);
-  h.Add(c.source.w), h.Add(c.source.h);
+  h.Add(c.source.w), h.Add(c.source.h), h.Add(c.source.tint), h.Add(c.source.alpha);
   if (c.source.kind == Source::Kind::Text) {
     const TextCache::Key& k = c.source.text;
     h.AddText(k.text);
-    h.Add(k.pixels), h.Add(k.wrap), h.Add(k.bold), h.Add(k.align), h.Add(k.rgb);
+    h.Add(k.pixels), h.Add(k.wrap), h.Add(k.bold), h.Add(k.align), h.Add(k.rgb), h.Add(k.alpha);
   }
   h.Add(c.setColor), h.Add(c.setBlend), h.Add(c.mod.r), h.Add(c.mod.g), h.Add(c.mod.b), h.Add(c.mod.a);
   h.Add(c.blend), h.Add(c.wholeSource);
@@ -360,17 +541,17 @@ uint64_t SdlRenderer::HashOf(const Command& c) const {
   return h.value;
 }
 
-SDL_Texture* SdlRenderer::Resolve(const Source& s, bool& fallback) {
-  fallback = false;
+const PictureCache::Copy* SdlRenderer::PreparedCopy(const Source& s) {
+  const PictureCache::Picture* pic = pictures_.Get(s.picture);
+  return pic ? pictures_.Made(s.picture, *pic, s.w, s.h, s.tint, s.alpha) : nullptr;
+}
+
+SDL_Texture* SdlRenderer::Resolve(const Source& s) {
   switch (s.kind) {
     case Source::Kind::Picture:
-    case Source::Kind::ScaledPicture: {
+    case Source::Kind::Prepared: {
       const PictureCache::Picture* pic = pictures_.Get(s.picture);
-      if (!pic) return nullptr;
-      if (s.kind == Source::Kind::ScaledPicture)
-        if (SDL_Texture* scaled = pictures_.Scaled(s.picture, *pic, s.w, s.h)) return scaled;
-      fallback = s.kind == Source::Kind::ScaledPicture;
-      return pic->texture;
+      return pic ? pic->texture : nullptr;
     }
     case Source::Kind::Text: {
       const TextCache::Drawn* d = texts_.Get(s.text);
@@ -397,24 +578,58 @@ void SdlRenderer::Run(const Command& c) {
     default:
       break;
   }
-  bool fallback = false;
-  SDL_Texture* tex = Resolve(c.source, fallback);
+  if (c.source.kind == Source::Kind::Prepared) return RunPrepared(c);
+  SDL_Texture* tex = Resolve(c.source);
   if (!tex) return;
   if (c.setColor) SDL_SetTextureColorMod(tex, c.mod.r, c.mod.g, c.mod.b);
   SDL_SetTextureAlphaMod(tex, c.mod.a);
   if (c.setBlend) SDL_SetTextureBlendMode(tex, c.blend);
   const SDL_Rect* src = c.wholeSource ? nullptr : &c.src;
-  if (fallback) {
-    // The scaled copy has gone from its cache since: the picture itself, scaled as it is drawn.
-    SDL_RenderCopyF(sdl_, tex, c.wholeSource ? nullptr : &c.fallbackSrc, &c.dstF);
-    return;
-  }
   if (c.op == Command::Op::Copy)
     SDL_RenderCopy(sdl_, tex, src, &c.dst);
   else if (c.op == Command::Op::CopyF)
     SDL_RenderCopyF(sdl_, tex, src, &c.dstF);
   else
     SDL_RenderCopyExF(sdl_, tex, src, &c.dstF, c.degrees, &c.pivot, c.flip);
+}
+
+// A copy with the alpha in it when there is one, else one to draw with that alpha, asking for both.
+const PictureCache::Copy* SdlRenderer::Prepare(const std::string& name, const PictureCache::Picture& pic, int w, int h,
+                                               Uint32 tint, Uint8 alpha) {
+  if (alpha < 255)
+    if (const PictureCache::Copy* baked = pictures_.Prepared(name, pic, w, h, tint, alpha)) return baked;
+  return pictures_.Prepared(name, pic, w, h, tint);
+}
+
+// A prepared copy part by part, each part that shows in the area being drawn: the solid ones copied
+// as they are, the rest blended; the see-through parts are no parts.
+void SdlRenderer::RunPrepared(const Command& c) {
+  const PictureCache::Copy* copy = PreparedCopy(c.source);
+  if (!copy) {
+    // The copy has gone from its cache since: the picture itself, scaled and tinted as it is drawn.
+    const PictureCache::Picture* pic = pictures_.Get(c.source.picture);
+    if (!pic) return;
+    SDL_SetTextureColorMod(pic->texture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(pic->texture, c.mod.a);
+    SDL_SetTextureBlendMode(pic->texture, c.blend);
+    SDL_RenderCopyF(sdl_, pic->texture, &c.fallbackSrc, &c.dstF);
+    return;
+  }
+  SDL_Texture* tex = copy->texture;
+  Uint8 alpha = c.source.alpha < 255 ? 255 : c.mod.a;  // or in the copy already
+  SDL_SetTextureAlphaMod(tex, alpha);
+  SDL_Rect area{area_.x0 - c.dst.x + c.src.x, area_.y0 - c.dst.y + c.src.y, area_.x1 - area_.x0, area_.y1 - area_.y0};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&c.src, &area, &shown)) return;
+  SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+  for (const PictureSpan& s : copy->spans.spans) {
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&s.rect, &shown, &part)) continue;
+    SDL_BlendMode blend = s.solid && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (blend != current) SDL_SetTextureBlendMode(tex, current = blend);
+    SDL_Rect to{c.dst.x + part.x - c.src.x, c.dst.y + part.y - c.src.y, part.w, part.h};
+    SDL_RenderCopy(sdl_, tex, &part, &to);
+  }
 }
 
 void SdlRenderer::CollectImage(const Node& n, const Placement& at) {
@@ -438,8 +653,9 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   SDL_FRect dst{at.centre.x - at.width / 2, at.centre.y - at.height / 2, at.width * fill, at.height};
   bool upright = Upright(at.degrees) && at.flip == SDL_FLIP_NONE;
   int w = static_cast<int>(std::lround(at.width)), h = static_cast<int>(std::lround(at.height));
-  bool scaled = upright && pictures_.Scaled(img.picture, pic, w, h);
-  Command& c = Add(!upright ? Command::Op::CopyEx : scaled ? Command::Op::Copy : Command::Op::CopyF);
+  Uint32 tint = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
+  const PictureCache::Copy* copy = upright ? Prepare(img.picture, pic, w, h, tint, col.a) : nullptr;
+  Command& c = Add(!upright ? Command::Op::CopyEx : copy ? Command::Op::Copy : Command::Op::CopyF);
   c.source.picture = img.picture;
   c.setColor = true;
   c.mod = col;
@@ -450,14 +666,20 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   c.srcW = src.w;
   c.srcH = src.h;
   c.dstF = dst;
-  if (scaled) {
+  if (copy) {
     // Pixel for pixel: whole pixels on both sides, so nothing is scaled again.
     int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill)));
-    c.source.kind = Source::Kind::ScaledPicture;
+    c.source.kind = Source::Kind::Prepared;
     c.source.w = w;
     c.source.h = h;
+    c.source.tint = tint;
+    c.source.alpha = copy->alpha;
     c.src = {0, 0, fw, h};
     c.dst = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), fw, h};
+    SDL_Rect core;
+    if (col.a == 255 && SDL_IntersectRect(&copy->spans.core, &c.src, &core))
+      elements_.back().solid = {c.dst.x + core.x, c.dst.y + core.y, c.dst.x + core.x + core.w,
+                                c.dst.y + core.y + core.h};
   } else if (!upright) {
     // Turned about the node's centre, also when only part of it is filled.
     c.degrees = at.degrees;
@@ -485,6 +707,7 @@ void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   c.blend = BlendFor(col.a);
   c.mod = col;
   c.first = static_cast<Uint32>(rects_.size());
+  if (col.a == 255) elements_.back().solid = {x0 + std::max(rad, 0), y0, x1 - std::max(rad, 0), y1};
   if (rad < 1) {
     rects_.push_back({x0, y0, x1 - x0, y1 - y0});
     c.count = 1;
@@ -506,13 +729,17 @@ void SdlRenderer::CollectText(const Node& n, const Placement& at) {
   if (t.text.empty() || t.color.a <= 0) return;
   float exact = t.fontSize * at.scaleY;
   if (exact < 3) return;
-  bool atRest = std::fabs(at.scaleY / pixelsPerUnit_ - 1.0f) < 1e-3f;
+  SDL_Color col = ToSdl(t.color);
+  auto last = lastTexts_.find(&n);
+  bool seen = last != lastTexts_.end();
+  bool atRest = std::fabs(at.scaleY / pixelsPerUnit_ - 1.0f) < 1e-3f || (seen && last->second.size == exact);
+  bool steadyAlpha = seen && last->second.alpha == col.a;
+  textsSeen_[&n] = {exact, col.a};
   int px = FontPixels(exact, atRest);
   float k = exact / static_cast<float>(px);  // drawn text to screen
   int wrap = at.width >= 1 ? std::max(1, static_cast<int>(at.width / k)) : 0;
-  SDL_Color col = ToSdl(t.color);
   Uint32 rgb = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
-  TextCache::Key key{t.text, px, wrap, t.bold, t.align, rgb};
+  TextCache::Key key{t.text, px, wrap, t.bold, t.align, rgb, steadyAlpha ? col.a : Uint8{255}};
   const TextCache::Drawn* d = texts_.Get(key);
   if (!d || !d->texture) return;
   float tw = static_cast<float>(d->width) * k, th = static_cast<float>(d->height) * k;
@@ -527,7 +754,7 @@ void SdlRenderer::CollectText(const Node& n, const Placement& at) {
   c.source.kind = Source::Kind::Text;
   c.source.text = std::move(key);
   c.setBlend = false;
-  c.mod.a = col.a;
+  c.mod.a = steadyAlpha ? Uint8{255} : col.a;
   c.dstF = dst;
   c.srcW = d->width;
   c.srcH = d->height;
@@ -584,11 +811,15 @@ void SdlRenderer::CollectParticles(const Node& n) {
     int whole = static_cast<int>(std::lround(size));
     Source source;
     int texSize = 0;
+    SDL_Color col = ToSdl(q.color);
     if (pic) {
       source.picture = p.picture;
-      if (pictures_.Scaled(p.picture, *pic, whole, whole)) {
-        source.kind = Source::Kind::ScaledPicture;
+      Uint32 tint = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
+      if (const PictureCache::Copy* copy = Prepare(p.picture, *pic, whole, whole, tint, alpha)) {
+        source.kind = Source::Kind::Prepared;
         source.w = source.h = texSize = whole;
+        source.tint = tint;
+        source.alpha = copy->alpha;
       }
     } else {
       SDL_Texture* dot = Dot(whole);
@@ -602,7 +833,7 @@ void SdlRenderer::CollectParticles(const Node& n) {
     Command& cmd = Add(exact ? Command::Op::Copy : Command::Op::CopyF);
     cmd.source = std::move(source);
     cmd.setColor = true;
-    cmd.mod = ToSdl(q.color);
+    cmd.mod = col;
     cmd.mod.a = alpha;
     cmd.blend = SDL_BLENDMODE_BLEND;
     cmd.dstF = {c.x - size / 2, c.y - size / 2, size, size};
@@ -612,6 +843,11 @@ void SdlRenderer::CollectParticles(const Node& n) {
     if (exact)
       cmd.dst = {static_cast<int>(std::lround(c.x)) - whole / 2, static_cast<int>(std::lround(c.y)) - whole / 2, whole,
                  whole};
+    if (cmd.source.kind == Source::Kind::Prepared) {
+      cmd.wholeSource = false;
+      cmd.src = {0, 0, whole, whole};
+      cmd.fallbackSrc = {0, 0, pic->width, pic->height};
+    }
     EndElement();
   }
 }

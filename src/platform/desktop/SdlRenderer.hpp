@@ -11,11 +11,19 @@
 // rectangles where some element appeared, vanished, moved or changed are cleared and drawn again,
 // each with every element that reaches into it, in the usual order, so the picture is the same as a
 // full redraw. A window's back buffers are swapped each frame; it always redraws everything.
+//
+// On the software renderer a picture is copied from a copy made once at its drawn size and tint
+// (PictureCache), part by part: its solid parts without blending, its see-through parts not at all.
+// An element hidden behind the solid part of a later one is not drawn. With dirty regions, a large
+// see-through picture over a part of the screen that holds still (the wheel over the background) is
+// kept flattened, as the target showed it once drawn: while nothing under it changes, its rectangle
+// is one plain copy instead of everything under it blended again.
 
 #include <SDL.h>
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/desktop/DirtyRegion.hpp"
@@ -46,11 +54,20 @@ class SdlRenderer : public Renderer {
   // Repaint only what changed since the last frame (off by default). Only for a target nothing else
   // draws on between frames; the next frame after turning it on is drawn whole.
   void SetDirtyRegions(bool on);
+  // The pixel format of a software renderer's surface, so that pictures are decoded to match it
+  // (a window's is found by itself). Best set before the first frame.
+  void SetTargetFormat(Uint32 format);
   bool DirtyRegions() const { return dirtyOn_; }
   // The rectangles the last frame repainted (the whole screen without dirty regions).
   const std::vector<PixelBox>& Repainted() const { return repainted_; }
 
   const PictureCache& Pictures() const { return pictures_; }
+  // Large see-through pictures kept flattened with what lies under them.
+  size_t FlatsHeld() const {
+    size_t n = 0;
+    for (const auto& [node, flat] : flats_) n += flat.texture ? 1 : 0;
+    return n;
+  }
   const TextCache& Texts() const { return texts_; }
 
  private:
@@ -74,10 +91,12 @@ class SdlRenderer : public Renderer {
   // What a copy draws from, found again in the caches each time it is carried out (a texture may be
   // dropped by its cache while later ones are being looked up).
   struct Source {
-    enum class Kind : Uint8 { Picture, ScaledPicture, Text, Dot } kind = Kind::Picture;
+    enum class Kind : Uint8 { Picture, Prepared, Text, Dot } kind = Kind::Picture;
     std::string picture;
-    int w = 0;  // the scaled copy's size, or the dot's
+    int w = 0;  // the prepared copy's size, or the dot's
     int h = 0;
+    Uint32 tint = PictureCache::kWhite;  // the prepared copy's
+    Uint8 alpha = 255;                   // the prepared copy's own, instead of the command's
     TextCache::Key text;
   };
   struct Command {
@@ -89,7 +108,7 @@ class SdlRenderer : public Renderer {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     bool wholeSource = true;
     SDL_Rect src{};
-    SDL_Rect fallbackSrc{};  // the picture's own part, when its scaled copy has gone
+    SDL_Rect fallbackSrc{};  // the picture's own part, when its prepared copy has gone
     SDL_Rect dst{};
     SDL_FRect dstF{};
     int srcW = 0, srcH = 0;  // the size it is copied from
@@ -103,6 +122,7 @@ class SdlRenderer : public Renderer {
     DirtyRegion::Element id;
     Uint32 first = 0, count = 0;  // commands
     bool scaled = false;          // scales a copy, which SDL cannot cut at a clip edge unchanged
+    PixelBox solid;               // pixels it surely paints opaque, hiding what was drawn there
   };
   enum Part : Uint32 { kTrail, kImage, kText, kLine, kParticle };
 
@@ -125,10 +145,23 @@ class SdlRenderer : public Renderer {
   // Draws the collected frame: everything, or only the dirty rectangles.
   void DrawAll();
   void DrawDirty(std::vector<PixelBox> rects);
+  // `before`: only solid parts of elements before it hide anything.
+  void DrawElement(size_t index, const PixelBox& area, size_t before = SIZE_MAX);
+  void DrawRect(const PixelBox& r, size_t from);
+  void DrawFlattened(const PixelBox& r);
+  void PlanFlats(std::vector<PixelBox>& rects);
+  uint64_t UnderSignature(size_t index) const;
+  bool SplitsScaled(const PixelBox& r, const PixelBox& flat) const;
+  void Capture(size_t index);
+  bool Hidden(size_t index, const PixelBox& area, size_t before) const;
   bool LostScaledCopy();
   void GrowOverScaled(std::vector<PixelBox>& rects) const;
   void Run(const Command& c);
-  SDL_Texture* Resolve(const Source& s, bool& fallback);
+  void RunPrepared(const Command& c);
+  const PictureCache::Copy* Prepare(const std::string& name, const PictureCache::Picture& pic, int w, int h,
+                                    Uint32 tint, Uint8 alpha);
+  const PictureCache::Copy* PreparedCopy(const Source& s);
+  SDL_Texture* Resolve(const Source& s);
   // The soft round particle, `pixels` across: the software renderer gets one per size, so that it
   // never scales them; a GPU scales the largest one.
   SDL_Texture* Dot(int pixels);
@@ -146,9 +179,36 @@ class SdlRenderer : public Renderer {
   std::vector<int> indices_;
   std::vector<Element> elements_;
   std::vector<DirtyRegion::Element> ids_;
+  // The elements with a large solid part, in drawing order.
+  std::vector<Uint32> solids_;
+  // What the frame is drawing now: the screen, or one dirty rectangle.
+  PixelBox area_;
+  // Large see-through pictures flattened with what lies under them, by node.
+  struct Flat {
+    uint64_t signature = 0;  // of the picture and everything under it
+    int stable = 0;          // frames in a row with that signature
+    PixelBox box;
+    SDL_Texture* texture = nullptr;  // the target's pixels there, once drawn
+    bool seen = false;               // in this frame
+  };
+  std::unordered_map<const void*, Flat> flats_;
+  // This frame's: the element each flat belongs to, and whether it is to be taken from the target.
+  struct FlatUse {
+    size_t element;
+    Flat* flat;
+    bool capture;
+  };
+  std::vector<FlatUse> flatUses_;
   DirtyRegion dirty_;
   bool dirtyOn_ = false;
   std::vector<PixelBox> repainted_;
+  // The font size and alpha of each text in the last frame and this one: a text whose size holds is
+  // drawn at that size, not scaled; one whose alpha holds is drawn with it, not faded as copied.
+  struct TextSeen {
+    float size;
+    Uint8 alpha;
+  };
+  std::unordered_map<const Node*, TextSeen> lastTexts_, textsSeen_;
   std::vector<ShapeMesh::RibbonPoint> ribbon_;
   std::map<int, SDL_Texture*> dots_;
   bool present_ = true;

@@ -1,10 +1,26 @@
 #include "platform/desktop/TextCache.hpp"
 
+#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Log.hpp"
 
 namespace zelvuna {
 
 namespace {
+
+// Multiplies the alpha of a 32-bit surface by `alpha`, as fading it when it is copied does.
+void Fade(SDL_Surface* s, Uint8 alpha) {
+  const SDL_PixelFormat& f = *s->format;
+  if (f.BytesPerPixel != 4 || f.Amask == 0) return;
+  Uint8 times[256];
+  for (Uint32 v = 0; v < 256; ++v) times[v] = static_cast<Uint8>(v * alpha / 255);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 p = row[x];
+      row[x] = (p & ~f.Amask) | (Uint32{times[(p & f.Amask) >> f.Ashift]} << f.Ashift);
+    }
+  }
+}
 
 bool Exists(const std::string& path) {
   SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
@@ -51,6 +67,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log)
              }),
       texts_(kMaxTexts, kMaxTextBytes, [](Drawn& d) {
         if (d.texture) SDL_DestroyTexture(d.texture);
+        NoteFreedPixels(static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
       }) {}
 
 TTF_Font* TextCache::Font(int pixels, bool bold) {
@@ -75,12 +92,24 @@ TextCache::Drawn TextCache::Draw(const Key& key) {
   SDL_Surface* surface =
       TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), Rgb(key.rgb), static_cast<Uint32>(key.wrap));
   if (!surface) return d;  // only spaces: nothing to draw
+  if (surface->format->format != format_) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format_, 0);
+    SDL_FreeSurface(surface);
+    if (!(surface = converted)) return d;
+  }
+  if (key.alpha < 255) Fade(surface, key.alpha);
   d.texture = SDL_CreateTextureFromSurface(sdl_, surface);
   d.width = surface->w;
   d.height = surface->h;
   SDL_FreeSurface(surface);
   if (d.texture) SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
   return d;
+}
+
+void TextCache::SetFormat(Uint32 format) {
+  if (format == format_) return;
+  texts_.Clear();
+  format_ = format;
 }
 
 const TextCache::Drawn* TextCache::Get(const Key& key) {

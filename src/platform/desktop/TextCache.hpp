@@ -1,7 +1,8 @@
 #pragma once
 // Texts drawn to textures with SDL2_ttf (UTF-8, so Turkish letters come out), kept because the game
 // draws the same texts every frame. A text is drawn in its colour (the software renderer copies an
-// untinted texture several times faster) and faded when it is copied, so a fade draws nothing anew.
+// untinted texture several times faster) and faded when it is copied, so a fade draws nothing anew;
+// a text that stays see-through gets its alpha drawn in (copied faded, it costs several times more).
 // Both the fonts and the drawn texts are bounded.
 
 #include <SDL.h>
@@ -20,8 +21,8 @@ class Log;
 class TextCache {
  public:
   static constexpr size_t kMaxTexts = 256;
-  static constexpr size_t kMaxTextBytes = 64u << 20;
-  static constexpr size_t kMaxFonts = 32;
+  static constexpr size_t kMaxTextBytes = 8u << 20;
+  static constexpr size_t kMaxFonts = 10;
 
   TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log);
 
@@ -32,6 +33,7 @@ class TextCache {
     bool bold = false;
     TextAlign align = TextAlign::Center;
     Uint32 rgb = 0xFFFFFF;
+    Uint8 alpha = 255;  // drawn in; a text that fades draws with 255 and is faded as it is copied
     auto operator<=>(const Key&) const = default;
   };
   struct Drawn {
@@ -41,6 +43,10 @@ class TextCache {
   };
   // Nullptr when there is no font.
   const Drawn* Get(const Key& key);
+
+  // The pixel format texts are drawn to (the software renderer copies them fastest in the target's
+  // own). Drops the texts drawn in another.
+  void SetFormat(Uint32 format);
 
   size_t TextsHeld() const { return texts_.Size(); }
 
@@ -53,6 +59,7 @@ class TextCache {
   std::string boldPath_;
   Log& log_;
   bool fontMissing_ = false;
+  Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   LruCache<std::pair<int, bool>, TTF_Font*> fonts_;
   LruCache<Key, Drawn> texts_;
 };
