@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/Guarded.hpp"
 #include "platform/engine/Log.hpp"
 
 namespace zelvuna {
@@ -10,16 +11,6 @@ namespace zelvuna {
 namespace {
 // A frame's game time is summed from float steps; this keeps a wait from slipping a frame late.
 constexpr double kTimeEpsilon = 1e-9;
-
-std::string Describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -52,7 +43,7 @@ void Scheduler::Resume(RoutineState& s) {
   --depth_;
   s.running = false;
   if (s.root.Done()) {
-    if (auto err = s.root.handle().promise().error) log_.Error("routine failed: " + Describe(err));
+    if (auto err = s.root.handle().promise().error) log_.Error("routine failed: " + DescribeException(err));
     s.stopped = true;
   }
 }
