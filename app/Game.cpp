@@ -109,15 +109,16 @@ void Game::BindButtons(Node& node) {
       {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
       {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
       {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
-      {"KartOdulToplaButon", [](Genel& g, int arg) {
+      {"KartOdulToplaButon",
+       [](Genel& g, int arg) {
          if (g.oyunKod) g.oyunKod->KartOdulToplaButon(arg != 0);
        }},
   };
   // Buttons whose work comes with later screens: they click and say so.
-  static const char* const kYakinda[] = {"IpucuButon",       "CekicButon",         "KaristirButon",
-                                         "RoketButon",       "ReklamButon",        "MarketButon",
-                                         "ExtraKelimeListesiButon", "SandikOduluAlButon", "SandikReklamButon",
-                                         "KartOdulReklamButon"};
+  static const char* const kYakinda[] = {
+      "IpucuButon",        "CekicButon",         "KaristirButon",           "RoketButon",
+      "ReklamButon",       "MarketButon",        "ExtraKelimeListesiButon", "SandikOduluAlButon",
+      "SandikReklamButon", "KartOdulReklamButon"};
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
     bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);

@@ -141,7 +141,7 @@ class Genel : public Behaviour {
   int iHile = 0;
   int iMesajGosterKartLimit = 999;
   std::vector<std::string> sMesaj = std::vector<std::string>(21, "0");
-  float fDakikaSay = 0;  // the minute under way, as a fraction (iDakikaTikSay / ticks per minute)
+  float fDakikaSay = 0;   // the minute under way, as a fraction (iDakikaTikSay / ticks per minute)
   int iDakikaTikSay = 0;  // fixed ticks of the minute under way: counted whole, so no float drift
 
   Services& services() { return svc_; }
