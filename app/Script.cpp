@@ -261,9 +261,10 @@ Script::Next Script::Spell(const Line& line) {
   std::vector<int> buttons = PlanWord(line.Arg(0));
   if (buttons.empty()) return Fail(error_);
   const Oyun& o = *session_.GetGame().GetGenel().oyunKod;
+  std::vector<const Node*> nodes;
+  for (int b : buttons) nodes.push_back(o.goHarfSec[static_cast<size_t>(b)]);
   HeadlessDriver& driver = session_.Driver();
-  driver.Press(*o.goHarfSec[static_cast<size_t>(buttons.front())]);
-  for (size_t i = 1; i < buttons.size(); ++i) driver.DragTo(*o.goHarfSec[static_cast<size_t>(buttons[i])]);
+  driver.DragThrough(nodes);
   driver.Release();
   return Next::Go;
 }
@@ -364,32 +365,16 @@ Node* Script::ResolveHandler(const std::string& name) {
 }
 
 std::vector<int> Script::PlanWord(const std::string& word) {
-  std::vector<std::string> letters = HarfleriAyir(word);
   const Oyun* o = session_.GetGame().GetGenel().oyunKod;
   if (!o) {
     error_ = "there is no letter wheel";
     return {};
   }
-  size_t count = std::min(o->harfler.size(), o->goHarfSec.size());
-  std::vector<bool> taken(count, false);
-  std::vector<int> buttons;
-  for (const std::string& letter : letters) {
-    size_t i = 0;
-    for (; i < count; ++i) {
-      const Node* button = o->goHarfSec[i];
-      const HarfSecKod* kod = o->harfSecKodlar[i];
-      if (taken[i] || o->harfler[i] != letter || !button || !button->ActiveInHierarchy()) continue;
-      if (kod && kod->zatenSeciliMi) continue;
-      break;
-    }
-    if (i == count) {
-      error_ =
-          "the wheel \"" + o->sBitisikKelime + "\" cannot spell " + word + ": no free shown button carries " + letter;
-      return {};
-    }
-    taken[i] = true;
-    buttons.push_back(static_cast<int>(i));
-  }
+  std::string missing;
+  std::vector<int> buttons = o->KelimeButonlari(word, &missing);
+  if (buttons.empty())
+    error_ =
+        "the wheel \"" + o->sBitisikKelime + "\" cannot spell " + word + ": no free shown button carries " + missing;
   return buttons;
 }
 

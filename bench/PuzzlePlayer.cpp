@@ -3,7 +3,6 @@
 #include "data/Genel.hpp"
 #include "platform/engine/Node.hpp"
 #include "puzzle/HarfSecKod.hpp"
-#include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
 
 namespace zelvuna::bench {
@@ -26,26 +25,10 @@ bool PuzzlePlayer::Play() {
   return true;
 }
 
-int PuzzlePlayer::FreeButton(const std::string& letter) {
-  Oyun& o = Puzzle();
-  for (size_t i = 0; i < o.harfler.size() && i < o.goHarfSec.size(); ++i)
-    if (o.harfler[i] == letter && !o.harfSecKodlar[i]->zatenSeciliMi) return static_cast<int>(i);
-  return -1;
-}
-
 bool PuzzlePlayer::Drag(const std::string& word) {
-  bool first = true;
-  for (const std::string& letter : HarfleriAyir(word)) {
-    int b = FreeButton(letter);
-    if (b < 0) return false;
-    Vec2 c = Puzzle().goHarfSec[static_cast<size_t>(b)]->WorldPosition().XY();
-    if (first)
-      Driver().PressAt(c);
-    else
-      Driver().DragToPoint(c);
-    first = false;
-  }
-  return true;
+  std::vector<const Node*> buttons;
+  for (int b : Puzzle().KelimeButonlari(word)) buttons.push_back(Puzzle().goHarfSec[static_cast<size_t>(b)]);
+  return !buttons.empty() && Driver().DragThrough(buttons);
 }
 
 bool PuzzlePlayer::Spell(const std::string& word) {

@@ -41,8 +41,6 @@ class PuzzlePlayer {
   static constexpr double kSolveSeconds = 7;
 
  private:
-  int FreeButton(const std::string& letter);
-
   HeadlessGame& game_;
 };
 

@@ -25,6 +25,10 @@ def session(zelvuna, lang, out):
         step("dump")
         return json.loads(p.stdout.readline())["question"]
 
+    def solve(wait):
+        step("spell " + question()["answer"])
+        step(f"wait {wait}")
+
     def shot(name):
         step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
 
@@ -43,16 +47,14 @@ def session(zelvuna, lang, out):
     step("wait 0.6")
     shot("sparks-flying")
     step("wait 6.5")
-    for i in range(2):
-        step("spell " + question()["answer"])
-        step("wait 7" if i == 0 else "wait 9.5")
+    solve(7)
+    solve(9.5)  # the last brick and the final square: the card opens with its fact
     shot("card-opening")
     step("wait 2")
     step("click @KartOdulToplaButon")
     step("wait 3")
     for _ in range(10):
-        step("spell " + question()["answer"])
-        step("wait 7")
+        solve(7)
     shot("half-broken-curtain")
     step("quit")
     p.stdin.close()

@@ -120,12 +120,37 @@ void Oyun::TusBasildi(const KeyEvent& e) {
   }
 }
 
+int Oyun::SerbestButon(const std::string& harf, const std::vector<bool>& alinmis) const {
+  for (size_t i = 0; i < harfler.size() && i < kHarfSay; ++i) {
+    bool alindi = i < alinmis.size() && alinmis[i];
+    if (harfler[i] == harf && !alindi && !harfSecKodlar[i]->zatenSeciliMi && goHarfSec[i]->ActiveInHierarchy())
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<int> Oyun::KelimeButonlari(const std::string& kelime, std::string* eksikHarf) const {
+  std::vector<bool> alinmis(kHarfSay, false);
+  std::vector<int> butonlar;
+  for (const std::string& harf : HarfleriAyir(kelime)) {
+    int b = SerbestButon(harf, alinmis);
+    if (b < 0) {
+      if (eksikHarf) *eksikHarf = harf;
+      return {};
+    }
+    alinmis[static_cast<size_t>(b)] = true;
+    butonlar.push_back(b);
+  }
+  return butonlar;
+}
+
 // A typed letter selects the next wheel button that carries it and is not selected yet.
 void Oyun::HarfYaz(const std::string& harf) {
   if (!HarfAlabilirMi()) return;
-  for (size_t i = 0; i < harfler.size() && i < kHarfSay; ++i) {
+  int b = SerbestButon(harf);
+  if (b >= 0) {
+    size_t i = static_cast<size_t>(b);
     HarfSecKod* kod = harfSecKodlar[i];
-    if (harfler[i] != harf || kod->zatenSeciliMi || !goHarfSec[i]->ActiveSelf()) continue;
     goParmak->SetActive(false);  // the player has found the way to spell
     if (!secimMi) {
       // The first letter of a word starts afresh, as a press does.
@@ -135,7 +160,6 @@ void Oyun::HarfYaz(const std::string& harf) {
       cizgi->polyline->points.clear();
     }
     kod->SeciliOl();
-    return;
   }
 }
 

@@ -79,6 +79,12 @@ class Oyun : public Behaviour {
   void TusBasildi(const KeyEvent& e);
   // The wheel can take a letter now (no popup, no word-found sequence, not already solved).
   bool HarfAlabilirMi() const;
+  // The wheel button that carries `harf` and is shown, not selected and not in `alinmis`; -1 if none.
+  int SerbestButon(const std::string& harf, const std::vector<bool>& alinmis = {}) const;
+  // The buttons that spell `kelime` from the current selection on, a free one per letter; empty when
+  // the wheel cannot spell it, and then `eksikHarf` (when given) gets the first letter it has no free
+  // button for.
+  std::vector<int> KelimeButonlari(const std::string& kelime, std::string* eksikHarf = nullptr) const;
   bool EkranAcikMi() const;
   // txCevap shows the selected letters.
   void CevapYazisiniYenile();

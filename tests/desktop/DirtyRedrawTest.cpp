@@ -227,18 +227,7 @@ TEST_F(GameDrawing, SolvingAQuestionLooksTheSameAsAFullRedrawInEveryFrame) {
   StartPlaying();
   const int asked = both.frames;
   const std::string answer = O().sKelime;
-  bool first = true;
-  for (const std::string& letter : HarfleriAyir(answer)) {
-    int b = FreeButton(letter);
-    ASSERT_GE(b, 0) << letter;
-    Vec2 c = Button(static_cast<size_t>(b))->WorldPosition().XY();
-    if (first)
-      D().PressAt(c);
-    else
-      D().DragToPoint(c);
-    first = false;
-    D().Frames(2);
-  }
+  ASSERT_TRUE(Drag(answer, 2)) << answer;
   D().Release();
   D().Frames(8);
   EXPECT_TRUE(AnySparkFlying());

@@ -57,31 +57,18 @@ class Puzzle : public Scenario {
   Node* Button(size_t i) { return O().goHarfSec[i]; }
 
   // Drags across the wheel: for each letter, the first button carrying it that is not selected yet.
-  // Returns false, leaving the pointer held, when a letter is not on the wheel.
-  bool Drag(const std::string& word) {
-    bool first = true;
-    for (const std::string& letter : HarfleriAyir(word)) {
-      int b = FreeButton(letter);
-      if (b < 0) return false;
-      Vec2 c = Button(static_cast<size_t>(b))->WorldPosition().XY();
-      if (first)
-        D().PressAt(c);
-      else
-        D().DragToPoint(c);
-      first = false;
-    }
-    return true;
+  // Returns false, with nothing pressed, when the wheel cannot spell the word; the pointer stays held.
+  bool Drag(const std::string& word, int framesBetween = 0) {
+    std::vector<const Node*> buttons;
+    for (int b : O().KelimeButonlari(word)) buttons.push_back(Button(static_cast<size_t>(b)));
+    return !buttons.empty() && D().DragThrough(buttons, framesBetween);
   }
   bool Spell(const std::string& word) {
     bool ok = Drag(word);
     D().Release();
     return ok;
   }
-  int FreeButton(const std::string& letter) {
-    for (size_t i = 0; i < O().harfler.size(); ++i)
-      if (O().harfler[i] == letter && !O().harfSecKodlar[i]->zatenSeciliMi) return static_cast<int>(i);
-    return -1;
-  }
+  int FreeButton(const std::string& letter) { return O().SerbestButon(letter); }
 
   // Solves the question on screen and waits until the next one has been asked.
   void Solve() {

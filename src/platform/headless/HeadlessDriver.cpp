@@ -76,6 +76,23 @@ bool HeadlessDriver::Click(std::string_view path) {
   return n && Click(*n);
 }
 
+bool HeadlessDriver::DragThrough(const std::vector<const Node*>& nodes, int framesBetween) {
+  std::vector<Vec2> centres;
+  for (const Node* n : nodes) {
+    Vec2 c;
+    if (!CentreOf(n, c)) return false;
+    centres.push_back(c);
+  }
+  for (size_t i = 0; i < centres.size(); ++i) {
+    if (i == 0)
+      PressAt(centres[i]);
+    else
+      DragToPoint(centres[i]);
+    Frames(framesBetween);
+  }
+  return true;
+}
+
 void HeadlessDriver::Release() {
   Input& in = engine_.GetInput();
   in.Queue({PointerEventKind::Up, in.PointerScreen()});

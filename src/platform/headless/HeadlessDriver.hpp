@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/headless/NullRenderer.hpp"
@@ -33,6 +34,9 @@ class HeadlessDriver {
   bool Press(const Node& node);
   bool DragTo(const Node& node);
   bool Click(const Node& node);
+  // Presses on the first node and drags into each of the others in turn, waiting `framesBetween`
+  // frames after each; the pointer stays held. False (and nothing happens) when one is not shown.
+  bool DragThrough(const std::vector<const Node*>& nodes, int framesBetween = 0);
   void PressAt(Vec2 canvas);
   void DragToPoint(Vec2 canvas);
   // The pointer leaves the window (or the window loses focus), in the next frame.
