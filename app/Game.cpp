@@ -7,11 +7,13 @@
 #include "data/DilKod.hpp"
 #include "platform/engine/SceneLoader.hpp"
 #include "puzzle/Oyun.hpp"
+#include "puzzle/UcanHarfKod.hpp"
 #include "services/BulutKod.hpp"
 #include "services/ParaIAP.hpp"
 #include "services/Paylas.hpp"
 #include "services/ReklamKod.hpp"
 #include "services/RekorServis.hpp"
+#include "shell/HareketKod.hpp"
 
 namespace zelvuna {
 
@@ -89,7 +91,15 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
       {"Paylas", [](Node& n) { n.AddBehaviour<Paylas>(); }},
       {"RekorServis", [](Node& n) { n.AddBehaviour<RekorServis>(); }},
   };
-  if (component == "Genel") {
+  if (component == "UcanHarfKod") {
+    bool damla = game.contains("damlayaMi") && game["damlayaMi"].is_boolean() && game["damlayaMi"].get<bool>();
+    node.AddBehaviour<UcanHarfKod>(damla);
+  } else if (component == "HareketKod") {
+    std::string hareket =
+        game.contains("sHareket") && game["sHareket"].is_string() ? game["sHareket"].get<std::string>() : "";
+    float hiz = game.contains("fHiz") && game["fHiz"].is_number() ? game["fHiz"].get<float>() : 1.0f;
+    node.AddBehaviour<HareketKod>(hareket, hiz);
+  } else if (component == "Genel") {
     genel_ = &node.AddBehaviour<Genel>(*services_, ReadGenelValues(game));
   } else if (auto it = plain.find(component); it != plain.end()) {
     it->second(node);
@@ -98,9 +108,19 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
   }
 }
 
+namespace {
+using Handler = std::function<void(Genel&, int)>;
+
+// A handler of the puzzle screen.
+Handler Oyuna(void (*islem)(Oyun&, int)) {
+  return [islem](Genel& g, int arg) {
+    if (g.oyunKod) islem(*g.oyunKod, arg);
+  };
+}
+}  // namespace
+
 // Buttons name their handler in the layout ("button": {"action": "DilSecButon", "arg": 1}).
 void Game::BindButtons(Node& node) {
-  using Handler = std::function<void(Genel&, int)>;
   static const std::map<std::string, Handler> handlers = {
       {"DilSecButon", [](Genel& g, int arg) { g.DilSecButon(arg); }},
       {"HileButon", [](Genel& g, int arg) { g.HileButon(arg != 0); }},
@@ -109,16 +129,19 @@ void Game::BindButtons(Node& node) {
       {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
       {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
       {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
-      {"KartOdulToplaButon",
-       [](Genel& g, int arg) {
-         if (g.oyunKod) g.oyunKod->KartOdulToplaButon(arg != 0);
-       }},
+      {"KartOdulToplaButon", Oyuna([](Oyun& o, int arg) { o.KartOdulToplaButon(arg != 0); })},
+      {"IpucuButon", Oyuna([](Oyun& o, int) { o.IpucuButon(); })},
+      {"CekicButon", Oyuna([](Oyun& o, int) { o.CekicButon(); })},
+      {"KaristirButon", Oyuna([](Oyun& o, int) { o.KaristirButon(); })},
+      {"RoketButon", Oyuna([](Oyun& o, int) { o.RoketButon(); })},
+      {"ExtraKelimeListesiButon", Oyuna([](Oyun& o, int) { o.ExtraKelimeListesiButon(); })},
+      {"SandikOduluAlButon", Oyuna([](Oyun& o, int) { o.SandikOduluAlButon(); })},
+      {"SandikReklamButon", Oyuna([](Oyun& o, int) { o.SandikReklamButon(); })},
+      {"MarketButon", [](Genel& g, int arg) { g.MarketButon(arg != 0); }},
+      {"ReklamButon", [](Genel& g, int arg) { g.ReklamButon(arg != 0); }},
   };
   // Buttons whose work comes with later screens: they click and say so.
-  static const char* const kYakinda[] = {
-      "IpucuButon",        "CekicButon",         "KaristirButon",           "RoketButon",
-      "ReklamButon",       "MarketButon",        "ExtraKelimeListesiButon", "SandikOduluAlButon",
-      "SandikReklamButon", "KartOdulReklamButon"};
+  static const char* const kYakinda[] = {"KartOdulReklamButon"};
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
     bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);

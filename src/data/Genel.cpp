@@ -53,6 +53,8 @@ constexpr SahneYolu kSahneYollari[] = {
     {&Genel::txVersion, "panelGenel/panelMenu/txVersion"},
     {&Genel::btnMarket, "panelGenel/goOrtakButonlar/btnMarket"},
     {&Genel::psHavaiFisek, "panelGenel/goOrtakButonlar/psHavaiFisek"},
+    {&Genel::goMarketReklamBtn, "panelGenel/panelMarket/goMarketReklamBtn"},
+    {&Genel::rtMarketPopup, "panelGenel/panelMarket/rtMarketPopup"},
 };
 
 size_t UzunlukKarakter(const std::string& s) { return HarfSayisi(s); }

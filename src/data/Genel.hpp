@@ -30,6 +30,7 @@ class ParaIAP;
 class BulutKod;
 class Paylas;
 class RekorServis;
+class UcanJeton;
 
 // What the scene gives the controller besides node references.
 struct GenelSahneDegerleri {
@@ -78,8 +79,12 @@ class Genel : public Behaviour {
   void MenuKartlariGuncelle();
   Routine MesajAl();
   Routine EfektBuyutKucult(Node* tfNesne, int iCesit);
-  // Coins flying to the counter; until the flying coins are built they are added at once.
-  void JetonOlustur(int iAdet, int iToplam, bool sandikaMi, Vec3 vBaslangic);
+
+  // Coins, flying coins and the market (src/shell/Genel.Jeton.cpp, Genel.Market.cpp).
+  void JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3 vPosition);
+  void MarketButon(bool jetonIkazMi);
+  void ReklamButon(bool balonMu);
+  // (coins: further members go here)
 
   // Screen switching (src/shell/Genel.Ekran.cpp).
   void PlayButon();
@@ -131,6 +136,13 @@ class Genel : public Behaviour {
   std::array<Node*, 4> txPopup{};
   std::array<Node*, 5> panelPopup{};
   std::array<Node*, 3> imToggle{};
+  // The flying-coin pool and what the coins fly to.
+  std::vector<Node*> ucanJetonlar;
+  std::vector<UcanJeton*> ucanJetonKodlar;
+  Node* goJetonPerde = nullptr;
+  Node* psJetonSayi = nullptr;
+  Node* goMarketReklamBtn = nullptr;
+  Node* rtMarketPopup = nullptr;
 
   Soru soru;
   Kart kart;

@@ -24,3 +24,18 @@ int Oyun::AcilacakHarfNo() const {
 }
 
 }  // namespace zelvuna
+
+namespace zelvuna {
+
+void Oyun::IpucuButon() {}
+void Oyun::CekicButon() {}
+Routine Oyun::CekicButonislemleri() { co_return; }
+void Oyun::KaristirButon() {}
+Routine Oyun::GOYerDegistir(Node* go1, Node* go2) {
+  (void)go1;
+  (void)go2;
+  co_return;
+}
+void Oyun::RoketButon() {}
+
+}  // namespace zelvuna

@@ -8,12 +8,17 @@
 
 namespace zelvuna {
 
-Routine Oyun::ReklamButonGoster(bool ilkMi) {
-  (void)ilkMi;
+Routine Oyun::ReklamButonGoster(bool ikireklamarasiMi) {
+  (void)ikireklamarasiMi;
   co_return;
 }
 
-void Oyun::IntroGoster(int iNo) {
+void Oyun::ReklamButonGosterBaslat(bool ikireklamarasiMi) { StartRoutine(ReklamButonGoster(ikireklamarasiMi)); }
+
+void Oyun::ReklamButonGizle() { goReklamButon->SetActive(false); }
+
+void Oyun::IntroGoster(int introNo) {
+  int iNo = introNo;
   const auto& sYaz = genelKod->sYaz;
   size_t metin = static_cast<size_t>(10 + iNo);  // hint, hammer and rocket intros follow entry 10
   if (iNo < 1 || iNo > 3 || metin >= sYaz.size()) return;

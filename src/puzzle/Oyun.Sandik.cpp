@@ -77,3 +77,16 @@ void Oyun::ExtraKelimeOde(const std::string& kelime) {
 }
 
 }  // namespace zelvuna
+
+namespace zelvuna {
+
+void Oyun::ExtraKelimeListesiButon() {}
+Routine Oyun::SandikExtraYaziGoster() { co_return; }
+Routine Oyun::SandikAcEfekt() { co_return; }
+void Oyun::SandikOduluAlButon() {}
+void Oyun::SandikReklamButon() {}
+void Oyun::SandikJetonuVardi() {}
+bool Oyun::SandikPaneliAcikMi() const { return panelSandikAc[0]->ActiveSelf(); }
+void Oyun::DoluSandigiAc() {}
+
+}  // namespace zelvuna

@@ -28,6 +28,7 @@ class RekorServis;
 class BulutKod;
 class HarfSecKod;
 class UcanAtesKod;
+class UcanIpucuKod;
 
 // A colour as the layout and the theme give it, four bytes.
 struct Renk32 {
@@ -107,23 +108,48 @@ class Oyun : public Behaviour {
   // Another letter spark of the word is still on its way.
   bool BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const;
 
-  // ---- Word feedback (stand-ins until the feedback effects are built) ----
-  Routine CokiyiEfekt(int uzunluk);
+  // ---- Word feedback (Oyun.Efekt.cpp) ----
+  Routine CokiyiEfekt(int iHarfSayisi);
   Routine AyipKelimeEfekt();
   Routine YaziGosterEfekt(std::string sYazi);
   Routine KelimeYanlisEfekt();
+  // (feedback: further members go here)
 
-  // ---- Extra words and the chest (stand-ins until the chest is built) ----
+  // ---- Extra words and the chest (Oyun.Sandik.cpp) ----
   void ExtraKelimeListesiGuncelle(const std::string& sEklenecek);
+  // The payment of a valid extra word spelled on the wheel (the text of txCevap).
   void ExtraKelimeOde(const std::string& kelime);
+  void ExtraKelimeListesiButon();
+  Routine SandikExtraYaziGoster();
+  Routine SandikAcEfekt();
+  void SandikOduluAlButon();
+  // The chest's rewarded advert (reward number 1), offered on the chest overlay.
+  void SandikReklamButon();
+  // A chest coin has landed on the chest.
+  void SandikJetonuVardi();
+  bool SandikPaneliAcikMi() const;
+  // The puzzle screen starts with a full chest that was never collected: open it again.
+  void DoluSandigiAc();
+  // (chest: further members go here)
 
-  // ---- Tutorial, intros, reward-ad button (stand-ins) ----
-  Routine ReklamButonGoster(bool ilkMi);
-  void IntroGoster(int iNo);
+  // ---- Tutorial, intros, reward-ad button (Oyun.Ogretim.cpp) ----
+  Routine ReklamButonGoster(bool ikireklamarasiMi);
+  void ReklamButonGosterBaslat(bool ikireklamarasiMi);
+  // The question set-up hides the reward-ad button: its routine, if one runs, ends with it.
+  void ReklamButonGizle();
+  void IntroGoster(int introNo);
   Routine ParmakHareketEttir();
+  // (tutorial: further members go here)
 
-  // ---- Boosters ----
+  // ---- Boosters (Oyun.Ipucu.cpp) ----
   int AcilacakHarfNo() const;
+  void IpucuButon();
+  void CekicButon();
+  Routine CekicButonislemleri();
+  void KaristirButon();
+  Routine GOYerDegistir(Node* go1, Node* go2);
+  void RoketButon();
+  // (boosters: further members go here)
 
   // Components.
   Genel* genelKod = nullptr;
@@ -183,6 +209,7 @@ class Oyun : public Behaviour {
   std::vector<int> seciliHarfler;
   std::array<HarfSecKod*, kHarfSay> harfSecKodlar{};
   std::array<UcanAtesKod*, kAtesSay> ucanAtesKodlar{};
+  UcanIpucuKod* ucanIpucuKod = nullptr;
   bool secimMi = false;
   bool kelimeBulunduEfektMi = false;
   bool cokiyiEfektMi = false;
@@ -231,11 +258,16 @@ class Oyun : public Behaviour {
   RoutineId kartYukleId_;
   RoutineId kelimeBulunduId_;
   RoutineId kartGosterId_;
-  bool kartAciliyorMu_ = false;
+  bool kartAciliyorMu_ = false;       // the card opening routine is still running
   float kartMevkiY_ = 0;              // the card frame's resting height
-  std::vector<int> bekleyenKareler_;  // squares of the word whose sparks have not left yet  // the card opening routine
-                                      // is still running
+  std::vector<int> bekleyenKareler_;  // squares of the word whose sparks have not left yet
   std::vector<std::unique_ptr<Node>> yedekDugumler_;
+
+  // Private state by concern.
+  // (feedback)
+  // (chest)
+  // (tutorial)
+  // (boosters)
 };
 
 }  // namespace zelvuna

@@ -10,6 +10,11 @@ class ReklamKod : public Behaviour {
   // Shows an interstitial when the pacing allows (a stand-in until the adverts are built: it only counts).
   void GecisReklamGoster() { ++gecisIstekleri; }
   int gecisIstekleri = 0;
+  // Shows a rewarded advert: 0 the 50 coins, 1 the chest, 2 the card reward (a stand-in: it counts).
+  void OdulluReklamGoster(int odulNo) {
+    if (odulNo >= 0 && odulNo < 3) ++odulIstekleri[odulNo];
+  }
+  int odulIstekleri[3] = {0, 0, 0};
 };
 
 }  // namespace zelvuna

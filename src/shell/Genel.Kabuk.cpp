@@ -98,16 +98,6 @@ Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
   if (iCesit > 0) efektBKaktifMi = false;
 }
 
-void Genel::JetonOlustur(int iAdet, int iToplam, bool sandikaMi, Vec3 vBaslangic) {
-  // Until the coins fly, they arrive at once.
-  (void)iAdet;
-  (void)vBaslangic;
-  if (sandikaMi) return;
-  VeriSet("jeton", iToplam, true);
-  SesCal("Jeton");
-  if (oyunKod) oyunKod->UIGuncelle();
-}
-
 Routine Genel::MesajAl() {
   svc_.log.Info("MesajAl");
   co_return;

@@ -1,0 +1,26 @@
+#pragma once
+// A simple looping movement for any scene object, chosen by name in the layout: turning, turning
+// with a pulse, pulsing, or swinging left-right, up-down or down-up.
+
+#include <string>
+
+#include "platform/engine/Behaviour.hpp"
+
+namespace zelvuna {
+
+class HareketKod : public Behaviour {
+ public:
+  HareketKod(std::string hareket, float hiz) : sHareket(std::move(hareket)), fHiz(hiz) {}
+
+  void Start() override;
+  void FixedUpdate() override;
+  // The object's current local scale and position become its rest values.
+  void Guncelle();
+
+  std::string sHareket;
+  float fHiz = 1;
+  float ilkX = 1, ilkY = 1;
+  float ilkXmevki = 0, ilkYmevki = 0;
+};
+
+}  // namespace zelvuna
