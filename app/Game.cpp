@@ -53,6 +53,7 @@ bool Game::Boot() {
 void Game::Shutdown() {
   if (!genel_) return;
   if (genel_->oyunKod) genel_->oyunKod->UcanlariIndir();
+  genel_->JetonlariIndir();
   genel_->VeriYaz();
 }
 

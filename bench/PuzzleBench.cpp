@@ -1,5 +1,5 @@
-// The game screen's busiest frames (a 7-letter solve), and the judgement of one word at 100,000
-// dictionary words beside a linear scan of the same list.
+// The game screen's busiest frames (a 7-letter solve, a 7-letter extra word that fills the chest), and the judgement of
+// one word at 100,000 dictionary words beside a linear scan of the same list.
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +146,104 @@ BENCHMARK(BM_SevenLetterSolveFrame)
     ->DenseRange(0, 2)
     ->UseManualTime()
     ->Iterations(kSolveWindowFrames* kSolves)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- The busiest extra word ----
+
+// A seven-letter extra word spelled with the chest five points short of full: in the 4 seconds after
+// the release the praise bars rise with their bursts, five chest coins fly, the banner slides and the
+// chest opening starts. The wheel's answer is a seven-letter word; the extra word uses the same
+// letters (a made-up entry of the bench's own word list).
+constexpr int kExtraWindowFrames = 1 + 160;
+constexpr int kExtraWords = 10;
+constexpr const char* kExtraAnswer = "KALEMLİ";
+constexpr const char* kExtraWord = "MELİKAL";
+
+HeadlessOptions ExtraWordQuestions() {
+  HeadlessOptions o;
+  std::string list = "{\"liste\": [";
+  for (int i = 0; i < 4; ++i) list += std::string(i ? "," : "") + "\"" + kExtraAnswer + "\",\"clue\"";
+  o.overlay["content/tr/sorular.json"] = list + "]}";
+  o.overlay["content/tr/sozluk.json"] = std::string(R"({"harf3":[],"harf4":[],"harf5":[],"harf6":[],"harf7":[")") +
+                                        kExtraWord +
+                                        R"("],"harfSapkaAtilmis":[],"ayipKelimeler":[],"yanlisKelimeler":[]})";
+  o.seed = 7;
+  return o;
+}
+
+// Collects an opened chest and lets its coins land, so the next window starts from a closed chest.
+void CloseChest(Oyun& o, HeadlessDriver& d) {
+  if (o.SandikPaneliAcikMi()) {
+    d.Seconds(3);
+    o.SandikOduluAlButon();
+  }
+  d.Seconds(5);
+}
+
+void BM_SevenLetterExtraWordFrame(benchmark::State& state) {
+  OffscreenGame g(ExtraWordQuestions(), state.range(0) != kLogicOnly);
+  g.RepaintChangesOnly(state.range(0) == kChangesOnly);
+  PuzzlePlayer player(g.Game());
+  if (!g.Ready() || !player.ChooseTurkish()) {
+    state.SkipWithError("the game could not start");
+    return;
+  }
+  Genel& genel = g.Game().GetGenel();
+  genel.VeriSet("soru", 6, false);  // past the tutorial: no hand, no intro
+  if (!player.Play()) {
+    state.SkipWithError("the game screen could not be opened");
+    return;
+  }
+  Oyun& o = player.Puzzle();
+  HeadlessDriver& d = player.Driver();
+  FrameStats st;
+  int left = 0, words = 0, opened = 0;
+  for (auto _ : state) {
+    if (left == 0) {
+      if (words > 0) {
+        g.PauseDrawing(true);
+        CloseChest(o, d);
+        g.PauseDrawing(false);
+        d.Seconds(kDrawnBeforeDrag);
+      }
+      o.ExtraKelimeListesiGuncelle("#Sıfırla");
+      genel.VeriSet("sandık", 95, false);
+      if (!player.Drag(kExtraWord)) {
+        state.SkipWithError("the wheel cannot spell the extra word");
+        return;
+      }
+      left = kExtraWindowFrames;
+      ++words;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    if (left == kExtraWindowFrames)
+      d.Release();
+    else
+      d.Frames(1);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    st.total += s;
+    if (s > st.worst) {
+      st.worst = s;
+      st.worstAt = kExtraWindowFrames - left;
+    }
+    if (words > 1) st.worstWarm = std::max(st.worstWarm, s);
+    ++st.frames;
+    if (--left == 0 && o.SandikPaneliAcikMi()) ++opened;
+  }
+  state.counters["mean_ms"] = st.total / st.frames * 1e3;
+  state.counters["worst_ms"] = st.worst * 1e3;
+  state.counters["worst_at_frame"] = st.worstAt;
+  state.counters["worst_warm_ms"] = st.worstWarm * 1e3;
+  state.counters["words"] = words;
+  // Windows that ended with the chest open: every one should.
+  state.counters["chests_opened"] = opened;
+}
+BENCHMARK(BM_SevenLetterExtraWordFrame)
+    ->ArgName("render")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(kExtraWindowFrames* kExtraWords)
     ->Unit(benchmark::kMillisecond);
 
 // For comparison, a frame of the game screen at rest: a question asked, nothing moving but the

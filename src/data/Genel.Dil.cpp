@@ -2,6 +2,8 @@
 
 #include "data/Genel.hpp"
 
+#include <algorithm>
+
 #include "data/Diller.hpp"
 #include "platform/engine/Engine.hpp"
 
@@ -34,6 +36,32 @@ std::optional<T> DilDosyasiOku(Services& svc, const std::array<std::string, 2>& 
   svc.log.Info(islem + ": " + std::to_string(metin->size()) + " bytes");
   return yeni;
 }
+
+// The record holds one hint count, for the question on screen. A language switch keeps the count
+// of the question it leaves under that language's keys and takes back the count of the question it
+// returns to, if that is still the question of the other language.
+std::string AcikHarfAnahtari(int dilNo) { return "acikHarf" + std::to_string(dilNo); }
+std::string AcikHarfSoruAnahtari(int dilNo) { return "acikHarfSoru" + std::to_string(dilNo); }
+
+void AcikHarfleriSakla(Genel& g) {
+  PreferenceStore& tercih = g.services().prefs;
+  tercih.SetInt(AcikHarfAnahtari(g.veri.dilNo), g.veri.acikHarfSay);
+  tercih.SetInt(AcikHarfSoruAnahtari(g.veri.dilNo), g.VeriGet("soru"));
+  g.veri.acikHarfSay = 0;  // the record saved next never carries it into the other language
+}
+
+// Stored values are untrusted: the count stays within the letters of the answer now asked.
+void AcikHarfleriGeriAl(Genel& g) {
+  PreferenceStore& tercih = g.services().prefs;
+  int d = g.veri.dilNo;
+  int q = g.VeriGet("soru");
+  int sayi = tercih.GetInt(AcikHarfAnahtari(d), 0);
+  if (tercih.GetInt(AcikHarfSoruAnahtari(d), -1) != q) sayi = 0;
+  const auto& liste = g.soru.liste;
+  bool var = q >= 0 && static_cast<size_t>(2 * static_cast<int64_t>(q)) < liste.size();
+  int harfSay = var ? static_cast<int>(HarfSayisi(liste[static_cast<size_t>(2 * q)])) : 0;
+  g.veri.acikHarfSay = std::clamp(sayi, 0, harfSay);
+}
 }  // namespace
 
 void Genel::SozlukDosyaOku() {
@@ -49,12 +77,18 @@ void Genel::SoruDosyaOku() {
 }
 
 void Genel::DilSecButon(int yeniDilNo) {
+  bool dilDegisti = yeniDilNo != veri.dilNo;
+  if (dilDegisti) AcikHarfleriSakla(*this);
   veri.dilNo = yeniDilNo;
   svc_.log.Info("DilSecButon=" + std::to_string(yeniDilNo));
   VeriYaz();
   panelMenu->SetActive(false);
   SoruDosyaOku();
   SozlukDosyaOku();
+  if (dilDegisti) {
+    AcikHarfleriGeriAl(*this);
+    if (veri.acikHarfSay > 0) VeriYaz();
+  }
   if (SYazTablosu(yeniDilNo))
     sYaz = SYazListesi(yeniDilNo);
   else

@@ -87,6 +87,7 @@ void Genel::SahneBagla() {
   panelPopup[4] = Bul("panelGenel/panelPopup/goIcerik");
   for (size_t i = 0; i < imToggle.size(); ++i)
     imToggle[i] = Bul("panelGenel/panelAyarlar/imToggle" + std::to_string(i));
+  JetonHavuzuKur();
 }
 
 // ---- Creation sequence ----

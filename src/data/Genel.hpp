@@ -84,6 +84,19 @@ class Genel : public Behaviour {
   void JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3 vPosition);
   void MarketButon(bool jetonIkazMi);
   void ReklamButon(bool balonMu);
+  // The pool's components, attached to the scene's coins at creation (src/shell/Genel.Jeton.cpp).
+  void JetonHavuzuKur();
+  // A coin of the pool to launch: an idle one (from the front for showers, from the back for chest
+  // coins); when every coin flies, one lands at once first, so no coin's value is lost.
+  UcanJeton* JetonAl(bool sondanMi);
+  // Another coin flies to the coin counter.
+  bool SayacaJetonUcuyorMu(const UcanJeton* haric) const;
+  // Lands every coin in flight at once (the app is closing: their values must be saved).
+  void JetonlariIndir();
+  // A blocking overlay is shown: the popups, market, settings, language picker, support request,
+  // card popup and advert bubble, and the puzzle screen's extra-word list, chest and card panels.
+  bool PopupDurumu() const;
+  Node* psSandik = nullptr;  // burst at the chest icon: chest coins land on it
   // (coins: further members go here)
 
   // Screen switching (src/shell/Genel.Ekran.cpp).

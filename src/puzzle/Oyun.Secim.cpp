@@ -72,7 +72,9 @@ void Oyun::SecimBitti() {
   } else {
     bool gecerli = sozluk.GecerliMi(w);
     auto sapka = sozluk.SapkaBul(w);
-    if (!gecerli && sapka) {
+    // Only circumflex forms of 3 to 7 letters pay as extra words; a longer one is a plain non-word.
+    constexpr size_t kSapkaEnUzun = 7;
+    if (!gecerli && sapka && uzunluk <= kSapkaEnUzun) {
       StartRoutine(YaziGosterEfekt(sozluk.harfSapkaAtilmis[*sapka - 1]));
       ExtraKelimeOde(w);
     } else if (!gecerli) {

@@ -54,6 +54,7 @@ void Oyun::OyunEkraninaGir() {
   // A solve that is still running asks the next question itself.
   bool cozumSuruyor = kelimeBulunduId_ && engine().GetScheduler().IsRunning(kelimeBulunduId_);
   if (!cozumSuruyor) SoruSorBaslat();
+  DoluSandigiAc();
 }
 
 void Oyun::OyunEkranindanCik() {
@@ -63,8 +64,8 @@ void Oyun::OyunEkranindanCik() {
 
 Routine Oyun::SoruSor() {
   genelKod->services().log.Info("SORU SOR");
-  for (Node* n : {goParmak, goKaristirButon, goIpucuButon, goRoketButon, goCekicButon, goIntro, goReklamButon})
-    n->SetActive(false);
+  for (Node* n : {goParmak, goKaristirButon, goIpucuButon, goRoketButon, goCekicButon, goIntro}) n->SetActive(false);
+  ReklamButonGizle();
   for (Node* n : goHarfSec) n->SetActive(false);
   for (int i = 0; i < 4; ++i) imCokiyi[static_cast<size_t>(i)]->SetActive(false);
 
@@ -242,10 +243,10 @@ void Oyun::GuclendiricileriGoster(int q) {
 
 void Oyun::SoruSonrasi(int q) {
   if (q >= 5) {
-    StartRoutine(ReklamButonGoster(false));
+    ReklamButonGosterBaslat(false);
     if (bulutKod) bulutKod->SetStats(false);
   }
-  if (q >= 0 && q <= 1) StartRoutine(ParmakHareketEttir());
+  if (q >= 0 && q <= 1) ParmakBaslat();
   if (q >= 2 && q <= 4) IntroGoster(q - 1);
 }
 

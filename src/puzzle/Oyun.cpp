@@ -7,6 +7,7 @@
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/UcanAtesKod.hpp"
+#include "puzzle/UcanIpucuKod.hpp"
 #include "services/BulutKod.hpp"
 #include "services/ReklamKod.hpp"
 #include "services/RekorServis.hpp"
@@ -51,6 +52,7 @@ void Oyun::Awake() {
   SahneBagla();
   HarfButonlariniKur();
   KivilcimlariKur();
+  ucanIpucuKod = &goUcanIpucu->AddBehaviour<UcanIpucuKod>();
 }
 
 void Oyun::SahneBagla() {
@@ -185,8 +187,8 @@ void Oyun::Start() {
   imYaziGoster->SetActive(false);
   panelKartGoster[0]->SetActive(false);
   goKartOrtasiGuncelleButon->SetActive(false);
-  goReklamButon->SetActive(false);
-  StartRoutine(ReklamButonGoster(true));
+  ReklamButonGizle();
+  ReklamButonGosterBaslat(true);
   iRoketHakki = genelKod->services().prefs.GetInt("RktHkk", kRoketHakkiIlk);
   spFotolar.clear();
   for (int i = 0; i <= genelKod->iToplamKartSay; ++i) {

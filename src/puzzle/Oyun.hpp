@@ -130,6 +130,11 @@ class Oyun : public Behaviour {
   bool SandikPaneliAcikMi() const;
   // The puzzle screen starts with a full chest that was never collected: open it again.
   void DoluSandigiAc();
+  // The chest's advert has paid (reward number 1): empties the chest and closes its overlay. False,
+  // with nothing changed, when the chest overlay is not shown; the caller then pays nothing.
+  bool SandikReklamOdulu();
+  // The chest opening runs (from the first fade step until the collect controls have grown).
+  bool SandikAciliyorMu() const { return sandikAciliyorMu_; }
   // (chest: further members go here)
 
   // ---- Tutorial, intros, reward-ad button (Oyun.Ogretim.cpp) ----
@@ -139,6 +144,14 @@ class Oyun : public Behaviour {
   void ReklamButonGizle();
   void IntroGoster(int introNo);
   Routine ParmakHareketEttir();
+  // Starts the hand, stopping one that still runs.
+  void ParmakBaslat();
+  // The hand's waypoints for the question on screen, in canvas units.
+  std::vector<Vec3> ParmakMevkileri() const;
+  // The hand's trail on (drawing, 7 s long) or off (gone).
+  void ParmakIzi(bool acikMi);
+  // The game screen is shown, normal play is on (the shuffle button shows) and no popup is open.
+  bool ReklamButonuGosterilebilirMi() const;
   // (tutorial: further members go here)
 
   // ---- Boosters (Oyun.Ipucu.cpp) ----
@@ -265,9 +278,32 @@ class Oyun : public Behaviour {
 
   // Private state by concern.
   // (feedback)
+  // The congratulation clears the hint, rocket and reward-ad buttons of the solved question.
+  void TebrikButonlariniGizle();
   // (chest)
+  bool sandikAciliyorMu_ = false;  // SandikAcEfekt runs
+  RoutineId sandikYaziId_;         // the extra-word banner's run
   // (tutorial)
+  // Waits while a drag runs; then sets parmakBitsin_ when the hand must end (the game screen is
+  // hidden or the answer found).
+  Routine ParmakBekle();
+  // Moves the hand to `hedef` at `hiz` world units a second (ends early with parmakBitsin_).
+  Routine ParmakGit(Vec3 hedef, float hiz);
+  bool parmakBitsin_ = false;
+  RoutineId parmakId_;
+  RoutineId reklamButonId_;
+  Vec3 reklamButonYeri_{};  // the reward-ad button's place while it shakes
+  bool reklamButonSallaniyorMu_ = false;
   // (boosters)
+  bool GuclendiriciKilitliMi() const;
+  // Enough coins for `bedel`; otherwise the market opens with its coin warning.
+  bool JetonYeterMi(int bedel);
+  void JetonHarca(int bedel);
+  int CarkHarfSayisi() const;  // letters on the wheel: answer and decoys
+  bool CekicHedefiDuruyorMu();
+  bool RoketAtilabilirMi() const;
+  int cekicSoru_ = -1;  // the question and language a flying hammer was bought for
+  int cekicDil_ = -1;
 };
 
 }  // namespace zelvuna

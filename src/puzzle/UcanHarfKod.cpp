@@ -2,13 +2,40 @@
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/Node.hpp"
 
 namespace zelvuna {
 
-void UcanHarfKod::OnEnable() { fSyc = 0.3f; }
+namespace {
+constexpr float kBekleme = 0.3f;
+constexpr float kHedefX = 630;  // left when dropping, right otherwise
+constexpr float kHedefY = 630;
+constexpr float kVarisMesafe = 20;
+constexpr float kYaklasma = 0.1f;
+constexpr float kHedefOlcek = 0.1f;
+constexpr float kSonOlcek = 0.00208f;
+}  // namespace
+
+void UcanHarfKod::OnEnable() { fSyc = kBekleme; }
 
 void UcanHarfKod::Start() { genelKod = engine().GetScene().FindFirst<Genel>(); }
 
-void UcanHarfKod::FixedUpdate() {}
+void UcanHarfKod::FixedUpdate() {
+  vHedefMevki = {damlayaMi ? -kHedefX : kHedefX, kHedefY, 0};
+  if (fSyc > 0) {
+    fSyc -= static_cast<float>(engine().FixedDeltaTime());
+    return;
+  }
+  Node& n = node();
+  Vec3 fark = vHedefMevki - n.localPosition;
+  if (fark.Length() >= kVarisMesafe) {
+    n.localPosition = n.localPosition + fark * kYaklasma;
+    n.localScale = n.localScale + (Vec3{kHedefOlcek, kHedefOlcek, kHedefOlcek} - n.localScale) * kYaklasma;
+  } else {
+    n.localScale = {kSonOlcek, kSonOlcek, 1};
+    n.SetActive(false);
+    fSyc = kBekleme;
+  }
+}
 
 }  // namespace zelvuna

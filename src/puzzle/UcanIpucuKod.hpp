@@ -6,6 +6,7 @@
 namespace zelvuna {
 
 class Genel;
+class Node;
 class Oyun;
 
 class UcanIpucuKod : public Behaviour {
@@ -18,6 +19,9 @@ class UcanIpucuKod : public Behaviour {
   Genel* genelKod = nullptr;
   int iHedefNo = 0;
   Oyun* oyunKod = nullptr;
+
+ private:
+  void Vardi(Node& hedef);
 };
 
 }  // namespace zelvuna

@@ -15,6 +15,8 @@ class ReklamKod : public Behaviour {
     if (odulNo >= 0 && odulNo < 3) ++odulIstekleri[odulNo];
   }
   int odulIstekleri[3] = {0, 0, 0};
+  // Game time of the last advert shown, in seconds; long enough ago before any.
+  float fSonRekTime = -150;
 };
 
 }  // namespace zelvuna

@@ -1,20 +1,102 @@
-// Coin showers: won coins rise around a point and fly one after another to the coin counter.
+// Coin showers: won coins rise around a point and fly one after another to the coin counter. The
+// pool of flying coins is scene data (goUcanJetonlar/ucanJeton0, 1, ...); the controller gives each
+// coin its component when it is created.
 
 #include "data/Genel.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/Input.hpp"
 #include "puzzle/Oyun.hpp"
+#include "shell/UcanJeton.hpp"
 
 namespace zelvuna {
 
+namespace {
+constexpr const char* kJetonKatmani = "panelGenel/goUcanJetonlar";
+constexpr const char* kJetonAdi = "ucanJeton";
+constexpr float kYayilma = 1.5f;      // world units around the shower's point
+constexpr float kSiraBekleme = 0.1f;  // seconds between a shower's coins
+}  // namespace
+
+void Genel::JetonHavuzuKur() {
+  Node* katman = Bul(kJetonKatmani);
+  goJetonPerde = Bul(std::string(kJetonKatmani) + "/goJetonPerde");
+  psJetonSayi = Bul(std::string(kJetonKatmani) + "/psJetonSayi");
+  psSandik = Bul(std::string(kJetonKatmani) + "/psSandik");
+  for (Node* ps : {psJetonSayi, psSandik})
+    if (!ps->particles) ps->particles.emplace();
+  ucanJetonlar.clear();
+  ucanJetonKodlar.clear();
+  for (int i = 0;; ++i) {
+    Node* jeton = katman->Find(kJetonAdi + std::to_string(i));
+    if (!jeton) break;
+    UcanJeton& kod = jeton->AddBehaviour<UcanJeton>();
+    kod.genelKod = this;
+    kod.psSandik = psSandik;
+    kod.psJetonSayi = psJetonSayi;
+    jeton->SetActive(false);
+    ucanJetonlar.push_back(jeton);
+    ucanJetonKodlar.push_back(&kod);
+  }
+  if (ucanJetonKodlar.empty()) svc_.log.Error("scene: no flying coins");
+}
+
+UcanJeton* Genel::JetonAl(bool sondanMi) {
+  if (ucanJetonKodlar.empty()) return nullptr;
+  auto bosta = [](const UcanJeton* j) { return !j->UcuyorMu(); };
+  UcanJeton* secilen = nullptr;
+  if (sondanMi) {
+    auto it = std::find_if(ucanJetonKodlar.rbegin(), ucanJetonKodlar.rend(), bosta);
+    if (it != ucanJetonKodlar.rend()) secilen = *it;
+  } else {
+    auto it = std::find_if(ucanJetonKodlar.begin(), ucanJetonKodlar.end(), bosta);
+    if (it != ucanJetonKodlar.end()) secilen = *it;
+  }
+  if (secilen) return secilen;
+  // Every coin flies: the one nearest to its fast flight lands now and is launched again.
+  secilen = *std::min_element(ucanJetonKodlar.begin(), ucanJetonKodlar.end(),
+                              [](const UcanJeton* a, const UcanJeton* b) { return a->ffBekle < b->ffBekle; });
+  secilen->Indir();
+  return secilen;
+}
+
+bool Genel::SayacaJetonUcuyorMu(const UcanJeton* haric) const {
+  return std::any_of(ucanJetonKodlar.begin(), ucanJetonKodlar.end(),
+                     [haric](const UcanJeton* j) { return j != haric && j->UcuyorMu() && !j->sandikaMi; });
+}
+
+void Genel::JetonlariIndir() {
+  for (UcanJeton* j : ucanJetonKodlar) j->Indir();
+}
+
 void Genel::JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3 vPosition) {
-  // Until the coins fly, they arrive at once.
-  (void)jetonAdet;
-  (void)vPosition;
-  if (sandikaGitMi) return;
-  VeriSet("jeton", toplamDeger, true);
-  SesCal("Jeton");
-  if (oyunKod) oyunKod->UIGuncelle();
+  if (ucanJetonKodlar.empty()) {
+    // No coins to fly: the value still arrives.
+    if (!sandikaGitMi) VeriSet("jeton", toplamDeger, true);
+    VeriYaz();
+    if (oyunKod) oyunKod->UIGuncelle();
+    return;
+  }
+  goJetonPerde->SetActive(!sandikaGitMi);
+  SesCal("Jeton Kazan");
+  // At least one coin carries the total, and no shower needs more coins than the pool has.
+  int n = std::clamp(jetonAdet, 1, static_cast<int>(ucanJetonKodlar.size()));
+  int s = n > 1 ? toplamDeger / (n - 1) : toplamDeger;
+  int r = toplamDeger - s * (n - 1);
+  for (int i = 0; i < n; ++i) {
+    UcanJeton* jeton = JetonAl(false);
+    float a = svc_.random.Range(-kYayilma, kYayilma);
+    float b = svc_.random.Range(-kYayilma, kYayilma);
+    jeton->node().SetWorldPosition(vPosition + Vec3{a * kCanvasPerWorld, b * kCanvasPerWorld, 0});
+    jeton->sandikaMi = sandikaGitMi;
+    jeton->iDeger = i < n - 1 ? s : r;
+    jeton->ffBekle = kSiraBekleme * static_cast<float>(i);
+    jeton->UcanJetonGuncelle();
+    jeton->node().SetActive(true);
+  }
 }
 
 }  // namespace zelvuna

@@ -1,12 +1,64 @@
 #include "shell/HareketKod.hpp"
 
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Math.hpp"
 #include "platform/engine/Node.hpp"
 
 namespace zelvuna {
 
+namespace {
+constexpr float kDalgaHizi = 15;  // wave units per second at speed factor 1
+constexpr float kDonusBuyume = 0.15f;
+constexpr float kNabizBuyume = 0.1f;
+constexpr float kSalinim = 20;  // canvas units to either side of the rest position
+}  // namespace
+
+HareketKod::Stil HareketKod::StilBul(const std::string& ad) {
+  if (ad == "Dönüş") return Stil::Donus;
+  if (ad == "Dönüş+") return Stil::DonusArti;
+  if (ad == "Büyük Küçük") return Stil::BuyukKucuk;
+  if (ad == "Sağa Sola") return Stil::SagaSola;
+  if (ad == "Yukarı Aşağı") return Stil::YukariAsagi;
+  if (ad == "Aşağı Yukarı") return Stil::AsagiYukari;
+  return Stil::Yok;
+}
+
 void HareketKod::Start() { Guncelle(); }
 
-void HareketKod::FixedUpdate() {}
+void HareketKod::FixedUpdate() { Uygula(static_cast<float>(engine().Time())); }
+
+void HareketKod::Uygula(float t) {
+  Node& n = node();
+  float v = kDalgaHizi * fHiz * t;
+  auto olcekle = [&](float buyume, float tepe) {
+    float p = TriangleWave(v, tepe);
+    n.localScale = {ilkX * (1 + buyume * p), ilkY * (1 + buyume * p), 1};
+  };
+  float q = TriangleWave(v, 2 * kSalinim);
+  switch (StilBul(sHareket)) {
+    case Stil::Donus:
+      n.localRotation.z += fHiz;
+      break;
+    case Stil::DonusArti:
+      n.localRotation.z += fHiz;
+      olcekle(kDonusBuyume, 2);
+      break;
+    case Stil::BuyukKucuk:
+      olcekle(kNabizBuyume, 1);
+      break;
+    case Stil::SagaSola:
+      n.localPosition = {ilkXmevki - kSalinim + q, ilkYmevki, 1};
+      break;
+    case Stil::YukariAsagi:
+      n.localPosition = {ilkXmevki, ilkYmevki - kSalinim + q, 1};
+      break;
+    case Stil::AsagiYukari:
+      n.localPosition = {ilkXmevki, ilkYmevki + kSalinim - q, 1};
+      break;
+    case Stil::Yok:
+      break;
+  }
+}
 
 void HareketKod::Guncelle() {
   ilkX = node().localScale.x;

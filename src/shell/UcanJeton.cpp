@@ -1,20 +1,71 @@
 #include "shell/UcanJeton.hpp"
 
+#include <cmath>
+
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/Input.hpp"
 #include "puzzle/Oyun.hpp"
 
 namespace zelvuna {
 
-void UcanJeton::OnEnable() {}
+void UcanJeton::OnEnable() { UcanJetonGuncelle(); }
 
 void UcanJeton::Start() {
-  genelKod = engine().GetScene().FindFirst<Genel>();
-  oyunKod = engine().GetScene().FindFirst<Oyun>();
+  if (!genelKod) genelKod = engine().GetScene().FindFirst<Genel>();
+  if (!oyunKod) oyunKod = engine().GetScene().FindFirst<Oyun>();
+  UcanJetonGuncelle();
 }
 
-void UcanJeton::FixedUpdate() {}
+void UcanJeton::UcanJetonGuncelle() {
+  psHedef = sandikaMi ? psSandik : psJetonSayi;
+  tfHedef = psHedef;
+  fHiz = kUcusHizi;
+}
 
-void UcanJeton::UcanJetonGuncelle() {}
+bool UcanJeton::UcuyorMu() const { return node().ActiveSelf(); }
+
+void UcanJeton::FixedUpdate() {
+  Vec3 mevki = node().WorldPosition();
+  mevki.z = 0;
+  if (!tfHedef) {
+    node().SetWorldPosition(mevki);
+    return;
+  }
+  Vec3 hedef = tfHedef->WorldPosition();
+  hedef.z = 0;
+  if (ffBekle > 0) {
+    ffBekle -= static_cast<float>(engine().FixedDeltaTime());
+    node().SetWorldPosition(MoveTowards(mevki, hedef, kBeklemeAdimi * kCanvasPerWorld));
+    return;
+  }
+  Vec2 fark = hedef.XY() - mevki.XY();
+  if (std::sqrt(fark.x * fark.x + fark.y * fark.y) < kVarisMesafe * kCanvasPerWorld) {
+    Indir();
+    return;
+  }
+  node().SetWorldPosition(MoveTowards(mevki, hedef, fHiz * kCanvasPerWorld));
+}
+
+void UcanJeton::Indir() {
+  if (!UcuyorMu() || !genelKod) return;
+  // Hidden first: the landing's own checks ("is another coin still flying?") must not count it.
+  node().SetActive(false);
+  Oyun* oyun = oyunKod ? oyunKod : genelKod->oyunKod;
+  if (sandikaMi) {
+    if (oyun) oyun->SandikJetonuVardi();
+  } else {
+    genelKod->VeriSet("jeton", iDeger, true);
+    // The coin named with a 9 ends a batch; the last coin on its way to the counter ends any batch,
+    // so the cover never stays up over a shower that took other coins of the pool.
+    if (node().name.find('9') != std::string::npos || !genelKod->SayacaJetonUcuyorMu(this)) {
+      if (genelKod->goJetonPerde) genelKod->goJetonPerde->SetActive(false);
+      genelKod->VeriYaz();
+    }
+  }
+  if (oyun) oyun->UIGuncelle();
+  genelKod->SesCal("Jeton");
+  if (psHedef && psHedef->particles) psHedef->particles->Play();
+}
 
 }  // namespace zelvuna

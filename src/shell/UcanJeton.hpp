@@ -13,11 +13,19 @@ class Oyun;
 
 class UcanJeton : public Behaviour {
  public:
+  // Speeds and distances in world units (one is kCanvasPerWorld canvas units).
+  static constexpr float kBeklemeAdimi = 0.05f;  // drift per tick while waiting
+  static constexpr float kUcusHizi = 0.3f;       // flight per tick once the wait is over
+  static constexpr float kVarisMesafe = 0.01f;   // nearer than this, the coin lands
+
   void OnEnable() override;
   void Start() override;
   void FixedUpdate() override;
   // Picks the target from sandikaMi.
   void UcanJetonGuncelle();
+  // Lands the coin where it is: pays its value (or its chest point), plays the landing and hides it.
+  void Indir();
+  bool UcuyorMu() const;
 
   float fHiz = 0.25f;
   float ffBekle = 0.2f;

@@ -163,5 +163,38 @@ TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   EXPECT_EQ(At({-450, -500}), kBackground);  // and gone where it was a second ago
 }
 
+TEST_F(Drawing, AHalfTurnAboutTheYOrXAxisMirrorsThePicture) {
+  // The arrow points left (its broad end on the right); the hand's cuff is at the bottom.
+  Load(R"([
+    {"name": "arrow", "pos": [-300, 300], "size": [200, 200], "image": {"picture": "sprites/balon_ok", "color": "#ff0000ff"}},
+    {"name": "back", "pos": [300, 300], "rot": [0, 180, 0], "size": [200, 200], "image": {"picture": "sprites/balon_ok", "color": "#ff0000ff"}},
+    {"name": "hand", "pos": [-300, -300], "size": [200, 200], "image": {"picture": "sprites/parmak"}},
+    {"name": "upsideDown", "pos": [300, -300], "rot": [180, 0, 0], "size": [200, 200], "image": {"picture": "sprites/parmak"}}
+  ])");
+  renderer->SetDirtyRegions(true);
+  Draw();
+  auto arrowPointsRight = [&](Vec2 c) {
+    uint32_t right = At({c.x + 56, c.y + 68}), left = At({c.x - 56, c.y + 68});
+    EXPECT_TRUE(right == 0xFF0000u || left == 0xFF0000u) << std::hex << right << " " << left;
+    return left == 0xFF0000u && right == kBackground;
+  };
+  auto cuffOnTop = [&](Vec2 c) {
+    uint32_t top = At({c.x + 17, c.y + 80}), bottom = At({c.x + 17, c.y - 80});
+    bool up = Blue(top) > Red(top) + 0x40, down = Blue(bottom) > Red(bottom) + 0x40;
+    EXPECT_NE(up, down) << std::hex << top << " " << bottom;
+    return up;
+  };
+  EXPECT_FALSE(arrowPointsRight({-300, 300}));
+  EXPECT_TRUE(arrowPointsRight({300, 300}));
+  EXPECT_FALSE(cuffOnTop({-300, -300}));
+  EXPECT_TRUE(cuffOnTop({300, -300}));
+  // Turned back, and redrawn only where it changed.
+  engine.GetScene().Find("back")->localRotation = {0, 360, 0};
+  engine.GetScene().Find("arrow")->localRotation = {0, -180, 0};
+  Draw();
+  EXPECT_TRUE(arrowPointsRight({-300, 300}));
+  EXPECT_FALSE(arrowPointsRight({300, 300}));
+}
+
 }  // namespace
 }  // namespace zelvuna

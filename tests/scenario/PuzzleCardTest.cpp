@@ -50,6 +50,7 @@ TEST_F(Puzzle, TheFirstCardStartsWith37UnitsBrokenAndOpensAfterThreeAnswers) {
   EXPECT_NEAR(O().panelKartGoster[1]->image->color.a, 250.0f / 255, 1e-3);
   O().KartOdulToplaButon(false);
   O().KartOdulToplaButon(false);  // a double tap pays once
+  D().Seconds(4);                 // the coins' flight
   EXPECT_EQ(G().VeriGet("jeton"), jeton + 100);
   EXPECT_FALSE(O().KartPaneliAcikMi());
   EXPECT_FALSE(G().popupVarMi);
@@ -71,6 +72,7 @@ TEST_F(Puzzle, AVideoDoublesTheCardReward) {
   ASSERT_TRUE(O().KartPaneliAcikMi());
   int jeton = G().VeriGet("jeton");
   O().KartOdulToplaButon(true);
+  D().Seconds(4);
   EXPECT_EQ(G().VeriGet("jeton"), jeton + 200);
 }
 

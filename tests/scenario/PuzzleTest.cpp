@@ -117,6 +117,7 @@ TEST_F(Puzzle, EveryJudgementOutcome) {
   EXPECT_EQ(O().txCevap->text->text, "");
   EXPECT_FALSE(O().goCevap->ActiveSelf());
   EXPECT_TRUE(O().ayipKelimeEfektMi);
+  D().Seconds(0.15);  // the banner rises a moment after the word
   EXPECT_TRUE(O().imAyipKelime->ActiveSelf());
   D().Seconds(2);
   EXPECT_FALSE(O().imAyipKelime->ActiveSelf());
@@ -146,12 +147,15 @@ TEST_F(Puzzle, EveryJudgementOutcome) {
 
   // Without its circumflex: the proper form is shown and the word pays as an extra word.
   ASSERT_TRUE(Spell("MAL"));
+  D().Seconds(0.15);
   EXPECT_TRUE(O().imYaziGoster->ActiveSelf());
   EXPECT_EQ(O().txYaziGoster->text->text, "MÂL");
+  D().Seconds(2);  // the chest coin's flight
   EXPECT_EQ(G().VeriGet("sandık"), sandik + 1);
 
   // Extra words: length − 2 chest points, once each.
   ASSERT_TRUE(Spell("ELMA"));
+  D().Seconds(2);
   EXPECT_EQ(G().VeriGet("sandık"), sandik + 3);
   EXPECT_EQ(G().veri.extKelime[0], "*ELMA**MAL*");
   EXPECT_EQ(O().txExtraKelimeler->text->text, "ELMA\nMAL");

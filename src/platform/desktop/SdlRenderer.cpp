@@ -33,6 +33,11 @@ SDL_BlendMode BlendFor(Uint8 alpha) { return alpha == 255 ? SDL_BLENDMODE_NONE :
 
 bool Upright(float degrees) { return std::fabs(std::remainder(degrees, 360.0f)) < 0.01f; }
 
+// A turn about the y axis (x axis) of more than a quarter shows a node from behind: its picture is
+// drawn mirrored left to right (top to bottom). The turns of its ancestors count as well; where
+// the children stand does not change.
+bool FromBehind(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f) < 0; }
+
 int FontPixels(float exact, bool atRest) {
   float px =
       atRest ? std::round(exact) : std::round(std::pow(kFontStep, std::ceil(std::log(exact) / std::log(kFontStep))));
@@ -113,7 +118,13 @@ SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   p.width = size.x * p.scaleX;
   p.height = size.y * p.scaleY;
   p.degrees = -n.WorldRotationZ();
-  int flip = (s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
+  float turnX = 0, turnY = 0;
+  for (const Node* a = &n; a; a = a->Parent()) {
+    turnX += a->localRotation.x;
+    turnY += a->localRotation.y;
+  }
+  bool mirrorX = (s.x < 0) != FromBehind(turnY), mirrorY = (s.y < 0) != FromBehind(turnX);
+  int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
   p.flip = static_cast<SDL_RendererFlip>(flip);
   return p;
 }

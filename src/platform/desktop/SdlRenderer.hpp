@@ -2,7 +2,8 @@
 // Draws the scene with SDL2, node after node in tree order (later siblings over earlier ones): for
 // each node its trail, its particles, its image (tinted picture or plain, possibly rounded, rectangle,
 // with its fill fraction), its text and its line, then its children. Images and texts follow the
-// node's world scale and turn. Works on a window's renderer or on a software renderer over a surface
+// node's world scale and turn; a picture turned half round about the y (x) axis, or with a negative
+// x (y) scale, is drawn mirrored. Works on a window's renderer or on a software renderer over a surface
 // (screenshots without a display).
 //
 // A frame is first written down as a list of draw commands, grouped by element (one part of one
