@@ -12,7 +12,7 @@ OffscreenGame::OffscreenGame(HeadlessOptions options, bool draw) {
     std::string assetDir = (options.assetRoot.empty() ? SourceAssetRoot() : options.assetRoot) + "/assets";
     renderer_ = std::make_unique<SdlRenderer>(sdl_, assetDir, FindFont(assetDir), log_);
     renderer_->SetPresent(false);
-    renderer_->SetTargetFormat(surface_->format->format);
+    renderer_->SetTargetSurface(surface_);
     gate_.to = renderer_.get();
     options.renderer = &gate_;
   }

@@ -25,7 +25,8 @@ struct Target {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
 
-  Target(Vec2 screen, bool dirty, Log& log) {
+  // `direct`: large see-through fills are blended straight into the surface.
+  Target(Vec2 screen, bool dirty, Log& log, bool direct = false) {
     const std::string assets = std::string(ZELVUNA_SOURCE_DIR) + "/assets";
     if (TTF_WasInit() == 0) TTF_Init();
     surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32,
@@ -35,6 +36,7 @@ struct Target {
     renderer = std::make_unique<SdlRenderer>(sdl, assets, FindFont(assets), log);
     renderer->SetPresent(false);
     renderer->SetDirtyRegions(dirty);
+    if (direct) renderer->SetTargetSurface(surface);
   }
   ~Target() {
     renderer.reset();
@@ -208,7 +210,8 @@ struct GameDrawing : test::Puzzle {
   };
   static constexpr Vec2 kScreen{540, 1110};
   Log log;
-  Target dirty{kScreen, true, log};
+  // The dirty one blends the overlays' backdrops itself; the full one leaves every fill to SDL.
+  Target dirty{kScreen, true, log, true};
   Target full{kScreen, false, log};
   Both both;
 
@@ -235,6 +238,23 @@ TEST_F(GameDrawing, SolvingAQuestionLooksTheSameAsAFullRedrawInEveryFrame) {
   EXPECT_GT(both.frames - asked, 150);
   EXPECT_EQ(both.differing, 0) << both.first;
   EXPECT_GT(both.partial, both.frames / 2);
+  EXPECT_EQ(log.Lines().size(), 0u) << log.Lines().front().text;
+}
+
+// The chest's overlay fades in over the game screen while what lies under it still moves, then its
+// rays turn over it until the chest is collected.
+TEST_F(GameDrawing, TheChestOpeningLooksTheSameAsAFullRedrawInEveryFrame) {
+  StartPlaying();
+  G().VeriSet("sandık", 99, false);
+  const int before = both.frames;
+  ASSERT_TRUE(Spell("ARK"));
+  D().Seconds(6);
+  ASSERT_TRUE(O().SandikPaneliAcikMi());
+  O().SandikOduluAlButon();
+  D().Seconds(3);
+  EXPECT_GT(both.frames - before, 300);
+  EXPECT_EQ(both.differing, 0) << both.first;
+  EXPECT_GT(dirty.renderer->FlatsHeld(), 0u);
   EXPECT_EQ(log.Lines().size(), 0u) << log.Lines().front().text;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/SdlRenderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -24,6 +25,8 @@ constexpr int64_t kMinSolidPixels = 64 * 64;
 constexpr int64_t kMinFlatPixels = 160 * 160;
 constexpr int kFlatAfterFrames = 2;
 constexpr size_t kMaxFlats = 4;
+constexpr size_t kMaxUnderFlats = 1;
+constexpr int64_t kDirectFillPixels = 256 * 256;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -134,6 +137,11 @@ void SdlRenderer::SetDirtyRegions(bool on) {
   dirty_.Invalidate();
 }
 
+void SdlRenderer::SetTargetSurface(SDL_Surface* surface) {
+  target_ = surface && surface->format->BytesPerPixel == 4 && surface->format->Amask ? surface : nullptr;
+  if (surface) SetTargetFormat(surface->format->format);
+}
+
 void SdlRenderer::SetTargetFormat(Uint32 format) {
   pictures_.SetTargetFormat(format);
   texts_.SetFormat(pictures_.Format());
@@ -203,18 +211,23 @@ void SdlRenderer::DrawDirty(std::vector<PixelBox> rects) {
   if (lost) {
     rects.assign(1, {0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)});
     solids_.clear();
+    // Not followed this frame: a fill's flat starts again.
+    underDirty_.Invalidate();
+    for (auto& [node, flat] : flats_)
+      if (flat.under) flat.stable = -1;
   }
   // Flattened pictures hold what copies give, not what their pictures drawn scaled give.
   flatUses_.clear();
   if (!lost) PlanFlats(rects);
   GrowOverScaled(rects);
+  for (const FlatUse& u : flatUses_)
+    if (!u.capture && u.flat->under) PatchUnder(u);
   repainted_ = rects;
   for (const PixelBox& r : rects) DrawFlattened(r);
   SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-// Elements `from` on, those that reach into `r`, clipped to it; from the first, over the background.
-void SdlRenderer::DrawRect(const PixelBox& r, size_t from) {
+void SdlRenderer::DrawRect(const PixelBox& r, size_t from, size_t to) {
   SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
   SDL_RenderSetClipRect(sdl_, &clip);
   if (from == 0 && cover_ < 0) {
@@ -224,19 +237,23 @@ void SdlRenderer::DrawRect(const PixelBox& r, size_t from) {
     SDL_RenderFillRect(sdl_, &clip);
   }
   area_ = r;
-  // A flattened picture taken here holds everything under it: nothing drawn over it later may hide
-  // what lies under it.
+  // A flat taken here holds everything under its capture point: nothing drawn over that point later
+  // may hide what lies under it. A picture's flat is taken after the picture, a fill's before it.
+  auto point = [](const FlatUse& u) { return u.element + (u.flat->under ? 0 : 1); };
+  auto taken = [&](const FlatUse& u) { return u.capture && r.Contains(u.flat->box); };
   size_t before = SIZE_MAX;
   for (const FlatUse& u : flatUses_)
-    if (u.capture && r.Contains(u.flat->box)) before = std::min(before, u.element + 1);
-  for (size_t i = from; i < elements_.size(); ++i) {
+    if (taken(u)) before = std::min(before, point(u));
+  for (size_t i = from; i < std::min(to, elements_.size()); ++i) {
+    for (const FlatUse& u : flatUses_)
+      if (taken(u) && u.flat->under && u.element == i) Capture(i, true);
     DrawElement(i, r, i < before ? before : SIZE_MAX);
     for (const FlatUse& u : flatUses_)
-      if (u.capture && u.element == i && r.Contains(u.flat->box)) Capture(i);
+      if (taken(u) && !u.flat->under && u.element == i) Capture(i, false);
     if (i + 1 == before) {
       before = SIZE_MAX;
       for (const FlatUse& u : flatUses_)
-        if (u.capture && u.element > i && r.Contains(u.flat->box)) before = std::min(before, u.element + 1);
+        if (taken(u) && point(u) > i + 1) before = std::min(before, point(u));
     }
   }
 }
@@ -244,12 +261,15 @@ void SdlRenderer::DrawRect(const PixelBox& r, size_t from) {
 // A dirty rectangle: where it meets a flattened picture, that picture's pixels and what lies over
 // it; elsewhere everything.
 void SdlRenderer::DrawFlattened(const PixelBox& r) {
-  const FlatUse* use = nullptr;
+  // A flat to be taken here needs the rectangle drawn whole, not cut around another flat.
   for (const FlatUse& u : flatUses_)
-    if (!u.capture && u.flat->box.Overlaps(r) && !SplitsScaled(r, u.flat->box)) {
-      use = &u;
-      break;
-    }
+    if (u.capture && r.Contains(u.flat->box)) return DrawRect(r, 0);
+  // A backdrop's flat first: it holds everything under the overlay, pictures' flats included.
+  const FlatUse* use = nullptr;
+  for (bool under : {true, false})
+    for (const FlatUse& u : flatUses_)
+      if (!use && u.flat->under == under && !u.capture && u.flat->box.Overlaps(r) && !SplitsScaled(r, u.flat->box))
+        use = &u;
   if (!use) return DrawRect(r, 0);
   const PixelBox& f = use->flat->box;
   PixelBox in = r.Intersect(f);
@@ -262,7 +282,7 @@ void SdlRenderer::DrawFlattened(const PixelBox& r) {
   SDL_Rect src{in.x0 - f.x0, in.y0 - f.y0, clip.w, clip.h};
   SDL_SetTextureBlendMode(use->flat->texture, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(sdl_, use->flat->texture, &src, &clip);
-  DrawRect(in, use->element + 1);
+  DrawRect(in, use->flat->under ? use->element : use->element + 1);
 }
 
 // Whether cutting `r` along the edges of `flat` would cut an element that scales its copy.
@@ -283,12 +303,12 @@ bool SdlRenderer::SplitsScaled(const PixelBox& r, const PixelBox& flat) const {
 }
 
 // What a large see-through picture is drawn over: every element before it that reaches into it,
-// and the background.
-uint64_t SdlRenderer::UnderSignature(size_t index) const {
+// and the background; with `withSelf`, the picture too.
+uint64_t SdlRenderer::UnderSignature(size_t index, bool withSelf) const {
   Hasher h;
   const Element& top = elements_[index];
   h.Add(cover_ < 0);
-  for (size_t i = 0; i <= index; ++i) {
+  for (size_t i = 0; i < index + (withSelf ? 1 : 0); ++i) {
     const Element& e = elements_[i];
     if (!e.id.box.Overlaps(top.id.box)) continue;
     h.Add(e.id.node), h.Add(e.id.part), h.Add(e.id.fingerprint);
@@ -303,26 +323,50 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
   flatUses_.clear();
   for (auto& [node, flat] : flats_) flat.seen = false;
   bool added = false;
-  for (size_t i = 0; i < elements_.size() && flatUses_.size() < kMaxFlats; ++i) {
+  // Pictures and fills have slots of their own: a backdrop's flat is kept however many pictures lie
+  // under it.
+  auto usesOf = [this](bool under) {
+    return std::count_if(flatUses_.begin(), flatUses_.end(), [&](const FlatUse& u) { return u.flat->under == under; });
+  };
+  auto heldOf = [this](bool under) {
+    return std::count_if(flats_.begin(), flats_.end(), [&](const auto& kv) { return kv.second.under == under; });
+  };
+  auto slots = [](bool under) { return static_cast<std::ptrdiff_t>(under ? kMaxUnderFlats : kMaxFlats); };
+  for (size_t i = 0; i < elements_.size(); ++i) {
     const Element& e = elements_[i];
     if (e.id.part != kImage || e.count != 1) continue;
     const Command& c = commands_[e.first];
-    // Blended as it is: not faded as it is copied.
-    if (c.source.kind != Source::Kind::Prepared || (c.mod.a != 255 && c.source.alpha == 255)) continue;
-    const PictureCache::Copy* copy = PreparedCopy(c.source);
-    if (!copy || copy->spans.MixedPixels() < kMinFlatPixels) continue;
+    bool under = UnderFlatFits(i);
+    if (usesOf(under) >= slots(under)) continue;
+    if (!under) {
+      // Blended as it is: not faded as it is copied.
+      if (c.source.kind != Source::Kind::Prepared || (c.mod.a != 255 && c.source.alpha == 255)) continue;
+      const PictureCache::Copy* copy = PreparedCopy(c.source);
+      if (!copy || copy->spans.MixedPixels() < kMinFlatPixels) continue;
+    }
     auto it = flats_.find(e.id.node);
     if (it == flats_.end()) {
-      if (flats_.size() >= kMaxFlats) continue;
+      if (heldOf(under) >= slots(under)) continue;
       it = flats_.emplace(e.id.node, Flat{}).first;
     }
     Flat& f = it->second;
     f.seen = true;
-    uint64_t sig = UnderSignature(i);
-    if (sig != f.signature || !(f.box == e.id.box)) {
+    if (under) {
+      if (UnderChanges(i, f)) continue;
+      if (f.texture) {
+        flatUses_.push_back({i, &f, false});
+      } else if (++f.stable >= kFlatAfterFrames && !rects.empty()) {
+        flatUses_.push_back({i, &f, true});
+        rects.push_back(f.box);
+        added = true;
+      }
+      continue;
+    }
+    uint64_t sig = UnderSignature(i, true);
+    if (sig != f.signature || !(f.box == e.id.box) || f.under != under) {
       if (f.texture) SDL_DestroyTexture(f.texture);
       if (f.texture) NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
-      f = Flat{sig, 0, e.id.box, nullptr, true};
+      f = Flat{sig, 0, e.id.box, nullptr, true, under, {}};
       continue;
     }
     if (f.texture) {
@@ -344,10 +388,106 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
   if (added) rects = MergeBoxes(rects, DirtyRegion::kMaxRects);
 }
 
-// Takes a flattened picture from the target, just drawn with everything under it.
-void SdlRenderer::Capture(size_t index) {
+// Follows what lies under a fill's flat: true when the flat cannot be used this frame (it has just
+// been started, or most of what lies under it changed). Small changes become patches of the flat.
+bool SdlRenderer::UnderChanges(size_t index, Flat& f) {
+  underIds_.clear();
+  for (size_t j = 0; j < index; ++j) underIds_.push_back(elements_[j].id);
+  const std::vector<PixelBox>& changed =
+      underDirty_.Update(underIds_, static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+  const PixelBox whole{0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)};
+  bool restart = f.stable < 0 || !f.under || !(f.box == elements_[index].id.box) ||
+                 (changed.size() == 1 && changed.front() == whole);
+  if (restart) {
+    if (f.texture) {
+      SDL_DestroyTexture(f.texture);
+      NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
+    }
+    f = Flat{0, 0, elements_[index].id.box, nullptr, true, true, {}};
+    return true;
+  }
+  f.patches.clear();
+  // Taken as soon as the fill has stood a few frames, whatever moves under it: from then on the
+  // changes under it are patched in.
+  if (!f.texture) return false;
+  for (const PixelBox& c : changed)
+    if (PixelBox p = c.Intersect(f.box); !p.Empty()) f.patches.push_back(p);
+  return false;
+}
+
+// Draws what lies under a fill where it changed and takes those pixels into the fill's flat.
+void SdlRenderer::PatchUnder(const FlatUse& u) {
+  Flat& f = *u.flat;
+  for (const PixelBox& p : f.patches) {
+    DrawRect(p, 0, u.element);
+    SDL_Rect from{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, pictures_.Format());
+    SDL_Rect at{p.x0 - f.box.x0, p.y0 - f.box.y0, from.w, from.h};
+    if (s && SDL_RenderReadPixels(sdl_, &from, s->format->format, s->pixels, s->pitch) == 0)
+      SDL_UpdateTexture(f.texture, &at, s->pixels, s->pitch);
+    if (s) SDL_FreeSurface(s);
+  }
+  f.patches.clear();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// One see-through rectangle of at least kDirectFillPixels on a software target, blended into the
+// surface within the clip rectangle. The same arithmetic as SDL's own blended fill, per byte: each
+// channel becomes d·(255 − a)/255 + c·a/255 (alpha: d·(255 − a)/255 + a), so what shows does not
+// depend on which way it was drawn.
+bool SdlRenderer::FillDirect(const Command& c) {
+  if (!target_ || c.blend != SDL_BLENDMODE_BLEND || c.count != 1) return false;
+  const SDL_Rect& want = rects_[c.first];
+  if (int64_t{want.w} * want.h < kDirectFillPixels) return false;
+  SDL_Rect area{0, 0, target_->w, target_->h}, clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&area, &clip, &area)) return true;
+  if (!SDL_IntersectRect(&area, &want, &area)) return true;
+  SDL_RenderFlush(sdl_);  // what SDL still holds is drawn first
+  const SDL_PixelFormat& f = *target_->format;
+  const unsigned a = c.mod.a, inva = 255 - a;
+  // Each byte's share of the colour, in the byte order of the surface's pixels (little-endian words).
+  uint8_t add[4];
+  for (int k = 0; k < 4; ++k) {
+    unsigned shift = static_cast<unsigned>(8 * k);
+    unsigned v = shift == f.Rshift ? c.mod.r : shift == f.Gshift ? c.mod.g : shift == f.Bshift ? c.mod.b : 255;
+    add[k] = static_cast<uint8_t>(shift == f.Ashift ? a : v * a / 255);
+  }
+  if constexpr (std::endian::native == std::endian::big) std::swap(add[0], add[3]), std::swap(add[1], add[2]);
+  // x / 255 for x up to 255·255, without a division: (x + 1 + x / 256) / 256.
+  auto div255 = [](uint16_t x) { return static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8); };
+  const uint16_t keep = static_cast<uint16_t>(inva);
+  // Locals only in the loop, so that it runs on whole vectors.
+  const int bytes = area.w * 4, rows = area.h;
+  const ptrdiff_t pitch = target_->pitch;
+  uint8_t* first = static_cast<uint8_t*>(target_->pixels) + area.y * pitch + area.x * 4;
+  const uint8_t a0 = add[0], a1 = add[1], a2 = add[2], a3 = add[3];
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* __restrict row = first + y * pitch;
+    for (int i = 0; i < bytes; i += 4) {
+      row[i] = static_cast<uint8_t>(div255(static_cast<uint16_t>(row[i] * keep)) + a0);
+      row[i + 1] = static_cast<uint8_t>(div255(static_cast<uint16_t>(row[i + 1] * keep)) + a1);
+      row[i + 2] = static_cast<uint8_t>(div255(static_cast<uint16_t>(row[i + 2] * keep)) + a2);
+      row[i + 3] = static_cast<uint8_t>(div255(static_cast<uint16_t>(row[i + 3] * keep)) + a3);
+    }
+  }
+  return true;
+}
+
+// A plain see-through fill, large and not the first thing drawn: what lies under it is worth
+// keeping while only the fill changes.
+bool SdlRenderer::UnderFlatFits(size_t index) const {
+  const Element& e = elements_[index];
+  const Command& c = commands_[e.first];
+  return index > 0 && c.op == Command::Op::FillRects && c.count == 1 && c.mod.a < 255 &&
+         e.id.box.Area() >= kMinFlatPixels;
+}
+
+// Takes a flat from the target: a picture's just drawn with everything under it, a fill's just before
+// the fill is drawn.
+void SdlRenderer::Capture(size_t index, bool under) {
   for (FlatUse& u : flatUses_) {
-    if (u.element != index || !u.capture) continue;
+    if (u.element != index || !u.capture || u.flat->under != under) continue;
     const PixelBox& b = u.flat->box;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.x1 - b.x0, b.y1 - b.y0, 32, pictures_.Format());
     SDL_Rect from{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
@@ -577,6 +717,7 @@ SDL_Texture* SdlRenderer::Resolve(const Source& s) {
 void SdlRenderer::Run(const Command& c) {
   switch (c.op) {
     case Command::Op::FillRects:
+      if (FillDirect(c)) return;
       SDL_SetRenderDrawBlendMode(sdl_, c.blend);
       SDL_SetRenderDrawColor(sdl_, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
       SDL_RenderFillRects(sdl_, rects_.data() + c.first, static_cast<int>(c.count));

@@ -58,6 +58,9 @@ class SdlRenderer : public Renderer {
   // The pixel format of a software renderer's surface, so that pictures are decoded to match it
   // (a window's is found by itself). Best set before the first frame.
   void SetTargetFormat(Uint32 format);
+  // The surface a software renderer draws on (its format too): large see-through fills, such as an
+  // overlay's dimmed backdrop, are blended straight into its pixels, as SDL blends them but faster.
+  void SetTargetSurface(SDL_Surface* surface);
   bool DirtyRegions() const { return dirtyOn_; }
   // The rectangles the last frame repainted (the whole screen without dirty regions).
   const std::vector<PixelBox>& Repainted() const { return repainted_; }
@@ -148,12 +151,16 @@ class SdlRenderer : public Renderer {
   void DrawDirty(std::vector<PixelBox> rects);
   // `before`: only solid parts of elements before it hide anything.
   void DrawElement(size_t index, const PixelBox& area, size_t before = SIZE_MAX);
-  void DrawRect(const PixelBox& r, size_t from);
+  // Elements [from, to) that reach into `r`, clipped to it; from the first, over the background.
+  void DrawRect(const PixelBox& r, size_t from, size_t to = SIZE_MAX);
   void DrawFlattened(const PixelBox& r);
   void PlanFlats(std::vector<PixelBox>& rects);
-  uint64_t UnderSignature(size_t index) const;
+  uint64_t UnderSignature(size_t index, bool withSelf) const;
   bool SplitsScaled(const PixelBox& r, const PixelBox& flat) const;
-  void Capture(size_t index);
+  void Capture(size_t index, bool under);
+  bool UnderFlatFits(size_t index) const;
+  bool FillDirect(const Command& c);
+  SDL_Surface* target_ = nullptr;
   bool Hidden(size_t index, const PixelBox& area, size_t before) const;
   bool LostScaledCopy();
   void GrowOverScaled(std::vector<PixelBox>& rects) const;
@@ -184,13 +191,17 @@ class SdlRenderer : public Renderer {
   std::vector<Uint32> solids_;
   // What the frame is drawing now: the screen, or one dirty rectangle.
   PixelBox area_;
-  // Large see-through pictures flattened with what lies under them, by node.
+  // Large see-through pictures flattened with what lies under them, by node; and large see-through
+  // fills (the dimmed backdrop of an overlay), whose flat holds only what lies under them, so that the
+  // fill can fade over it without all of it being drawn again.
   struct Flat {
     uint64_t signature = 0;  // of the picture and everything under it
     int stable = 0;          // frames in a row with that signature
     PixelBox box;
     SDL_Texture* texture = nullptr;  // the target's pixels there, once drawn
     bool seen = false;               // in this frame
+    bool under = false;              // holds what lies under the element, not the element
+    std::vector<PixelBox> patches;   // a fill's: where what lies under it changed this frame
   };
   std::unordered_map<const void*, Flat> flats_;
   // This frame's: the element each flat belongs to, and whether it is to be taken from the target.
@@ -200,6 +211,12 @@ class SdlRenderer : public Renderer {
     bool capture;
   };
   std::vector<FlatUse> flatUses_;
+  // What lies under the fill's flat, compared frame by frame as the screen is: where it changed,
+  // the flat is drawn again there instead of taken anew.
+  DirtyRegion underDirty_;
+  std::vector<DirtyRegion::Element> underIds_;
+  bool UnderChanges(size_t index, Flat& f);
+  void PatchUnder(const FlatUse& u);
   DirtyRegion dirty_;
   bool dirtyOn_ = false;
   std::vector<PixelBox> repainted_;
