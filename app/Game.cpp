@@ -23,8 +23,9 @@ Game::Game(GamePlatform& platform) : platform_(platform), random_(platform.seed)
                                              log_);
   resources_ = std::make_unique<Resources>(platform_.assetFiles, platform_.assetRoot);
   services_.reset(new Services{log_, *prefs_, platform_.dataFiles, *resources_, platform_.device, random_,
-                               platform_.credentials, platform_.dataDir, platform_.settings});
+                               platform_.credentials, platform_.http, platform_.dataDir, platform_.settings});
   engine_ = std::make_unique<Engine>(log_, platform_.renderer, platform_.audio);
+  engine_->AddFrameHook([&http = platform_.http] { http.Poll(); });
   engine_->GetInput().SetScreen(platform_.screen);
 }
 
@@ -140,9 +141,18 @@ void Game::BindButtons(Node& node) {
       {"SandikReklamButon", Oyuna([](Oyun& o, int) { o.SandikReklamButon(); })},
       {"MarketButon", [](Genel& g, int arg) { g.MarketButon(arg != 0); }},
       {"ReklamButon", [](Genel& g, int arg) { g.ReklamButon(arg != 0); }},
+      {"MesajVarButon", [](Genel& g, int arg) { g.MesajVarButon(arg != 0); }},
+      {"MesajLinkButon", [](Genel& g, int) { g.MesajLinkButon(); }},
+      {"DestekYorumButon", [](Genel& g, int arg) { g.DestekYorumButon(arg != 0); }},
   };
   // Buttons whose work comes with later screens: they click and say so.
   static const char* const kYakinda[] = {"KartOdulReklamButon"};
+  // Link buttons name a link key or an address as text ("button": {"action": "UrlAc", "arg": "Politika"}).
+  if (node.button && node.button->action == "UrlAc" && !node.button->onClick) {
+    Genel* g = genel_;
+    std::string link = node.button->argText;
+    node.button->onClick = [g, link] { g->UrlAc(link); };
+  }
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
     bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);

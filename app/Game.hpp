@@ -20,6 +20,7 @@ struct GamePlatform {
   std::string dataDir;
   Device& device;
   CredentialStore& credentials;
+  Http& http;  // polled at the start of every frame
   Renderer& renderer;
   Audio& audio;
   Vec2 screen{1080, 2220};

@@ -37,6 +37,7 @@ HeadlessGame::HeadlessGame(HeadlessWorld& world, HeadlessOptions options) {
   std::string root = options.assetRoot.empty() ? SourceAssetRoot() : options.assetRoot;
   assets_ = std::make_unique<AssetFiles>(root, options);
   platform_.reset(new GamePlatform{world.data, *assets_, root, world.dataDir, world.device, world.credentials,
+                                   options.http ? *options.http : world.http,
                                    options.renderer ? *options.renderer : renderer_, audio_, options.screen,
                                    options.seed, options.settings});
   game_ = std::make_unique<Game>(*platform_);

@@ -10,6 +10,7 @@
 
 #include "Game.hpp"
 #include "platform/headless/FakeDevice.hpp"
+#include "platform/headless/FakeHttp.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/headless/MemoryCredentialStore.hpp"
 #include "platform/headless/MemoryFileSystem.hpp"
@@ -21,6 +22,7 @@ struct HeadlessWorld {
   MemoryFileSystem data;
   FakeDevice device;
   MemoryCredentialStore credentials;
+  FakeHttp http;  // scripted web answers (none: every request fails as offline)
   std::string dataDir = "/data/zelvuna";
 };
 
@@ -37,6 +39,9 @@ struct HeadlessOptions {
   // Draws the frames in place of the null renderer (an offscreen SDL renderer, for benchmarks); not
   // owned. The driver's FramesRendered() counts only the null renderer's frames.
   Renderer* renderer = nullptr;
+  // Web requests go here in place of the world's scripted answers (a real client against a test
+  // server); not owned.
+  Http* http = nullptr;
 };
 
 class HeadlessGame {

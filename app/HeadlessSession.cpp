@@ -2,13 +2,36 @@
 
 #include <utility>
 
+#include "platform/desktop/CurlHttp.hpp"
+#include "platform/headless/FakeHttp.hpp"
+
 namespace zelvuna {
 
+namespace {
+
+// A frame of the game's 40 a second: while a transfer is in flight each virtual frame waits up to
+// this long for the network, so the virtual clock keeps pace with the answer.
+constexpr int kNetworkWaitMilliseconds = 25;
+
+std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
+  if (!o.network) {
+    auto none = std::make_unique<FakeHttp>();
+    none->unanswered = "nothing is fetched in a headless run without --board-prefix";
+    return none;
+  }
+  CurlHttpOptions c;
+  c.waitMilliseconds = kNetworkWaitMilliseconds;
+  return std::make_unique<CurlHttp>(c);
+}
+
+}  // namespace
+
 HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
-    : options_(options), device_(options.start), platform_{files_,          files_,    options.assetRoot,
-                                                           options.dataDir, device_,   credentials_,
-                                                           renderer_,       audio_,    options.screen,
-                                                           options.seed,    Settings{}} {
+    : options_(options),
+      device_(options.start),
+      http_(SessionHttp(options)),
+      platform_{files_,    files_, options.assetRoot, options.dataDir, device_,         credentials_, *http_,
+                renderer_, audio_, options.screen,    options.seed,    options.settings} {
   device_.language = options.language;
   device_.online = options.online;
   game_ = std::make_unique<Game>(platform_);

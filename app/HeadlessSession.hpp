@@ -24,6 +24,10 @@ struct HeadlessSessionOptions {
   LocalDateTime start;  // the device's local time at start
   std::string language = "en";
   bool online = true;
+  Settings settings;
+  // Web requests really go out (to the board prefix the session was given); without it they fail
+  // at once, as from an unreachable server, and nothing leaves the machine.
+  bool network = false;
 };
 
 class HeadlessSession {
@@ -53,6 +57,7 @@ class HeadlessSession {
   DiskFileSystem files_;
   ClockDevice device_;
   MemoryCredentialStore credentials_;
+  std::unique_ptr<Http> http_;
   NullRenderer renderer_;
   RecordingAudio audio_;
   GamePlatform platform_;

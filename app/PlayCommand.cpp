@@ -10,11 +10,14 @@
 #include "Game.hpp"
 #include "HeadlessSession.hpp"
 #include "Script.hpp"
+#include "platform/desktop/CurlHttp.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "platform/desktop/SdlAudio.hpp"
 #include "platform/desktop/SdlRenderer.hpp"
 #include "platform/desktop/SdlWindow.hpp"
 #include "platform/desktop/SystemDevice.hpp"
+#include "platform/desktop/UrlOpener.hpp"
+#include "platform/engine/WebAddress.hpp"
 #include "platform/storage/DataDirectory.hpp"
 
 namespace zelvuna {
@@ -44,6 +47,8 @@ constexpr const char* kHelp =
     "  --now YYYY-MM-DDTHH:MM:SS   the device's local time at start (headless; default: now)\n"
     "  --screen W H         the screen's size in pixels (headless; default: 1080 2220)\n"
     "  --offline            the device starts without internet (headless; `net on` in a script)\n"
+    "  --board-prefix URL   where the message board is fetched from, for this run (the language\n"
+    "                       number is appended); a headless run fetches it only when given\n"
     "  --seconds N          run N seconds of virtual time (a step; implies --headless)\n"
     "  --click PATH         click a node (a step; implies --headless)\n"
     "  --screenshot PNG     draw the screen into a file (a step; implies --headless)\n"
@@ -69,6 +74,7 @@ struct PlayOptions {
   std::optional<uint64_t> seed;
   std::optional<LocalDateTime> now;
   std::optional<std::string> script;
+  std::optional<std::string> boardPrefix;
   std::vector<Step> steps;
 };
 
@@ -146,6 +152,12 @@ constexpr Option kOptions[] = {
        o.script = v[0];
        return o.headless = true;
      }},
+    {"--board-prefix", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       o.boardPrefix = v[0];
+       return IsOpenableWebAddress(v[0]) ||
+              Bad(err, "--board-prefix needs an http or https address with a host, not \"" + v[0] + "\"");
+     }},
     {"--seed", 1, ApplySeed},
     {"--now", 1, ApplyNow},
     {"--screen", 2, ApplyScreen},
@@ -208,6 +220,10 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
   s.start = o.now ? *o.now : machine.Now();
   s.language = machine.SystemLanguage();
   s.online = !o.offline;
+  if (o.boardPrefix) {
+    s.settings.messageBoardPrefix = *o.boardPrefix;
+    s.network = true;
+  }
   return s;
 }
 
@@ -223,7 +239,13 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   }
   DiskFileSystem files;
   SystemDevice device;
-  device.onOpenUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  device.onOpenUrl = [&err](const std::string& url) {
+    std::string why;
+    if (!OpenInBrowser(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+  };
+  CurlHttp http;
+  Settings settings;
+  if (o.boardPrefix) settings.messageBoardPrefix = *o.boardPrefix;
   MemoryCredentialStore credentials;
   // The renderer and the audio are made before the game and its log: their lines go straight out.
   auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
@@ -231,9 +253,18 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   rendererLog.SetEcho(echo);
   SdlRenderer renderer(window.Renderer(), assetRoot + "/assets", FindFont(assetRoot + "/assets"), rendererLog);
   SdlAudio audio(assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files,       files,    assetRoot, o.dataDir,          device,
-                        credentials, renderer, audio,     window.PixelSize(), o.seed ? *o.seed : LaunchSeed(),
-                        Settings{}};
+  GamePlatform platform{files,
+                        files,
+                        assetRoot,
+                        o.dataDir,
+                        device,
+                        credentials,
+                        http,
+                        renderer,
+                        audio,
+                        window.PixelSize(),
+                        o.seed ? *o.seed : LaunchSeed(),
+                        settings};
   Game game(platform);
   game.GetLog().SetEcho(echo);
   if (!game.Boot()) {

@@ -88,6 +88,7 @@ void Genel::SahneBagla() {
   for (size_t i = 0; i < imToggle.size(); ++i)
     imToggle[i] = Bul("panelGenel/panelAyarlar/imToggle" + std::to_string(i));
   JetonHavuzuKur();
+  MesajPaneliBagla();
 }
 
 // ---- Creation sequence ----

@@ -171,6 +171,27 @@ class Genel : public Behaviour {
 
   Services& services() { return svc_; }
 
+  // ---- Message board and outbound links (src/shell/Genel.Mesaj.cpp; MesajAl above) ----
+  // Reads a document's body into sMesaj and asks for the update when it names a newer version;
+  // true when its message is for this player and not yet shown.
+  bool MesajAlindi(const std::string& sMsj);
+  void MesajVarButon(bool kapatMi);
+  void MesajLinkButon();
+  // A link key ("Zelvuna", "Brovanta", "Kestrumi", "Palvoren", "Politika") or a web address.
+  void UrlAc(const std::string& sUrl);
+  void DestekYorumButon(bool kapatMi);
+  void RekKald();
+  // The panel's nodes, found with the rest of the scene.
+  void MesajPaneliBagla();
+  Node* panelMesajVar = nullptr;
+  Node* goMesajLinkVar = nullptr;
+  Node* txMsjBaslik = nullptr;
+  Node* txMsjAciklama = nullptr;
+  Node* txMsjLinkBaslik = nullptr;
+  Node* txMsjLinkButon = nullptr;
+  Node* goFreeAdsButon = nullptr;
+  Node* goFreeAdsAlindi = nullptr;
+
  private:
   // Creation and start, step by step.
   void SahneBagla();

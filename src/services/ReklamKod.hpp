@@ -15,6 +15,9 @@ class ReklamKod : public Behaviour {
     if (odulNo >= 0 && odulNo < 3) ++odulIstekleri[odulNo];
   }
   int odulIstekleri[3] = {0, 0, 0};
+  // Hides the banner advert (a stand-in: it only remembers).
+  void BannerGizle() { bannerGizliMi = true; }
+  bool bannerGizliMi = false;
   // Game time of the last advert shown, in seconds; long enough ago before any.
   float fSonRekTime = -150;
 };

@@ -1,5 +1,5 @@
 // The shell's shared services as start-up needs them: the popup, closing overlays, named sounds,
-// the toggles, the gallery refresh and the message board. Their own issues complete them.
+// the toggles and the gallery refresh. Their own issues complete them.
 
 #include "data/Genel.hpp"
 
@@ -32,7 +32,11 @@ void Genel::PopupGoster(const std::string& sBaslik, const std::string& sYazi, co
   popupVarMi = true;
 }
 
-void Genel::PopupButon() { PopupKapat(true); }
+void Genel::PopupButon() {
+  // The update request's button leads to the game's store page.
+  if (!panelPopup[1]->ActiveSelf() && txPopup[2]->text && txPopup[2]->text->text == sYaz.at(5)) UrlAc(sYaz.at(6));
+  PopupKapat(true);
+}
 
 void Genel::PopupKapat(bool sesliMi) {
   if (sesliMi) SesCal("Düğme");
@@ -96,11 +100,6 @@ Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
     tfNesne->localScale = {ilk.x, ilk.y, ilk.z};
   }
   if (iCesit > 0) efektBKaktifMi = false;
-}
-
-Routine Genel::MesajAl() {
-  svc_.log.Info("MesajAl");
-  co_return;
 }
 
 }  // namespace zelvuna

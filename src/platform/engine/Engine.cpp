@@ -28,6 +28,7 @@ void Engine::Frame(double realSeconds) {
   deltaTime_ = step * timeScale_;
   time_ += deltaTime_;
   scheduler_.SetClock(frame_, time_);
+  for (auto& hook : frameHooks_) hook();
   // The root is the canvas: stretched panels follow the screen's shape.
   scene_->Root().size = input_.CanvasSize();
 

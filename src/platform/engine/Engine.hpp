@@ -7,6 +7,7 @@
 // particles and trails step; the renderer draws; end-of-frame waits resume; destroyed nodes go.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Audio.hpp"
@@ -42,6 +43,9 @@ class Engine {
   }
   // One frame after `realSeconds` of real time.
   void Frame(double realSeconds);
+  // Runs at the start of every frame, before the game's steps: outside services (the web client's
+  // poll) deliver their answers there, on the main thread, between frames.
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 
   // Clock (game time is real time scaled by the time scale).
   double Time() const { return time_; }
@@ -69,6 +73,7 @@ class Engine {
   Input input_;
   std::unique_ptr<Scene> scene_;
   std::vector<Node*> doomed_;
+  std::vector<std::function<void()>> frameHooks_;
   double time_ = 0;
   double realTime_ = 0;
   double deltaTime_ = 0;

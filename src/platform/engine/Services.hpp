@@ -5,6 +5,7 @@
 
 #include "platform/engine/CredentialStore.hpp"
 #include "platform/engine/Device.hpp"
+#include "platform/engine/Http.hpp"
 #include "platform/engine/Log.hpp"
 #include "platform/engine/Random.hpp"
 #include "platform/storage/FileSystem.hpp"
@@ -19,6 +20,18 @@ struct Settings {
   std::string saveLibraryName = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
   // Message-board location prefix; the language number is appended.
   std::string messageBoardPrefix = "https://zelvuna.example/2024/zlv_android_";
+  // Store pages of this game and of the maker's other games, per platform, and the privacy page.
+  struct StorePage {
+    std::string android;
+    std::string ios;
+  };
+  StorePage zelvunaStore{"https://zelvuna.example/store/android/zelvuna", "https://zelvuna.example/store/ios/zelvuna"};
+  StorePage brovantaStore{"https://zelvuna.example/store/android/brovanta",
+                          "https://zelvuna.example/store/ios/brovanta"};
+  StorePage kestrumiStore{"https://zelvuna.example/store/android/kestrumi",
+                          "https://zelvuna.example/store/ios/kestrumi"};
+  std::string palvorenAndroidStore = "https://zelvuna.example/store/android/palvoren";
+  std::string privacyPage = "https://zelvuna.example/privacy";
 };
 
 struct Services {
@@ -29,6 +42,7 @@ struct Services {
   Device& device;
   Random& random;
   CredentialStore& credentials;
+  Http& http;
   std::string dataDir;
   Settings settings;
 };

@@ -1,0 +1,38 @@
+#pragma once
+// Web requests through libcurl's multi interface: transfers run inside Poll(), which the frame loop
+// calls once a frame on the main thread, so no thread of ours ever runs. Only http and https are
+// spoken, redirects included.
+
+#include <memory>
+
+#include "platform/engine/Http.hpp"
+
+namespace zelvuna {
+
+struct CurlHttpOptions {
+  double timeoutSeconds = Http::kTimeoutSeconds;
+  size_t maxBodyBytes = Http::kMaxBodyBytes;
+  // How long Poll() may wait for the network while a transfer is in flight. A window's frame loop
+  // sleeps on its own (0); a headless run on a virtual clock waits about a frame, so that its clock
+  // does not outrun the network.
+  int waitMilliseconds = 0;
+};
+
+class CurlHttp : public Http {
+ public:
+  explicit CurlHttp(CurlHttpOptions options = {});
+  ~CurlHttp() override;
+  CurlHttp(const CurlHttp&) = delete;
+  CurlHttp& operator=(const CurlHttp&) = delete;
+
+  HttpRequestId Get(const std::string& url, Callback done) override;
+  void Cancel(HttpRequestId id) override;
+  void Poll() override;
+  size_t InFlight() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelvuna
