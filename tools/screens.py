@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Plays a new player's first questions through a scripted session and saves the screenshots of
 docs/screens: question 0, a drag in progress, sparks in flight, the card opening and a half-broken
-curtain, in Turkish and English.
+curtain; then the tutorial hand, the first booster intro and a hammer strike; then, for a player far
+into the game with the chest nearly full, the praise bars of a long extra word and the chest opening.
+In Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -61,6 +63,100 @@ def session(zelvuna, lang, out):
     return p.wait()
 
 
+def encoded(n):
+    """A counter as the save file stores it."""
+    return -(2 * n + 1)
+
+
+# A question far into the game whose answer holds a long extra word, by language.
+LATER = {"tr": (261, "KATLAR"), "en": (230, "CHEATER")}
+
+
+class Session:
+    def __init__(self, zelvuna, data):
+        self.p = subprocess.Popen([zelvuna, "play", "--headless", "--data-dir", data, "--seed", "5",
+                                   "--now", "2027-01-10T12:00:00", "--script", "-"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+
+    def step(self, s):
+        self.p.stdin.write(s + "\n")
+        self.p.stdin.flush()
+
+    def dump(self):
+        self.step("dump")
+        return json.loads(self.p.stdout.readline())
+
+    def node(self, name):
+        self.step("node " + name)
+        return json.loads(self.p.stdout.readline())
+
+    def solve(self, wait):
+        self.step("spell " + self.dump()["question"]["answer"])
+        self.step(f"wait {wait}")
+
+    def end(self):
+        self.step("quit")
+        self.p.stdin.close()
+        return self.p.wait()
+
+
+def aids(zelvuna, lang, out):
+    """The tutorial hand on question 0, intro 1 on question 2, a hammer strike on question 3."""
+    data = tempfile.mkdtemp(prefix="zlv-screens-")
+    s = Session(zelvuna, data)
+    shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
+    s.step("wait 1")
+    s.step("click " + ("btnTurkce" if lang == "tr" else "btnEnglish"))
+    s.step("click @PlayButon")
+    s.step("wait 5.3")  # the hand on its way across the wheel, its trail behind it
+    shot("tutorial-hand")
+    s.solve(7)
+    s.solve(7)
+    shot("intro-hint")
+    s.solve(9.5)
+    s.step("click @KartOdulToplaButon")
+    s.step("wait 4")
+    if s.node("goCekicButon")["active"]:
+        s.step("click @CekicButon")
+        for _ in range(120):  # until the hammer has struck the decoy: turned, in a puff of dust
+            s.step("frames 1")
+            if abs(s.node("goCekic")["rotation"] + 45) < 1:
+                s.step("frames 2")
+                shot("hammer-strike")
+                break
+    return s.end(), data
+
+
+def later(zelvuna, lang, out, data):
+    """The same player moved far into the game with the chest nearly full: a long extra word."""
+    rec = json.loads(subprocess.run([zelvuna, "save", "dump", os.path.join(data, "zlvveri.json")],
+                                    capture_output=True, text=True, check=True).stdout)
+    q, word = LATER[lang]
+    d = rec["dilNo"]
+    rec["soru"][d] = rec["aktifSoru"][d] = encoded(q)
+    rec["sandik"][d] = encoded(96)
+    rec["kart"] = encoded(40)
+    rec["ekHarfler"][d] = ""
+    rec["extKelime"][d] = ""
+    rec["fotoPerde"] = 0
+    subprocess.run([zelvuna, "save", "write", os.path.join(data, "zlvveri.json")], input=json.dumps(rec),
+                   text=True, check=True)
+    s = Session(zelvuna, data)
+    shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
+    s.step("wait 1")
+    popup = "panelGenel/panelPopup/goIcerik/btnKapat"
+    if s.node(popup)["active"]:  # the start-up reminder to back up the progress
+        s.step("click " + popup)
+    s.step("click @PlayButon")
+    s.step("wait 3")
+    s.step("spell " + word)
+    s.step("wait 1.2")
+    shot("praise-bars")
+    s.step("wait 5.5")
+    shot("chest-opening")
+    return s.end()
+
+
 def main():
     zelvuna = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "docs", "screens")
@@ -68,6 +164,8 @@ def main():
     status = 0
     for lang in ("tr", "en"):
         status |= session(zelvuna, lang, out)
+        code, data = aids(zelvuna, lang, out)
+        status |= code | later(zelvuna, lang, out, data)
     # Kept at half size (ImageMagick), which is plenty to judge a screen by.
     for name in sorted(os.listdir(out)):
         if name.endswith(".png"):
