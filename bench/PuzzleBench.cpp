@@ -52,7 +52,38 @@ constexpr int kChangesOnly = 2;
 struct FrameStats {
   double worst = 0, total = 0, worstWarm = 0;
   int frames = 0, worstAt = 0, mostSparks = 0;
+
+  // One timed frame `s` seconds long, `at` frames into its window; `warm` after the first window.
+  void Add(double s, int at, bool warm) {
+    total += s;
+    if (s > worst) {
+      worst = s;
+      worstAt = at;
+    }
+    if (warm) worstWarm = std::max(worstWarm, s);
+    ++frames;
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["mean_ms"] = total / frames * 1e3;
+    state.counters["worst_ms"] = worst * 1e3;
+    // The worst frame's place in its window (0: the release frame).
+    state.counters["worst_at_frame"] = worstAt;
+    // The worst frame after the first window, once every picture and text has been drawn once.
+    state.counters["worst_warm_ms"] = worstWarm * 1e3;
+  }
 };
+
+// A window's frame, timed by hand: the release that judges the word, or one frame after it.
+double TimedFrame(benchmark::State& state, HeadlessDriver& d, bool release) {
+  auto t0 = std::chrono::steady_clock::now();
+  if (release)
+    d.Release();
+  else
+    d.Frames(1);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.SetIterationTime(s);
+  return s;
+}
 
 int SparksFlying(const Oyun& o) {
   int n = 0;
@@ -113,30 +144,12 @@ void BM_SevenLetterSolveFrame(benchmark::State& state) {
       left = kSolveWindowFrames;
       ++solve;
     }
-    auto t0 = std::chrono::steady_clock::now();
-    if (left == kSolveWindowFrames)
-      d.Release();
-    else
-      d.Frames(1);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-
-    st.total += s;
-    if (s > st.worst) {
-      st.worst = s;
-      st.worstAt = kSolveWindowFrames - left;
-    }
-    if (solve > 1) st.worstWarm = std::max(st.worstWarm, s);
+    double s = TimedFrame(state, d, left == kSolveWindowFrames);
+    st.Add(s, kSolveWindowFrames - left, solve > 1);
     st.mostSparks = std::max(st.mostSparks, SparksFlying(o));
-    ++st.frames;
     --left;
   }
-  state.counters["mean_ms"] = st.total / st.frames * 1e3;
-  state.counters["worst_ms"] = st.worst * 1e3;
-  // The worst frame's place in its window (0: the release frame).
-  state.counters["worst_at_frame"] = st.worstAt;
-  // The worst frame after the first solve, once every picture and text has been drawn once.
-  state.counters["worst_warm_ms"] = st.worstWarm * 1e3;
+  st.Report(state);
   state.counters["solves"] = solve;
   state.counters["most_sparks"] = st.mostSparks;
   state.counters["solved"] = genel.VeriGet("soru") - 1;
@@ -215,26 +228,11 @@ void BM_SevenLetterExtraWordFrame(benchmark::State& state) {
       left = kExtraWindowFrames;
       ++words;
     }
-    auto t0 = std::chrono::steady_clock::now();
-    if (left == kExtraWindowFrames)
-      d.Release();
-    else
-      d.Frames(1);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-    st.total += s;
-    if (s > st.worst) {
-      st.worst = s;
-      st.worstAt = kExtraWindowFrames - left;
-    }
-    if (words > 1) st.worstWarm = std::max(st.worstWarm, s);
-    ++st.frames;
+    double s = TimedFrame(state, d, left == kExtraWindowFrames);
+    st.Add(s, kExtraWindowFrames - left, words > 1);
     if (--left == 0 && o.SandikPaneliAcikMi()) ++opened;
   }
-  state.counters["mean_ms"] = st.total / st.frames * 1e3;
-  state.counters["worst_ms"] = st.worst * 1e3;
-  state.counters["worst_at_frame"] = st.worstAt;
-  state.counters["worst_warm_ms"] = st.worstWarm * 1e3;
+  st.Report(state);
   state.counters["words"] = words;
   // Windows that ended with the chest open: every one should.
   state.counters["chests_opened"] = opened;

@@ -351,24 +351,7 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
     }
     Flat& f = it->second;
     f.seen = true;
-    if (under) {
-      if (UnderChanges(i, f)) continue;
-      if (f.texture) {
-        flatUses_.push_back({i, &f, false});
-      } else if (++f.stable >= kFlatAfterFrames && !rects.empty()) {
-        flatUses_.push_back({i, &f, true});
-        rects.push_back(f.box);
-        added = true;
-      }
-      continue;
-    }
-    uint64_t sig = UnderSignature(i, true);
-    if (sig != f.signature || !(f.box == e.id.box) || f.under != under) {
-      if (f.texture) SDL_DestroyTexture(f.texture);
-      if (f.texture) NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
-      f = Flat{sig, 0, e.id.box, nullptr, true, under, {}};
-      continue;
-    }
+    if (under ? UnderChanges(i, f) : PictureChanged(i, f)) continue;
     if (f.texture) {
       flatUses_.push_back({i, &f, false});
     } else if (++f.stable >= kFlatAfterFrames && !rects.empty()) {
@@ -386,6 +369,20 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
     it = flats_.erase(it);
   }
   if (added) rects = MergeBoxes(rects, DirtyRegion::kMaxRects);
+}
+
+// A picture's flat holds while the picture and everything under it stay the same; otherwise it
+// starts again (and cannot be used this frame).
+bool SdlRenderer::PictureChanged(size_t index, Flat& f) {
+  const Element& e = elements_[index];
+  uint64_t sig = UnderSignature(index, true);
+  if (sig == f.signature && f.box == e.id.box && !f.under) return false;
+  if (f.texture) {
+    SDL_DestroyTexture(f.texture);
+    NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
+  }
+  f = Flat{sig, 0, e.id.box, nullptr, true, false, {}};
+  return true;
 }
 
 // Follows what lies under a fill's flat: true when the flat cannot be used this frame (it has just

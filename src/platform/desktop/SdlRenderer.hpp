@@ -216,6 +216,7 @@ class SdlRenderer : public Renderer {
   DirtyRegion underDirty_;
   std::vector<DirtyRegion::Element> underIds_;
   bool UnderChanges(size_t index, Flat& f);
+  bool PictureChanged(size_t index, Flat& f);
   void PatchUnder(const FlatUse& u);
   DirtyRegion dirty_;
   bool dirtyOn_ = false;
