@@ -99,9 +99,23 @@ class Genel : public Behaviour {
   Node* psSandik = nullptr;  // burst at the chest icon: chest coins land on it
   // (coins: further members go here)
 
-  // Screen switching (src/shell/Genel.Ekran.cpp).
+  // Screen switching and the card gallery (src/shell/Genel.Ekran.cpp, Genel.Galeri.cpp).
   void PlayButon();
   void MenuButon();
+  void AyarlarButon();
+  void KapatButon();
+  void KartCevirButon(bool sagButonMu);
+  Routine KartCevir(bool sagMi);
+  void KartPopupButon(int iKartFark);
+  // (gallery: further members go here)
+
+  // Popups, warnings, toggles and sound (src/shell/Genel.Popup.cpp, Genel.Ses.cpp).
+  void IkazBalonGoster(const std::string& sYazi);
+  // (popups: further members go here)
+
+  // The market's own closing, called by PopupKapat (src/shell/Genel.Market.cpp).
+  void MarketiKapat();
+  // (market: further members go here)
 
   // Components found at start.
   ReklamKod* reklamKod = nullptr;

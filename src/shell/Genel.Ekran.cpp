@@ -33,3 +33,16 @@ void Genel::MenuButon() {
 }
 
 }  // namespace zelvuna
+
+namespace zelvuna {
+
+void Genel::AyarlarButon() {}
+void Genel::KapatButon() {}
+void Genel::KartCevirButon(bool sagButonMu) { (void)sagButonMu; }
+Routine Genel::KartCevir(bool sagMi) {
+  (void)sagMi;
+  co_return;
+}
+void Genel::KartPopupButon(int iKartFark) { (void)iKartFark; }
+
+}  // namespace zelvuna

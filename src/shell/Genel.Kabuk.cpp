@@ -103,3 +103,9 @@ Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
 }
 
 }  // namespace zelvuna
+
+namespace zelvuna {
+
+void Genel::IkazBalonGoster(const std::string& sYazi) { (void)sYazi; }
+
+}  // namespace zelvuna

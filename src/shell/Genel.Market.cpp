@@ -50,3 +50,9 @@ void Genel::ReklamButon(bool balonMu) {
 }
 
 }  // namespace zelvuna
+
+namespace zelvuna {
+
+void Genel::MarketiKapat() {}
+
+}  // namespace zelvuna
