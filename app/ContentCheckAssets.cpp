@@ -9,6 +9,7 @@
 
 #include "platform/desktop/AssetProbe.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
+#include "shell/SesKaynaklari.hpp"
 
 namespace zelvuna {
 namespace {
@@ -26,15 +27,10 @@ constexpr double kMaxEffectSeconds = 3.0;
 constexpr double kMinMusicSeconds = 60.0;
 constexpr size_t kMaxTableBytes = 64u << 10;
 
-// The audio sources in source order; source 0 is the music, 10 also answers to "Extra Harf".
-constexpr std::array<std::string_view, 33> kSoundNames = {
-    "Fon",      "Kırılma",     "Extra",       "Havaifişek0", "Vaav",        "Alkış",   "Düğme",
-    "Geçersiz", "Puff",        "Jeton",       "Jeton Kazan", "Pırtlama",    "Harf Aç", "İpucu",
-    "Seç0",     "Seç1",        "Seç2",        "Seç3",        "Seç4",        "Seç5",    "Seç6",
-    "Seç7",     "Havaifişek1", "Havaifişek2", "Havaifişek3", "Havaifişek4", "Roket",   "Rüzgar",
-    "Kart Aç",  "Çekiç",       "Çokiyi0",     "Çokiyi1",     "Çokiyi2"};
-constexpr int kSharedSource = 10;
-constexpr std::string_view kSharedName = "Extra Harf";
+// The audio sources in source order (the game's own table); source 10 also answers to "Extra Harf".
+constexpr const auto& kSoundNames = kSesKaynaklari;
+constexpr int kSharedSource = kSesTakmaAdlari[0].kaynak;
+constexpr std::string_view kSharedName = kSesTakmaAdlari[0].ad;
 
 class AssetChecker {
  public:

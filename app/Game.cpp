@@ -14,6 +14,10 @@
 #include "services/ReklamKod.hpp"
 #include "services/RekorServis.hpp"
 #include "shell/HareketKod.hpp"
+#include "shell/HavaiFisekKod.hpp"
+#include "shell/MaskKod.hpp"
+#include "shell/OdulPanel.hpp"
+#include "shell/TemaEditorKod.hpp"
 
 namespace zelvuna {
 
@@ -54,6 +58,7 @@ bool Game::Boot() {
 void Game::Shutdown() {
   if (!genel_) return;
   if (genel_->oyunKod) genel_->oyunKod->UcanlariIndir();
+  genel_->BekleyenOduluOde();
   genel_->JetonlariIndir();
   genel_->VeriYaz();
 }
@@ -92,6 +97,9 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
       {"BulutKod", [](Node& n) { n.AddBehaviour<BulutKod>(); }},
       {"Paylas", [](Node& n) { n.AddBehaviour<Paylas>(); }},
       {"RekorServis", [](Node& n) { n.AddBehaviour<RekorServis>(); }},
+      {"OdulPanel", [](Node& n) { n.AddBehaviour<OdulPanel>(); }},
+      {"HavaiFisekKod", [](Node& n) { n.AddBehaviour<HavaiFisekKod>(); }},
+      {"MaskKod", [](Node& n) { n.AddBehaviour<MaskKod>(); }},
   };
   if (component == "UcanHarfKod") {
     bool damla = game.contains("damlayaMi") && game["damlayaMi"].is_boolean() && game["damlayaMi"].get<bool>();
@@ -101,6 +109,8 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
         game.contains("sHareket") && game["sHareket"].is_string() ? game["sHareket"].get<std::string>() : "";
     float hiz = game.contains("fHiz") && game["fHiz"].is_number() ? game["fHiz"].get<float>() : 1.0f;
     node.AddBehaviour<HareketKod>(hareket, hiz);
+  } else if (component == "TemaEditorKod") {
+    node.AddBehaviour<TemaEditorKod>(TemaAyarlari::Oku(game));
   } else if (component == "Genel") {
     genel_ = &node.AddBehaviour<Genel>(*services_, ReadGenelValues(game));
   } else if (auto it = plain.find(component); it != plain.end()) {
@@ -128,6 +138,7 @@ void Game::BindButtons(Node& node) {
       {"HileButon", [](Genel& g, int arg) { g.HileButon(arg != 0); }},
       {"PopupButon", [](Genel& g, int) { g.PopupButon(); }},
       {"PopupKapat", [](Genel& g, int) { g.PopupKapat(true); }},
+      {"PopupZeminTiklama", [](Genel& g, int) { g.PopupZeminTiklama(); }},
       {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
       {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
       {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
@@ -143,8 +154,10 @@ void Game::BindButtons(Node& node) {
       {"KapatButon", [](Genel& g, int) { g.KapatButon(); }},
       {"KartCevirButon", [](Genel& g, int arg) { g.KartCevirButon(arg != 0); }},
       {"KartPopupButon", [](Genel& g, int arg) { g.KartPopupButon(arg); }},
+      {"KartPopupKapat", [](Genel& g, int) { g.KartPopupKapat(); }},
       {"MarketButon", [](Genel& g, int arg) { g.MarketButon(arg != 0); }},
       {"ReklamButon", [](Genel& g, int arg) { g.ReklamButon(arg != 0); }},
+      {"MarketPaketButon", [](Genel& g, int arg) { g.MarketPaketButon(arg); }},
       {"MesajVarButon", [](Genel& g, int arg) { g.MesajVarButon(arg != 0); }},
       {"MesajLinkButon", [](Genel& g, int) { g.MesajLinkButon(); }},
       {"DestekYorumButon", [](Genel& g, int arg) { g.DestekYorumButon(arg != 0); }},

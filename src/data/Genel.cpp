@@ -89,6 +89,7 @@ void Genel::SahneBagla() {
     imToggle[i] = Bul("panelGenel/panelAyarlar/imToggle" + std::to_string(i));
   JetonHavuzuKur();
   MesajPaneliBagla();
+  GaleriBagla();
 }
 
 // ---- Creation sequence ----

@@ -76,7 +76,6 @@ class Genel : public Behaviour {
   void PopupKapat(bool sesliMi);
   void SesCal(const std::string& sesID);
   void ToggleButon(int iHangisi);
-  void MenuKartlariGuncelle();
   Routine MesajAl();
   Routine EfektBuyutKucult(Node* tfNesne, int iCesit);
 
@@ -94,12 +93,22 @@ class Genel : public Behaviour {
   // Lands every coin in flight at once (the app is closing: their values must be saved).
   void JetonlariIndir();
   // A blocking overlay is shown: the popups, market, settings, language picker, support request,
-  // card popup and advert bubble, and the puzzle screen's extra-word list, chest and card panels.
+  // card popup, message panel, warning and advert bubbles, and the puzzle screen's extra-word list,
+  // chest and card panels.
   bool PopupDurumu() const;
   Node* psSandik = nullptr;  // burst at the chest icon: chest coins land on it
+  // What a shower of `jetonAdet` coins worth `toplamDeger` gives each coin: the first n − 1 carry
+  // the same share, the last the rest, so the shares add up to exactly the total.
+  struct JetonPaylari {
+    int adet = 1;
+    int pay = 0;
+    int son = 0;
+  };
+  static JetonPaylari JetonPaylastir(int jetonAdet, int toplamDeger, int havuz);
   // (coins: further members go here)
 
   // Screen switching and the card gallery (src/shell/Genel.Ekran.cpp, Genel.Galeri.cpp).
+  void MenuKartlariGuncelle();
   void PlayButon();
   void MenuButon();
   void AyarlarButon();
@@ -107,14 +116,60 @@ class Genel : public Behaviour {
   void KartCevirButon(bool sagButonMu);
   Routine KartCevir(bool sagMi);
   void KartPopupButon(int iKartFark);
+  // The card popup's backdrop and close button.
+  void KartPopupKapat();
+  // The gallery's nodes, found with the rest of the scene.
+  void GaleriBagla();
+  // A carousel step is animating: the centre frame is away from its place.
+  bool KartCeviriyorMu() const;
+  std::string KartResmi(int b) const;  // the picture of card b
+  void KartPopupDoldur(int b);         // card b's number, picture and fact into the card popup
+  // The puzzle screen lists the card pictures when it starts, after the controller's first gallery
+  // draw: that draw is made again on the next frame.
+  Routine GaleriyiYenidenCiz();
+  bool galeriYenidenCizilecekMi = false;
+  std::array<Node*, 14> imMenuKartlar{};  // frames of slots 0-6, then the picture in each
+  Node* txKartMenu = nullptr;
+  Node* txSonrakiKartMenu = nullptr;
+  Node* imKartPopupFoto = nullptr;
+  Node* txKartPopupAciklama = nullptr;
+  Node* txKartPopupGorunen = nullptr;
+  Node* txAcikKartSayi = nullptr;
+  Node* txKapaliKartSayi = nullptr;
+  Node* rtAcikKartIbre = nullptr;
+  Node* rtKapaliKartIbre = nullptr;
   // (gallery: further members go here)
 
-  // Popups, warnings, toggles and sound (src/shell/Genel.Popup.cpp, Genel.Ses.cpp).
+  // Popups, warnings, toggles and sound (src/shell/Genel.Popup.cpp, Genel.Ses.cpp, Genel.Nabiz.cpp).
   void IkazBalonGoster(const std::string& sYazi);
+  void PopupZeminTiklama();
+  // A claim popup still on screen is paid now: nothing may close or overwrite it unpaid.
+  void BekleyenOduluOde();
+  bool popupOdulBekliyor = false;  // the popup shown is a claim whose reward is not paid yet
+  // The pulses running on one object share the scale it rests at.
+  struct NabizDurumu {
+    Node* nesne = nullptr;
+    Vec3 dinlenme;
+    int sayi = 0;
+  };
+  std::vector<NabizDurumu> nabizlar;
+  void DuzPopupButon();
+  void OdulPopupButon();
+  void JetonParlat();  // the sparkle at the coin counter
+  void ToggleSimgeleri();
+  // Interface text i, or "" when the list is shorter.
+  const std::string& Yaz(size_t i) const;
   // (popups: further members go here)
 
   // The market's own closing, called by PopupKapat (src/shell/Genel.Market.cpp).
   void MarketiKapat();
+  // A buy button of the market: pack `iPaket` of kMarketPaketleri (src/services/ParaIAP.hpp).
+  void MarketPaketButon(int iPaket);
+  // The market's references beyond the controller's own, found when it first opens.
+  void MarketBagla();
+  Node* goOrtakButonlar = nullptr;  // where btnMarket lives while the market is closed
+  size_t iMarketBtnSira = 0;        // btnMarket's place among the shared buttons
+  bool marketBagliMi = false;
   // (market: further members go here)
 
   // Components found at start.

@@ -272,7 +272,6 @@ Routine Oyun::KelimeBulunduEfekt() {
 
 Routine Oyun::KartGosterEfekt() {
   kartAciliyorMu_ = true;
-  genelKod->popupVarMi = true;
   Node* resim = panelKartGoster[1];
   Node* zemin = panelKartGoster[0];
   int c = genelKod->VeriGet("kart");
@@ -292,6 +291,7 @@ Routine Oyun::KartGosterEfekt() {
 
   panelKartGoster[3]->SetActive(false);
   zemin->SetActive(true);
+  genelKod->popupVarMi = genelKod->PopupDurumu();
   if (genelKod->psHavaiFisek->particles) genelKod->psHavaiFisek->particles->Play();
   genelKod->SesCal("Alkış");
   for (int i = 0; i < 40; ++i) {
@@ -323,7 +323,7 @@ void Oyun::KartOdulToplaButon(bool videoIzlediMi) {
   if (!KartPaneliAcikMi() || kartAciliyorMu_) return;
   genelKod->SesCal("Düğme");
   panelKartGoster[0]->SetActive(false);
-  genelKod->popupVarMi = false;
+  genelKod->popupVarMi = genelKod->PopupDurumu();
   genelKod->veri.fotoPerde = 0;
   KartYukleBaslat();
   genelKod->JetonOlustur(kKartOdulJetonSay, videoIzlediMi ? kKartOduluVideo : kKartOdulu, false, {0, 0, 0});

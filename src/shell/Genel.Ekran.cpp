@@ -1,4 +1,4 @@
-// Switching between the menu and the game screen.
+// Switching between the menu and the game screen, the settings panel and quitting.
 
 #include "data/Genel.hpp"
 
@@ -15,6 +15,8 @@ constexpr float kMenuMarketOlcek = 0.7f;
 void Genel::PlayButon() {
   panelMenu->SetActive(false);
   panelOyun->SetActive(true);
+  // The puzzle screen puts its question panel off screen, redraws its counters and starts loading
+  // the card and asking the question (unless a solve still running asks it itself).
   if (oyunKod) oyunKod->OyunEkraninaGir();
   SesCal("Düğme");
 }
@@ -28,21 +30,28 @@ void Genel::MenuButon() {
   iMenuGorunenKartNo = VeriGet("kart");
   MenuKartlariGuncelle();
   if (oyunKod) oyunKod->UIGuncelle();
+  // Coins still flying to the game screen's counter are paid before the record is written.
+  JetonlariIndir();
   VeriYaz();
   if (reklamKod) reklamKod->GecisReklamGoster();
 }
 
-}  // namespace zelvuna
-
-namespace zelvuna {
-
-void Genel::AyarlarButon() {}
-void Genel::KapatButon() {}
-void Genel::KartCevirButon(bool sagButonMu) { (void)sagButonMu; }
-Routine Genel::KartCevir(bool sagMi) {
-  (void)sagMi;
-  co_return;
+void Genel::AyarlarButon() {
+  bool acilsinMi = !panelAyarlar->ActiveSelf();
+  SesCal("Düğme");
+  panelAyarlar->SetActive(acilsinMi);
+  popupVarMi = PopupDurumu();
 }
-void Genel::KartPopupButon(int iKartFark) { (void)iKartFark; }
+
+void Genel::KapatButon() {
+  svc_.log.Info("KAPAT BUTON");
+  SesCal("Düğme");
+  // Nothing in flight is lost: sparks and coins land, then the record and preferences are written
+  // before the platform ends the process.
+  if (oyunKod) oyunKod->UcanlariIndir();
+  JetonlariIndir();
+  VeriYaz();
+  svc_.device.Quit();
+}
 
 }  // namespace zelvuna

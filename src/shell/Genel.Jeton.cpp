@@ -19,6 +19,7 @@ constexpr const char* kJetonKatmani = "panelGenel/goUcanJetonlar";
 constexpr const char* kJetonAdi = "ucanJeton";
 constexpr float kYayilma = 1.5f;      // world units around the shower's point
 constexpr float kSiraBekleme = 0.1f;  // seconds between a shower's coins
+constexpr size_t kEnAzJeton = 20;     // the largest shower
 }  // namespace
 
 void Genel::JetonHavuzuKur() {
@@ -41,7 +42,9 @@ void Genel::JetonHavuzuKur() {
     ucanJetonlar.push_back(jeton);
     ucanJetonKodlar.push_back(&kod);
   }
-  if (ucanJetonKodlar.empty()) svc_.log.Error("scene: no flying coins");
+  if (ucanJetonKodlar.size() < kEnAzJeton)
+    svc_.log.Error("scene: " + std::to_string(ucanJetonKodlar.size()) + " flying coins, fewer than " +
+                   std::to_string(kEnAzJeton));
 }
 
 UcanJeton* Genel::JetonAl(bool sondanMi) {
@@ -72,7 +75,20 @@ void Genel::JetonlariIndir() {
   for (UcanJeton* j : ucanJetonKodlar) j->Indir();
 }
 
+Genel::JetonPaylari Genel::JetonPaylastir(int jetonAdet, int toplamDeger, int havuz) {
+  JetonPaylari p;
+  // At least one coin carries the total, and no shower needs more coins than the pool has.
+  p.adet = std::clamp(jetonAdet, 1, std::max(havuz, 1));
+  p.pay = p.adet > 1 ? toplamDeger / (p.adet - 1) : toplamDeger;
+  p.son = toplamDeger - p.pay * (p.adet - 1);
+  return p;
+}
+
 void Genel::JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3 vPosition) {
+  if (toplamDeger < 0) {
+    svc_.log.Error("JetonOlustur: negative total " + std::to_string(toplamDeger) + " refused");
+    return;
+  }
   if (ucanJetonKodlar.empty()) {
     // No coins to fly: the value still arrives.
     if (!sandikaGitMi) VeriSet("jeton", toplamDeger, true);
@@ -82,17 +98,14 @@ void Genel::JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3
   }
   goJetonPerde->SetActive(!sandikaGitMi);
   SesCal("Jeton Kazan");
-  // At least one coin carries the total, and no shower needs more coins than the pool has.
-  int n = std::clamp(jetonAdet, 1, static_cast<int>(ucanJetonKodlar.size()));
-  int s = n > 1 ? toplamDeger / (n - 1) : toplamDeger;
-  int r = toplamDeger - s * (n - 1);
-  for (int i = 0; i < n; ++i) {
+  JetonPaylari p = JetonPaylastir(jetonAdet, toplamDeger, static_cast<int>(ucanJetonKodlar.size()));
+  for (int i = 0; i < p.adet; ++i) {
     UcanJeton* jeton = JetonAl(false);
     float a = svc_.random.Range(-kYayilma, kYayilma);
     float b = svc_.random.Range(-kYayilma, kYayilma);
     jeton->node().SetWorldPosition(vPosition + Vec3{a * kCanvasPerWorld, b * kCanvasPerWorld, 0});
     jeton->sandikaMi = sandikaGitMi;
-    jeton->iDeger = i < n - 1 ? s : r;
+    jeton->iDeger = i < p.adet - 1 ? p.pay : p.son;
     jeton->ffBekle = kSiraBekleme * static_cast<float>(i);
     jeton->UcanJetonGuncelle();
     jeton->node().SetActive(true);

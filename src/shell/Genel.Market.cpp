@@ -1,9 +1,14 @@
-// The market window with its coin warning, and the entry to the 50-coin rewarded advert.
+// The market window with its coin warning, its buy buttons and the entry to the 50-coin rewarded
+// advert. While the market is open the coin counter button sits on the market window, over its dimmed
+// background, so that the player sees the coins arrive; it goes back to the shared buttons on closing.
 
 #include "data/Genel.hpp"
 
+#include <string>
+
 #include "platform/engine/Engine.hpp"
 #include "puzzle/Oyun.hpp"
+#include "services/ParaIAP.hpp"
 #include "services/ReklamKod.hpp"
 
 namespace zelvuna {
@@ -14,20 +19,57 @@ constexpr float kMarketGenislik = 1340;
 constexpr float kMarketYuksekReklamli = 1870;
 constexpr float kMarketYuksek = 1620;
 constexpr size_t kBaglantiYokYazi = 16;
+constexpr const char* kOrtakButonlar = "panelGenel/goOrtakButonlar";
+// The price label of pack i: rtMarketPopup/goPaket{i}/imFiyat/txFiyat.
+std::string FiyatYolu(size_t i) { return "goPaket" + std::to_string(i) + "/imFiyat/txFiyat"; }
 }  // namespace
+
+void Genel::MarketBagla() {
+  if (marketBagliMi) return;
+  marketBagliMi = true;
+  goOrtakButonlar = Bul(kOrtakButonlar);
+  if (!paraIAP) return;
+  for (size_t i = 0; i < paraIAP->txFiyat.size(); ++i) {
+    paraIAP->txFiyat[i] = rtMarketPopup->Find(FiyatYolu(i));
+    if (!paraIAP->txFiyat[i]) svc_.log.Error("scene: missing market label " + FiyatYolu(i));
+  }
+}
 
 void Genel::MarketButon(bool jetonIkazMi) {
   if (panelMarket->ActiveSelf()) return;
+  MarketBagla();
   bool az = VeriGet("jeton") < kAzJeton || jetonIkazMi;
   if (az) SesCal("Geçersiz");
   PopupKapat(false);
-  popupVarMi = true;
   goJetonIkaz->SetActive(az);
   bool reklamBtn = az || (oyunKod && oyunKod->goReklamButon->ActiveInHierarchy());
   goMarketReklamBtn->SetActive(reklamBtn);
   rtMarketPopup->size = {kMarketGenislik, reklamBtn ? kMarketYuksekReklamli : kMarketYuksek};
+  if (btnMarket->Parent() == goOrtakButonlar) iMarketBtnSira = btnMarket->SiblingIndex();
+  btnMarket->SetParent(panelMarket);
+  if (paraIAP) paraIAP->IAPGuncelle(veri.dilNo);
   SesCal("Düğme");
   panelMarket->SetActive(true);
+  popupVarMi = PopupDurumu();
+}
+
+void Genel::MarketiKapat() {
+  bool ikazliMi = panelMarket->ActiveSelf() && goJetonIkaz->ActiveSelf();
+  panelMarket->SetActive(false);
+  goJetonIkaz->SetActive(false);
+  if (goOrtakButonlar && btnMarket->Parent() != goOrtakButonlar) btnMarket->SetParent(goOrtakButonlar, iMarketBtnSira);
+  popupVarMi = PopupDurumu();
+  // Short of coins and leaving the market: the advert that pays coins is offered instead.
+  if (ikazliMi) ReklamButon(true);
+}
+
+void Genel::MarketPaketButon(int iPaket) {
+  if (iPaket < 0 || static_cast<size_t>(iPaket) >= kMarketPaketleri.size()) {
+    svc_.log.Error("MarketPaketButon: no pack " + std::to_string(iPaket));
+    return;
+  }
+  if (paraIAP) paraIAP->SatinAl(kMarketPaketleri[static_cast<size_t>(iPaket)].urun);
+  SesCal("Düğme");
 }
 
 void Genel::ReklamButon(bool balonMu) {
@@ -35,9 +77,7 @@ void Genel::ReklamButon(bool balonMu) {
   PopupKapat(true);
   if (!svc_.device.InternetReachable()) {
     svc_.log.Info("ReklamButon: no connection");
-    if (Node* yazi = goIkazBalon->FindDeep("txIkaz"); yazi && yazi->text && sYaz.size() > kBaglantiYokYazi)
-      yazi->text->text = sYaz[kBaglantiYokYazi];
-    goIkazBalon->SetActive(true);
+    if (kBaglantiYokYazi < sYaz.size()) IkazBalonGoster(sYaz[kBaglantiYokYazi]);
     return;
   }
   SesCal("Düğme");
@@ -45,14 +85,8 @@ void Genel::ReklamButon(bool balonMu) {
     if (reklamKod) reklamKod->OdulluReklamGoster(0);
   } else {
     goReklamBalon->SetActive(true);
-    popupVarMi = true;
+    popupVarMi = PopupDurumu();
   }
 }
-
-}  // namespace zelvuna
-
-namespace zelvuna {
-
-void Genel::MarketiKapat() {}
 
 }  // namespace zelvuna

@@ -142,12 +142,14 @@ bool Genel::MesajAlindi(const std::string& sMsj) {
 
 void Genel::MesajVarButon(bool kapatMi) {
   panelMesajVar->SetActive(!kapatMi);
+  popupVarMi = PopupDurumu();
   SesCal("Düğme");
   if (kapatMi) return;
   std::optional<int> no = sMesaj.size() >= kMesajAlanSayisi ? MesajSayisi(sMesaj[1]) : std::nullopt;
   std::optional<int> bugun = MesajSayisi(FormatDateTime(svc_.device.Now(), "yyMMdd"));
   if (!no || !bugun) {
     panelMesajVar->SetActive(false);
+    popupVarMi = PopupDurumu();
     svc_.log.Error("Mesaj Okuma Hatası");
     return;
   }

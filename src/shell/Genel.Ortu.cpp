@@ -13,8 +13,8 @@ bool Gorunur(const Node* n) { return n && n->ActiveSelf(); }
 }  // namespace
 
 bool Genel::PopupDurumu() const {
-  for (const Node* n :
-       {panelPopup[0], panelMarket, panelAyarlar, panelDilSec, panelDestekYorum, panelKartPopup, goReklamBalon})
+  for (const Node* n : {panelPopup[0], panelMarket, panelAyarlar, panelDilSec, panelDestekYorum, panelKartPopup,
+                        panelMesajVar, goIkazBalon, goReklamBalon})
     if (Gorunur(n)) return true;
   if (!oyunKod) return false;
   return Gorunur(oyunKod->panelExtraKelimeListesi) || Gorunur(oyunKod->panelSandikAc[0]) ||

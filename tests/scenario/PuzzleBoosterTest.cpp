@@ -278,6 +278,7 @@ TEST_F(Boosters, EachPaidBoosterBuysWithItsPriceAndOneCoinLessOpensTheMarket) {
     EXPECT_EQ(O().iRoketHakki, 3) << r.booster;
     EXPECT_EQ(G().veri.acikHarfSay, 0) << r.booster;
     G().PopupKapat(false);
+    G().PopupKapat(false);  // and the advert offer that leaving the market short of coins brings
     // Exactly the price: bought, nothing left.
     Coins(r.cost);
     (O().*r.press)();

@@ -40,6 +40,41 @@ void Node::RemoveChild(Node* child) {
   dying.reset();
 }
 
+bool Node::SetParent(Node* newParent, size_t index) {
+  if (!parent_ || !newParent || newParent->scene_ != scene_) return false;
+  for (const Node* n = newParent; n; n = n->parent_)
+    if (n == this) return false;
+  bool wasActive = ActiveInHierarchy();
+  Vec3 world = WorldPosition();
+  Vec3 worldScale = WorldScale();
+  float worldTurn = WorldRotationZ();
+
+  auto& from = parent_->children_;
+  auto it = std::find_if(from.begin(), from.end(), [&](const auto& c) { return c.get() == this; });
+  std::unique_ptr<Node> self = std::move(*it);
+  from.erase(it);
+  auto& to = newParent->children_;
+  to.insert(to.begin() + static_cast<std::ptrdiff_t>(std::min(index, to.size())), std::move(self));
+  parent_ = newParent;
+
+  Vec3 ps = parent_->WorldScale();
+  auto keep = [](float w, float p) { return p != 0 ? w / p : w; };
+  localScale = {keep(worldScale.x, ps.x), keep(worldScale.y, ps.y), keep(worldScale.z, ps.z)};
+  localRotation.z = worldTurn - parent_->WorldRotationZ();
+  if (!stretch) SetWorldPosition(world);
+
+  bool nowActive = ActiveInHierarchy();
+  if (active_ && wasActive != nowActive) ActivationChanged(nowActive);
+  return true;
+}
+
+size_t Node::SiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& c = parent_->children_;
+  auto it = std::find_if(c.begin(), c.end(), [&](const auto& n) { return n.get() == this; });
+  return static_cast<size_t>(it - c.begin());
+}
+
 Node* Node::Find(std::string_view path) const {
   const Node* cur = this;
   while (!path.empty()) {

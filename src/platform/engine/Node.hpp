@@ -55,6 +55,13 @@ class Node {
   Node& AddChild(std::string childName);
   // Takes a node out of this one's children and destroys it (with its behaviours).
   void RemoveChild(Node* child);
+  // Moves this node, with its children and behaviours, under another parent at child position
+  // `index` (the end when past it). Its world position, scale and turn stay where they were; it
+  // draws in its new place in the tree. Refused (false) for the root, a node of another scene, or a
+  // parent inside this node's own subtree.
+  bool SetParent(Node* newParent, size_t index = static_cast<size_t>(-1));
+  // Position among the parent's children (0 for the root).
+  size_t SiblingIndex() const;
   // A descendant by relative path "a/b/c"; nullptr when there is none.
   Node* Find(std::string_view path) const;
   // The first descendant (depth first) with this name.

@@ -15,7 +15,8 @@ This file is written by \`tools/cardart/render.js\`; edit the generator, not thi
 ## OpenMoji
 
 The artwork in the card pictures (\`assets/cards/kart000.png\` … \`kart311.png\`) and in the locked
-card back (\`assets/sprites/kart_kapali.png\`) is taken from **OpenMoji ${version}** (npm package
+card back (\`assets/sprites/kart_kapali.png\`, also inside the menu's card plate \`assets/sprites/kart_menu.png\`,
+which \`tools/sprites/build\` composes from it) is taken from **OpenMoji ${version}** (npm package
 \`openmoji@${version}\`, pinned in \`tools/cardart/package-lock.json\`).
 
 > All emojis designed by OpenMoji – the open-source emoji and icon project (https://openmoji.org/).
