@@ -2,8 +2,9 @@
 """Plays a new player's first questions through a scripted session and saves the screenshots of
 docs/screens: question 0, a drag in progress, sparks in flight, the card opening and a half-broken
 curtain; then the tutorial hand, the first booster intro and a hammer strike; then, for a player far
-into the game with the chest nearly full, the praise bars of a long extra word and the chest opening.
-In Turkish and English.
+into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
+the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
+without its coin warning. In Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -157,6 +158,72 @@ def later(zelvuna, lang, out, data):
     return s.end()
 
 
+def with_record(zelvuna, data, change):
+    """Rewrites the save file of `data` through the program's own save tool."""
+    path = os.path.join(data, "zlvveri.json")
+    rec = json.loads(subprocess.run([zelvuna, "save", "dump", path], capture_output=True, text=True,
+                                    check=True).stdout)
+    change(rec)
+    subprocess.run([zelvuna, "save", "write", path], input=json.dumps(rec), text=True, check=True)
+
+
+def new_player(zelvuna, lang):
+    """A data folder on which the language has been chosen."""
+    data = tempfile.mkdtemp(prefix="zlv-screens-")
+    s = Session(zelvuna, data)
+    s.step("wait 1")
+    s.step("click " + ("btnTurkce" if lang == "tr" else "btnEnglish"))
+    return s.end(), data
+
+
+def close_reminder(s):
+    popup = "panelGenel/panelPopup/goIcerik/btnKapat"
+    if s.node(popup)["active"]:  # the start-up reminder to back up the progress
+        s.step("click " + popup)
+        s.step("wait 0.3")
+
+
+def menus(zelvuna, lang, out):
+    """The gallery at 0, 5 and 311 opened cards and the popup of card 4; the settings; the market."""
+    status = 0
+    for cards in (0, 5, 311):
+        code, data = new_player(zelvuna, lang)
+        status |= code
+
+        def set_cards(rec, cards=cards):
+            rec["kart"] = rec["aktifKart"] = encoded(cards)
+            if cards == 311:
+                rec["jeton"] = encoded(40)
+        with_record(zelvuna, data, set_cards)
+        s = Session(zelvuna, data)
+        shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
+        s.step("wait 1")
+        close_reminder(s)
+        shot(f"menu-{cards}-cards")
+        if cards == 5:
+            s.step("click @KartCevirButon:0")  # one step back: card 4 in the centre
+            s.step("wait 0.3")
+            s.step("click @KartPopupButon:0")
+            s.step("wait 0.3")
+            shot("card-popup")
+            s.step("click @KartPopupKapat")
+            s.step("wait 0.3")
+            s.step("click @AyarlarButon")
+            s.step("wait 0.5")
+            shot("settings")
+            s.step("click @AyarlarButon")
+            s.step("wait 0.3")
+            s.step("click panelGenel/goOrtakButonlar/btnMarket")
+            s.step("wait 0.5")
+            shot("market")
+        if cards == 311:  # a player with 40 coins: the market warns and offers the advert
+            s.step("click panelGenel/goOrtakButonlar/btnMarket")
+            s.step("wait 0.5")
+            shot("market-coin-warning")
+        status |= s.end()
+    return status
+
+
 def main():
     zelvuna = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "docs", "screens")
@@ -166,6 +233,7 @@ def main():
         status |= session(zelvuna, lang, out)
         code, data = aids(zelvuna, lang, out)
         status |= code | later(zelvuna, lang, out, data)
+        status |= menus(zelvuna, lang, out)
     # Kept at half size (ImageMagick), which is plenty to judge a screen by.
     for name in sorted(os.listdir(out)):
         if name.endswith(".png"):

@@ -12,6 +12,7 @@
 #include "HeadlessGame.hpp"
 #include "PlayCommand.hpp"
 #include "SaveTool.hpp"
+#include "ScriptRun.hpp"
 #include "platform/headless/MemoryFileSystem.hpp"
 #include "storage/TempDir.hpp"
 
@@ -21,32 +22,9 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-  std::vector<json> lines;  // the JSON lines of the output, in order
-};
-
-Outcome Play(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Outcome r;
-  r.status = RunPlay(args, in, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.starts_with("{")) r.lines.push_back(json::parse(line));
-  return r;
-}
-
-// A scripted session on `dir`, seeded so that it repeats.
-Outcome Session(const std::string& dir, const std::string& script, std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--headless", "--data-dir", dir, "--seed", "1"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.insert(args.end(), {"--script", "-"});
-  return Play(args, script);
-}
+using test::Outcome;
+using test::Play;
+using test::Session;
 
 class ScriptTest : public ::testing::Test {
  protected:

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "HeadlessGame.hpp"
-#include "PlayCommand.hpp"
+#include "ScriptRun.hpp"
 #include "puzzle/Harfler.hpp"
 #include "storage/TempDir.hpp"
 
@@ -60,17 +59,9 @@ class TutorialLadder : public ::testing::Test {
   }
 
   std::vector<json> Session(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    int status =
-        RunPlay({"--headless", "--data-dir", data.Path(), "--seed", "1", "--assets", root.string(), "--script", "-"},
-                in, out, err);
-    EXPECT_EQ(status, 0) << err.str();
-    std::vector<json> lines;
-    std::istringstream text(out.str());
-    for (std::string line; std::getline(text, line);)
-      if (line.starts_with("{")) lines.push_back(json::parse(line));
-    return lines;
+    test::Outcome r = test::Session(data.Path(), script, {"--assets", root.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.lines;
   }
 
   TempDir tree, data;
