@@ -1,6 +1,7 @@
 #pragma once
 // Runs `zelvuna play` in-process, as the program's entry point does, and collects what it prints.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -36,5 +37,14 @@ inline Outcome Session(const std::string& dir, const std::string& script, const 
   args.insert(args.end(), {"--script", "-"});
   return Play(args, script);
 }
+
+// Reading a `dump` line: a panel among the shown ones, a clip among the sounds since the last dump,
+// and the coin counter.
+inline bool Contains(const nlohmann::json& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+inline bool Shown(const nlohmann::json& dump, const std::string& panel) { return Contains(dump["active"], panel); }
+inline bool Heard(const nlohmann::json& dump, const std::string& clip) { return Contains(dump["sounds"], clip); }
+inline int Coins(const nlohmann::json& dump) { return dump["counters"]["jeton"].get<int>(); }
 
 }  // namespace zelvuna::test

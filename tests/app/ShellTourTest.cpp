@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "ScriptRun.hpp"
@@ -15,17 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-bool Shown(const json& dump, const std::string& panel) {
-  const json& a = dump["active"];
-  return std::find(a.begin(), a.end(), panel) != a.end();
-}
-
-bool Heard(const json& dump, const std::string& clip) {
-  const json& s = dump["sounds"];
-  return std::find(s.begin(), s.end(), clip) != s.end();
-}
-
-int Coins(const json& dump) { return dump["counters"]["jeton"].get<int>(); }
+using test::Coins;
+using test::Heard;
+using test::Shown;
 
 TEST(ShellTour, ANewPlayerGoesThroughTheMenuTheSettingsAndTheMarket) {
   std::string script = R"(

@@ -68,13 +68,8 @@ class TutorialLadder : public ::testing::Test {
   fs::path root;
 };
 
-bool Shown(const json& dump, const std::string& panel) {
-  for (const json& p : dump["active"])
-    if (p == panel) return true;
-  return false;
-}
-
-int Coins(const json& dump) { return dump["counters"]["jeton"].get<int>(); }
+using test::Coins;
+using test::Shown;
 int Chest(const json& dump) { return dump["counters"]["sandık"].get<int>(); }
 
 TEST_F(TutorialLadder, ANewPlayersFirstSixQuestions) {
