@@ -4,7 +4,8 @@ docs/screens: question 0, a drag in progress, sparks in flight, the card opening
 curtain; then the tutorial hand, the first booster intro and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
 the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
-without its coin warning. In Turkish and English.
+without its coin warning; and a claim popup (drawn by zelvuna_stills, built beside the program). In
+Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -234,6 +235,10 @@ def main():
         code, data = aids(zelvuna, lang, out)
         status |= code | later(zelvuna, lang, out, data)
         status |= menus(zelvuna, lang, out)
+        # The claim popup comes only with paid adverts and purchases: drawn by a helper program.
+        stills = os.path.join(os.path.dirname(os.path.abspath(zelvuna)), "zelvuna_stills")
+        if os.path.exists(stills):
+            status |= subprocess.run([stills, lang, os.path.join(out, f"{lang}-claim-popup.png")]).returncode
     # Kept at half size (ImageMagick), which is plenty to judge a screen by.
     for name in sorted(os.listdir(out)):
         if name.endswith(".png"):
