@@ -1,0 +1,207 @@
+#include "Accounts.hpp"
+
+#include <algorithm>
+
+#include "Secrets.hpp"
+#include "ServerLog.hpp"
+#include "StatBounds.hpp"
+
+namespace zelvuna::server {
+
+namespace {
+
+// The client looks for these words in the messages.
+constexpr const char* kInvalidEmail = "Invalid input: email address";
+constexpr const char* kInvalidPassword = "Invalid input: password";
+constexpr const char* kWrongCredentials = "Invalid input: wrong email or password";
+constexpr const char* kEmailTaken = "Email address not available";
+constexpr const char* kUserNotFound = "User not found";
+constexpr const char* kLocked = "Too many failed sign-ins; try again later";
+constexpr const char* kNotSignedIn = "Not signed in";
+constexpr const char* kStorageFailed = "Server error";
+
+constexpr size_t kMaxEmailBytes = 254;
+constexpr size_t kMinPasswordBytes = 6;
+constexpr size_t kMaxPasswordBytes = 128;
+constexpr size_t kMaxDisplayNameBytes = 64;
+
+Outcome Fail(int status, std::string message) { return Outcome{status, std::move(message)}; }
+Outcome StorageFailure() { return Fail(500, kStorageFailed); }
+
+bool Printable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
+std::string AccountKey(std::string_view email) { return "account:" + std::string(email); }
+std::string AddressKey(std::string_view address) { return "address:" + std::string(address); }
+
+}  // namespace
+
+Accounts::Accounts(Storage& storage, const Settings& settings, Clock clock)
+    : storage_(storage), settings_(settings.Sanitised()), clock_(std::move(clock)) {}
+
+std::string Accounts::NormaliseEmail(std::string_view email) {
+  std::string out(email);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return out;
+}
+
+bool Accounts::ValidEmail(std::string_view email) {
+  const size_t at = email.find('@');
+  return email.size() >= 3 && email.size() <= kMaxEmailBytes && at != std::string_view::npos && at > 0 &&
+         at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos && Printable(email) &&
+         email.find(' ') == std::string_view::npos;
+}
+
+bool Accounts::ValidPassword(std::string_view password) {
+  return password.size() >= kMinPasswordBytes && password.size() <= kMaxPasswordBytes && Printable(password);
+}
+
+Outcome Accounts::Register(std::string_view emailSent, std::string_view password) {
+  const std::string email = NormaliseEmail(emailSent);
+  if (!ValidEmail(email)) {
+    return Fail(400, kInvalidEmail);
+  }
+  if (!ValidPassword(password)) {
+    return Fail(400, kInvalidPassword);
+  }
+  Account existing;
+  const StoreStatus found = storage_.FindAccount(email, existing);
+  if (found == StoreStatus::Ok) {
+    return Secrets::VerifyPassword(existing.passwordHash, password) ? Outcome{} : Fail(409, kEmailTaken);
+  }
+  if (found != StoreStatus::NotFound) {
+    return StorageFailure();
+  }
+  const auto hash = Secrets::HashPassword(password, settings_.passwordCost);
+  if (!hash) {
+    ServerLog::Error("register: password hashing failed");
+    return StorageFailure();
+  }
+  switch (storage_.CreateAccount(email, *hash, clock_())) {
+    case StoreStatus::Ok:
+      ServerLog::Info("register: new account");
+      return {};
+    case StoreStatus::Conflict:
+      return Fail(409, kEmailTaken);
+    default:
+      return StorageFailure();
+  }
+}
+
+bool Accounts::Locked(std::string_view accountKey, std::string_view addressKey, int64_t now) {
+  for (const auto key : {accountKey, addressKey}) {
+    int64_t until = 0;
+    if (storage_.LockedUntil(key, until) == StoreStatus::Ok && until > now) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Accounts::CountFailure(std::string_view key, int64_t limit, int64_t now) {
+  int64_t count = 0;
+  if (storage_.AddFailure(key, now) != StoreStatus::Ok ||
+      storage_.CountFailures(key, now - settings_.failureWindowSeconds, count) != StoreStatus::Ok) {
+    return;
+  }
+  if (count >= limit) {
+    storage_.SetLock(key, now + settings_.lockSeconds);
+    storage_.ClearFailures(key);
+    ServerLog::Info("sign-in: locked after repeated failures");
+  }
+}
+
+void Accounts::RehashIfCheaper(const Account& account, std::string_view password) {
+  if (!Secrets::NeedsRehash(account.passwordHash, settings_.passwordCost)) {
+    return;
+  }
+  const auto hash = Secrets::HashPassword(password, settings_.passwordCost);
+  if (hash && storage_.SetPasswordHash(account.id, *hash) == StoreStatus::Ok) {
+    ServerLog::Info("sign-in: password hash renewed at the current cost");
+  }
+}
+
+Outcome Accounts::SignIn(std::string_view emailSent, std::string_view password, std::string_view address,
+                         Session& out) {
+  const std::string email = NormaliseEmail(emailSent);
+  if (!ValidEmail(email) || password.empty() || password.size() > kMaxPasswordBytes) {
+    return Fail(400, kWrongCredentials);
+  }
+  const int64_t now = clock_();
+  const std::string accountKey = AccountKey(email);
+  const std::string addressKey = AddressKey(address);
+  if (Locked(accountKey, addressKey, now)) {
+    return Fail(429, kLocked);
+  }
+  Account account;
+  const StoreStatus found = storage_.FindAccount(email, account);
+  if (found == StoreStatus::NotFound) {
+    CountFailure(addressKey, settings_.addressFailureLimit, now);
+    return Fail(404, kUserNotFound);
+  }
+  if (found != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  if (!Secrets::VerifyPassword(account.passwordHash, password)) {
+    CountFailure(accountKey, settings_.accountFailureLimit, now);
+    CountFailure(addressKey, settings_.addressFailureLimit, now);
+    return Fail(401, kWrongCredentials);
+  }
+  storage_.ClearFailures(accountKey);
+  RehashIfCheaper(account, password);
+  Session session{Secrets::NewToken(), now + settings_.sessionSeconds};
+  if (storage_.AddSession(Secrets::TokenHash(session.token), account.id, session.expiresAt) != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  out = std::move(session);
+  return {};
+}
+
+Outcome Accounts::Authenticate(std::string_view token, int64_t& accountId) {
+  if (token.empty() || token.size() > 128) {
+    return Fail(401, kNotSignedIn);
+  }
+  switch (storage_.SessionAccount(Secrets::TokenHash(token), clock_(), accountId)) {
+    case StoreStatus::Ok:
+      return {};
+    case StoreStatus::NotFound:
+      return Fail(401, kNotSignedIn);
+    default:
+      return StorageFailure();
+  }
+}
+
+Outcome Accounts::SetDisplayName(int64_t accountId, std::string_view name) {
+  if (name.size() > kMaxDisplayNameBytes || !Printable(name)) {
+    return Fail(400, "Invalid input: display name");
+  }
+  return storage_.SetDisplayName(accountId, name) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+}
+
+Outcome Accounts::SetContactEmail(int64_t accountId, std::string_view emailSent) {
+  const std::string email = NormaliseEmail(emailSent);
+  if (!ValidEmail(email)) {
+    return Fail(400, kInvalidEmail);
+  }
+  return storage_.SetContactEmail(accountId, email) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+}
+
+Outcome Accounts::ReadStatistics(int64_t accountId, StatisticMap& out) {
+  return storage_.ReadStatistics(accountId, out) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+}
+
+Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent) {
+  if (std::string refusal = StatBounds::Check(sent); !refusal.empty()) {
+    return Fail(400, std::move(refusal));
+  }
+  const int64_t now = clock_();
+  const auto merge = [&](const StatisticMap& current) { return StatBounds::Apply(sent, current, now); };
+  return storage_.MergeStatistics(accountId, now, merge) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+}
+
+}  // namespace zelvuna::server

@@ -1,0 +1,35 @@
+#pragma once
+// The HTTP routes of the backend operations, JSON in and out. Errors answer {"error": message}.
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "Accounts.hpp"
+#include "Settings.hpp"
+
+namespace zelvuna::server {
+
+class Api {
+ public:
+  Api(Accounts& accounts, const Settings& settings);
+  // Adds the routes and the request limits to `server`.
+  void Install(httplib::Server& server);
+
+ private:
+  void Register(const httplib::Request& req, httplib::Response& res);
+  void SignIn(const httplib::Request& req, httplib::Response& res);
+  void DisplayName(const httplib::Request& req, httplib::Response& res);
+  void ContactEmail(const httplib::Request& req, httplib::Response& res);
+  void ReadStatistics(const httplib::Request& req, httplib::Response& res);
+  void WriteStatistics(const httplib::Request& req, httplib::Response& res);
+
+  std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
+  std::optional<int64_t> SignedIn(const httplib::Request& req, httplib::Response& res);
+
+  Accounts& accounts_;
+  Settings settings_;
+};
+
+}  // namespace zelvuna::server

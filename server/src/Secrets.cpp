@@ -1,0 +1,55 @@
+#include "Secrets.hpp"
+
+#include <sodium.h>
+
+#include <array>
+
+namespace zelvuna::server {
+
+namespace {
+
+constexpr size_t kTokenBytes = 32;
+
+std::string Hex(const unsigned char* bytes, size_t size) {
+  std::string hex(size * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+  hex.pop_back();
+  return hex;
+}
+
+}  // namespace
+
+bool Secrets::Initialise() { return sodium_init() >= 0; }
+
+std::optional<std::string> Secrets::HashPassword(std::string_view password, const PasswordCost& cost) {
+  std::array<char, crypto_pwhash_STRBYTES> out{};
+  if (crypto_pwhash_str_alg(out.data(), password.data(), password.size(), cost.passes, cost.memoryBytes,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    return std::nullopt;
+  }
+  return std::string(out.data());
+}
+
+bool Secrets::VerifyPassword(std::string_view hash, std::string_view password) {
+  const std::string terminated(hash);
+  return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+}
+
+bool Secrets::NeedsRehash(std::string_view hash, const PasswordCost& cost) {
+  const std::string terminated(hash);
+  return crypto_pwhash_str_needs_rehash(terminated.c_str(), cost.passes, cost.memoryBytes) != 0;
+}
+
+std::string Secrets::NewToken() {
+  std::array<unsigned char, kTokenBytes> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  return Hex(bytes.data(), bytes.size());
+}
+
+std::string Secrets::TokenHash(std::string_view token) {
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(token.data()), token.size());
+  return Hex(digest.data(), digest.size());
+}
+
+}  // namespace zelvuna::server

@@ -1,0 +1,28 @@
+#include "ServerLog.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace zelvuna::server {
+
+namespace {
+
+std::atomic<bool> gQuiet{false};
+std::mutex gWriteMutex;
+
+void Write(const char* level, std::string_view text) {
+  if (gQuiet.load()) {
+    return;
+  }
+  std::lock_guard lock(gWriteMutex);
+  std::fprintf(stderr, "%s %.*s\n", level, static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace
+
+void ServerLog::Info(std::string_view text) { Write("info", text); }
+void ServerLog::Error(std::string_view text) { Write("error", text); }
+void ServerLog::SetQuiet(bool quiet) { gQuiet.store(quiet); }
+
+}  // namespace zelvuna::server

@@ -1,0 +1,409 @@
+#include "storage/SqliteStorage.hpp"
+
+#include <sqlite3.h>
+
+#include <array>
+
+#include "ServerLog.hpp"
+
+namespace zelvuna::server {
+
+namespace {
+
+// Each entry brings the schema one version further; applied entries are never edited, only appended.
+constexpr std::array kMigrations = {
+    R"(CREATE TABLE accounts (
+         id INTEGER PRIMARY KEY,
+         email TEXT NOT NULL UNIQUE,
+         password_hash TEXT NOT NULL,
+         display_name TEXT NOT NULL DEFAULT '',
+         contact_email TEXT NOT NULL DEFAULT '',
+         created_at INTEGER NOT NULL);
+       CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         expires_at INTEGER NOT NULL);
+       CREATE INDEX sessions_expiry ON sessions(expires_at);
+       CREATE TABLE statistics (
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         name TEXT NOT NULL,
+         value INTEGER NOT NULL,
+         updated_at INTEGER NOT NULL,
+         PRIMARY KEY (account_id, name));
+       CREATE TABLE signin_failures (key TEXT NOT NULL, at INTEGER NOT NULL);
+       CREATE INDEX signin_failures_key ON signin_failures(key, at);
+       CREATE TABLE signin_locks (key TEXT PRIMARY KEY, until INTEGER NOT NULL);)",
+};
+
+}  // namespace
+
+// A prepared statement borrowed from the cache: bound on the way in, reset on the way out.
+class SqliteStorage::Statement {
+ public:
+  explicit Statement(sqlite3_stmt* st) : st_(st) {}
+  ~Statement() {
+    if (st_ != nullptr) {
+      sqlite3_reset(st_);
+      sqlite3_clear_bindings(st_);
+    }
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : st_(other.st_) { other.st_ = nullptr; }
+
+  bool Valid() const { return st_ != nullptr; }
+  Statement& Bind(int index, int64_t value) {
+    sqlite3_bind_int64(st_, index, value);
+    return *this;
+  }
+  Statement& Bind(int index, std::string_view text) {
+    sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  int Step() { return sqlite3_step(st_); }
+  int64_t Int(int column) const { return sqlite3_column_int64(st_, column); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return text != nullptr ? std::string(text) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+      SQLITE_OK) {
+    error = "cannot open the database: " + std::string(db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
+  sqlite3_busy_timeout(db, 5000);
+  if (!storage->Execute("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", error) ||
+      !storage->Migrate(error)) {
+    return nullptr;
+  }
+  return storage;
+}
+
+SqliteStorage::~SqliteStorage() {
+  for (auto& [sql, st] : prepared_) {
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db_);
+}
+
+bool SqliteStorage::Execute(const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message != nullptr ? message : "database error";
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+bool SqliteStorage::Migrate(std::string& error) {
+  if (!Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", error)) {
+    return false;
+  }
+  const int current = SchemaVersion();
+  if (current < 0 || current > static_cast<int>(kMigrations.size())) {
+    error = "the database's schema version " + std::to_string(current) + " is unknown to this server";
+    return false;
+  }
+  for (int version = current; version < static_cast<int>(kMigrations.size()); ++version) {
+    const std::string step = std::string("BEGIN IMMEDIATE;") + kMigrations[static_cast<size_t>(version)] +
+                             ";DELETE FROM schema_version;INSERT INTO schema_version VALUES (" +
+                             std::to_string(version + 1) + ");COMMIT;";
+    if (!Execute(step.c_str(), error)) {
+      std::string ignored;
+      Execute("ROLLBACK", ignored);
+      error = "schema migration " + std::to_string(version + 1) + " failed: " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+int SqliteStorage::SchemaVersion() {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT version FROM schema_version");
+  if (!st.Valid()) {
+    return -1;
+  }
+  return st.Step() == SQLITE_ROW ? static_cast<int>(st.Int(0)) : 0;
+}
+
+// Statements are keyed by the address of their literal: each call site has its own.
+SqliteStorage::Statement SqliteStorage::Prepare(const char* sql) {
+  auto found = prepared_.find(sql);
+  if (found != prepared_.end()) {
+    return Statement(found->second);
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    ServerLog::Error(std::string("storage: cannot prepare a statement: ") + sqlite3_errmsg(db_));
+    return Statement(nullptr);
+  }
+  prepared_.emplace(sql, st);
+  return Statement(st);
+}
+
+StoreStatus SqliteStorage::Fail(const char* what) {
+  ServerLog::Error(std::string("storage: ") + what + ": " + sqlite3_errmsg(db_));
+  return StoreStatus::Failed;
+}
+
+StoreStatus SqliteStorage::RunChange(Statement& st, bool mustTouchRow) {
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  const int rc = st.Step();
+  if (rc == SQLITE_CONSTRAINT) {
+    return StoreStatus::Conflict;
+  }
+  if (rc != SQLITE_DONE) {
+    return Fail("write failed");
+  }
+  return mustTouchRow && sqlite3_changes(db_) == 0 ? StoreStatus::NotFound : StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO accounts (email, password_hash, created_at) VALUES (?, ?, ?)");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, email).Bind(2, passwordHash).Bind(3, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ReadAccount(Statement& st, Account& out) {
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("account read failed");
+  }
+  out.id = st.Int(0);
+  out.email = st.Text(1);
+  out.passwordHash = st.Text(2);
+  out.displayName = st.Text(3);
+  out.contactEmail = st.Text(4);
+  out.createdAt = st.Int(5);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::FindAccount(std::string_view email, Account& out) {
+  static constexpr const char* kSql =
+      "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE email = ?";
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(kSql);
+  if (st.Valid()) {
+    st.Bind(1, email);
+  }
+  return ReadAccount(st, out);
+}
+
+StoreStatus SqliteStorage::FindAccountById(int64_t id, Account& out) {
+  static constexpr const char* kSql =
+      "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE id = ?";
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(kSql);
+  if (st.Valid()) {
+    st.Bind(1, id);
+  }
+  return ReadAccount(st, out);
+}
+
+StoreStatus SqliteStorage::SetPasswordHash(int64_t accountId, std::string_view passwordHash) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, passwordHash).Bind(2, accountId);
+  return RunChange(st, true);
+}
+
+StoreStatus SqliteStorage::SetDisplayName(int64_t accountId, std::string_view name) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("UPDATE accounts SET display_name = ? WHERE id = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, name).Bind(2, accountId);
+  return RunChange(st, true);
+}
+
+StoreStatus SqliteStorage::SetContactEmail(int64_t accountId, std::string_view email) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, email).Bind(2, accountId);
+  return RunChange(st, true);
+}
+
+StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, tokenHash).Bind(2, now);
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("session read failed");
+  }
+  accountId = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM sessions WHERE expires_at <= ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap& out) {
+  Statement st = Prepare("SELECT name, value, updated_at FROM statistics WHERE account_id = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, accountId);
+  out.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = st.Step()) == SQLITE_ROW) {
+    out[st.Text(0)] = StoredStatistic{static_cast<int32_t>(st.Int(1)), st.Int(2)};
+  }
+  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("statistics read failed");
+}
+
+StoreStatus SqliteStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
+  std::lock_guard lock(mutex_);
+  return ReadStatisticsLocked(accountId, out);
+}
+
+StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
+  std::lock_guard lock(mutex_);
+  std::string error;
+  if (!Execute("BEGIN IMMEDIATE", error)) {
+    ServerLog::Error("storage: cannot begin a statistics write: " + error);
+    return StoreStatus::Failed;
+  }
+  StatisticMap current;
+  StoreStatus status = ReadStatisticsLocked(accountId, current);
+  if (status == StoreStatus::Ok) {
+    for (const auto& [name, value] : merge(current)) {
+      Statement st = Prepare(
+          "INSERT INTO statistics (account_id, name, value, updated_at) VALUES (?, ?, ?, ?) "
+          "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
+      if (!st.Valid()) {
+        status = StoreStatus::Failed;
+        break;
+      }
+      st.Bind(1, accountId).Bind(2, name).Bind(3, value).Bind(4, now);
+      status = RunChange(st, false);
+      if (status != StoreStatus::Ok) {
+        break;
+      }
+    }
+  }
+  if (status == StoreStatus::Ok && Execute("COMMIT", error)) {
+    return StoreStatus::Ok;
+  }
+  Execute("ROLLBACK", error);
+  return status == StoreStatus::Ok ? StoreStatus::Failed : status;
+}
+
+StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO signin_failures (key, at) VALUES (?, ?)");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, key).Bind(2, at);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT COUNT(*) FROM signin_failures WHERE key = ? AND at > ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, key).Bind(2, since);
+  if (st.Step() != SQLITE_ROW) {
+    return Fail("failure count failed");
+  }
+  count = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::ClearFailures(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM signin_failures WHERE key = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, key);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::SetLock(std::string_view key, int64_t until) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "INSERT INTO signin_locks (key, until) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET until = excluded.until");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, key).Bind(2, until);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::LockedUntil(std::string_view key, int64_t& until) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT until FROM signin_locks WHERE key = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, key);
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) {
+    until = 0;
+    return StoreStatus::Ok;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("lock read failed");
+  }
+  until = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+}  // namespace zelvuna::server

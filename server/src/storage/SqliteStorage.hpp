@@ -1,0 +1,62 @@
+#pragma once
+// The embedded provider: one database file in write-ahead-log mode, opened by one connection that the
+// server's threads share in turn. Every statement is prepared once and reused.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "storage/Storage.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelvuna::server {
+
+class SqliteStorage final : public Storage {
+ public:
+  // Opens (or creates) the file and brings its schema up to date; nullptr, with the reason in `error`,
+  // when that fails.
+  static std::unique_ptr<SqliteStorage> Open(const std::string& path, std::string& error);
+  ~SqliteStorage() override;
+  SqliteStorage(const SqliteStorage&) = delete;
+  SqliteStorage& operator=(const SqliteStorage&) = delete;
+
+  StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) override;
+  StoreStatus FindAccount(std::string_view email, Account& out) override;
+  StoreStatus FindAccountById(int64_t id, Account& out) override;
+  StoreStatus SetPasswordHash(int64_t accountId, std::string_view passwordHash) override;
+  StoreStatus SetDisplayName(int64_t accountId, std::string_view name) override;
+  StoreStatus SetContactEmail(int64_t accountId, std::string_view email) override;
+  StoreStatus AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
+  StoreStatus SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
+  StoreStatus DeleteExpiredSessions(int64_t now) override;
+  StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) override;
+  StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) override;
+  StoreStatus AddFailure(std::string_view key, int64_t at) override;
+  StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) override;
+  StoreStatus ClearFailures(std::string_view key) override;
+  StoreStatus SetLock(std::string_view key, int64_t until) override;
+  StoreStatus LockedUntil(std::string_view key, int64_t& until) override;
+
+  // The schema version the file is at (the number of migrations applied).
+  int SchemaVersion();
+
+ private:
+  class Statement;
+  explicit SqliteStorage(sqlite3* db) : db_(db) {}
+  bool Migrate(std::string& error);
+  bool Execute(const char* sql, std::string& error);
+  Statement Prepare(const char* sql);
+  StoreStatus ReadAccount(Statement& st, Account& out);
+  StoreStatus RunChange(Statement& st, bool mustTouchRow);
+  StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
+  StoreStatus Fail(const char* what);
+
+  sqlite3* db_;
+  std::mutex mutex_;
+  std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+};
+
+}  // namespace zelvuna::server
