@@ -336,7 +336,8 @@ void Oyun::UIGuncelle() {
   std::string yuzde = std::to_string(sandik) + "%";
   txSandik->text->text = yuzde;
   txExtraKelimeYuzde->text->text = yuzde;
-  rtExtraKelimeIbre->size = {static_cast<float>(sandik) * 6.5f + 50, 48};
+  // A stored value outside 0..100 (another version, a damaged disk) never draws the bar outside its frame.
+  rtExtraKelimeIbre->size = {static_cast<float>(std::clamp(sandik, 0, 100)) * 6.5f + 50, 48};
   rtExtraKelimeIbre->localPosition.x = rtExtraKelimeIbre->size.x / 2;
 
   std::string jeton = std::to_string(genelKod->VeriGet("jeton"));

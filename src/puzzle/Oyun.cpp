@@ -1,5 +1,6 @@
 #include "puzzle/Oyun.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/Genel.hpp"
@@ -189,7 +190,8 @@ void Oyun::Start() {
   goKartOrtasiGuncelleButon->SetActive(false);
   ReklamButonGizle();
   ReklamButonGosterBaslat(true);
-  iRoketHakki = genelKod->services().prefs.GetInt("RktHkk", kRoketHakkiIlk);
+  // A stored count is untrusted: never more uses than a question has, never fewer than none.
+  iRoketHakki = std::clamp(genelKod->services().prefs.GetInt("RktHkk", kRoketHakkiIlk), 0, kRoketHakkiIlk);
   spFotolar.clear();
   for (int i = 0; i <= genelKod->iToplamKartSay; ++i) {
     char ad[32];

@@ -225,6 +225,15 @@ TEST_F(Boosters, AShuffleSwapsTwoPairsOfFiveLettersAndRefusesWhileTheyMove) {
   EXPECT_EQ(D().Sounds().CountOf("Rüzgar"), 2u);
 }
 
+// The rocket's uses are read back at start: a stored count outside 0..3 is brought within it.
+TEST_F(Boosters, AStoredRocketCountOutsideItsRangeIsBroughtWithinIt) {
+  for (auto [stored, uses] : std::vector<std::pair<int, int>>{{99, 3}, {-4, 0}, {2, 2}}) {
+    WithStoredPrefs([stored = stored](PreferenceStore& p) { p.SetInt("RktHkk", stored); });
+    Launch();
+    EXPECT_EQ(O().iRoketHakki, uses) << stored;
+    Quit();
+  }
+}
 TEST_F(Boosters, ThreeRocketsAQuestionThenTheButtonHidesAndTheNextQuestionHasThreeAgain) {
   Begin();
   AtQuestion(4, "*");

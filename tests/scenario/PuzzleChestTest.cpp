@@ -56,6 +56,16 @@ class PuzzleChest : public Puzzle {
   float BannerX() { return O().panelSandikAc[6]->localPosition.x; }
 };
 
+// The bar is 50 units empty and 700 full; a stored value outside 0..100 stays within those.
+TEST_F(PuzzleChest, TheChestBarStaysInItsFrameWhateverTheStoredValue) {
+  StartPlaying();
+  for (auto [stored, width] :
+       std::vector<std::pair<int, float>>{{0, 50}, {37, 290.5f}, {100, 700}, {-7, 50}, {250, 700}}) {
+    SetChest(stored);
+    EXPECT_FLOAT_EQ(O().rtExtraKelimeIbre->size.x, width) << stored;
+  }
+}
+
 TEST_F(PuzzleChest, TheListKeepsTheNewestWordFirstAndSavesOnEveryCall) {
   StartPlaying();
   O().ExtraKelimeListesiGuncelle("KAR");
