@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "OperatorOrders.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "StatBounds.hpp"
@@ -192,7 +193,18 @@ Outcome Accounts::SetContactEmail(int64_t accountId, std::string_view emailSent)
 }
 
 Outcome Accounts::ReadStatistics(int64_t accountId, StatisticMap& out) {
-  return storage_.ReadStatistics(accountId, out) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+  int64_t gifts = 0;
+  ChangeOrder order;
+  if (storage_.ReadStatistics(accountId, out) != StoreStatus::Ok ||
+      storage_.DeliverGifts(accountId, gifts) != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  const StoreStatus found = storage_.FindChangeOrder(accountId, order);
+  if (found != StoreStatus::Ok && found != StoreStatus::NotFound) {
+    return StorageFailure();
+  }
+  OperatorOrders::Overlay(out, gifts, found == StoreStatus::Ok ? &order : nullptr);
+  return {};
 }
 
 Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent) {
@@ -201,7 +213,23 @@ Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent
   }
   const int64_t now = clock_();
   const auto merge = [&](const StatisticMap& current) { return StatBounds::Apply(sent, current, now); };
-  return storage_.MergeStatistics(accountId, now, merge) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+  if (storage_.MergeStatistics(accountId, now, merge) != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  // A write of the operator's values alone acknowledges what the player fetched.
+  if (StatBounds::FullUpload(sent)) {
+    return {};
+  }
+  if (sent.count("HediyeJeton") > 0 && storage_.AcknowledgeGifts(accountId) != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  if (sent.count("Degisim") > 0) {
+    const StoreStatus acknowledged = storage_.AcknowledgeChangeOrder(accountId, now);
+    if (acknowledged != StoreStatus::Ok && acknowledged != StoreStatus::NotFound) {
+      return StorageFailure();
+    }
+  }
+  return {};
 }
 
 }  // namespace zelvuna::server

@@ -43,6 +43,7 @@ class Accounts {
   static std::string NormaliseEmail(std::string_view email);
   static bool ValidEmail(std::string_view email);
   static bool ValidPassword(std::string_view password);
+  int64_t Now() const { return clock_(); }
 
  private:
   bool Locked(std::string_view accountKey, std::string_view addressKey, int64_t now);

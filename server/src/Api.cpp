@@ -1,5 +1,9 @@
 #include "Api.hpp"
 
+#include <charconv>
+#include <limits>
+
+#include "BoardDocuments.hpp"
 #include "JsonBody.hpp"
 #include "ServerLog.hpp"
 
@@ -20,6 +24,20 @@ void Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json
 
 void Refuse(httplib::Response& res, int status, const std::string& message) { Answer(res, Outcome{status, message}); }
 
+// A count from the query string, or `fallback` when it is absent; nullopt when it is not a number.
+std::optional<int64_t> QueryCount(const httplib::Request& req, const char* name, int64_t fallback) {
+  if (!req.has_param(name)) {
+    return fallback;
+  }
+  const std::string text = req.get_param_value(name);
+  int64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string BearerToken(const httplib::Request& req) {
   constexpr std::string_view kPrefix = "Bearer ";
   const std::string header = req.get_header_value("Authorization");
@@ -28,7 +46,11 @@ std::string BearerToken(const httplib::Request& req) {
 
 }  // namespace
 
-Api::Api(Accounts& accounts, const Settings& settings) : accounts_(accounts), settings_(settings.Sanitised()) {}
+Api::Api(Accounts& accounts, Storage& storage, const Settings& settings)
+    : accounts_(accounts),
+      storage_(storage),
+      leaderboards_(storage, [&accounts] { return accounts.Now(); }),
+      settings_(settings.Sanitised()) {}
 
 void Api::Install(httplib::Server& server) {
   server.set_payload_max_length(settings_.maxBodyBytes);
@@ -43,6 +65,9 @@ void Api::Install(httplib::Server& server) {
   server.Post("/v1/contact-email", route(&Api::ContactEmail));
   server.Get("/v1/statistics", route(&Api::ReadStatistics));
   server.Post("/v1/statistics", route(&Api::WriteStatistics));
+  server.Post(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::SubmitScore));
+  server.Get(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::ReadLeaderboard));
+  server.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", route(&Api::BoardDocument));
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     ServerLog::Error("http: a request failed unexpectedly");
     Refuse(res, 500, "Server error");
@@ -147,6 +172,52 @@ void Api::WriteStatistics(const httplib::Request& req, httplib::Response& res) {
     return Refuse(res, 400, "Invalid input: statistics must be an object of 32-bit integers");
   }
   Answer(res, accounts_.WriteStatistics(*account, *values));
+}
+
+void Api::BoardDocument(const httplib::Request& req, httplib::Response& res) {
+  const std::string number = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+  int64_t language = -1;
+  std::from_chars(number.data(), number.data() + number.size(), language);
+  std::string document;
+  const StoreStatus found = language >= 0 && language < BoardDocuments::kLanguages
+                                ? storage_.BoardDocument(language, document)
+                                : StoreStatus::NotFound;
+  if (found == StoreStatus::Ok) {
+    res.set_content(document, "text/plain; charset=utf-8");
+    return;
+  }
+  res.status = found == StoreStatus::NotFound ? 404 : 500;
+  res.set_content(found == StoreStatus::NotFound ? "No message\n" : "Server error\n", "text/plain; charset=utf-8");
+}
+
+void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {
+  const auto account = SignedIn(req, res);
+  const auto body = account ? Body(req, res) : std::nullopt;
+  if (!body) {
+    return;
+  }
+  const auto score = body->find("score");
+  if (score == body->end() || !score->is_number_integer() ||
+      (score->is_number_unsigned() &&
+       score->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
+    return Refuse(res, 400, "Invalid input: score must be a whole number");
+  }
+  Answer(res, leaderboards_.Submit(req.matches[1].str(), *account, score->get<int64_t>()));
+}
+
+void Api::ReadLeaderboard(const httplib::Request& req, httplib::Response& res) {
+  const auto account = SignedIn(req, res);
+  if (!account) {
+    return;
+  }
+  const auto top = QueryCount(req, "top", Leaderboards::kDefaultTop);
+  const auto around = QueryCount(req, "around", Leaderboards::kDefaultAround);
+  if (!top || !around) {
+    return Refuse(res, 400, "Invalid input: top and around must be whole numbers");
+  }
+  nlohmann::json board;
+  const Outcome outcome = leaderboards_.Read(req.matches[1].str(), *account, *top, *around, board);
+  Answer(res, outcome, board);
 }
 
 }  // namespace zelvuna::server

@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "Accounts.hpp"
+#include "Leaderboards.hpp"
 #include "Settings.hpp"
 
 namespace zelvuna::server {
 
 class Api {
  public:
-  Api(Accounts& accounts, const Settings& settings);
+  Api(Accounts& accounts, Storage& storage, const Settings& settings);
   // Adds the routes and the request limits to `server`.
   void Install(httplib::Server& server);
 
@@ -24,11 +25,16 @@ class Api {
   void ContactEmail(const httplib::Request& req, httplib::Response& res);
   void ReadStatistics(const httplib::Request& req, httplib::Response& res);
   void WriteStatistics(const httplib::Request& req, httplib::Response& res);
+  void BoardDocument(const httplib::Request& req, httplib::Response& res);
+  void SubmitScore(const httplib::Request& req, httplib::Response& res);
+  void ReadLeaderboard(const httplib::Request& req, httplib::Response& res);
 
   std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
   std::optional<int64_t> SignedIn(const httplib::Request& req, httplib::Response& res);
 
   Accounts& accounts_;
+  Storage& storage_;
+  Leaderboards leaderboards_;
   Settings settings_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -12,6 +13,8 @@
 
 #include "Accounts.hpp"
 #include "Api.hpp"
+#include "BoardDocuments.hpp"
+#include "OperatorOrders.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "storage/SqliteStorage.hpp"
@@ -22,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zelvuna-server serve --db FILE --listen HOST:PORT [--password-passes N] [--password-memory-mib N]"
-    " | admin --db FILE show EMAIL";
+    " | admin --db FILE show EMAIL | gift EMAIL COINS | change EMAIL [--language N] [--cards N] [--question N]"
+    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE";
 
 struct Arguments {
   std::map<std::string, std::string> options;  // "--db" -> value
@@ -104,7 +108,7 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   Accounts accounts(storage, settings, Now);
-  Api api(accounts, settings);
+  Api api(accounts, storage, settings);
   httplib::Server http;
   api.Install(http);
   if (!http.bind_to_port(host, port)) {
@@ -125,35 +129,181 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
   return 0;
 }
 
-int AdminShow(Storage& storage, const std::string& emailSent, std::ostream& out, std::ostream& err) {
-  Account account;
+// The account of an e-mail the operator typed; false, with the exit status in `status`, when there is none.
+bool AdminAccount(Storage& storage, const std::string& emailSent, Account& account, std::ostream& err, int& status) {
   const StoreStatus found = storage.FindAccount(Accounts::NormaliseEmail(emailSent), account);
+  if (found == StoreStatus::Ok) {
+    return true;
+  }
   if (found == StoreStatus::NotFound) {
     err << "zelvuna-server: no account with the e-mail " << emailSent << "\n";
-    return Cli::kUsageError;
+    status = Cli::kUsageError;
+  } else {
+    err << "zelvuna-server: the database could not be read\n";
+    status = 1;
+  }
+  return false;
+}
+
+int StorageError(std::ostream& err) {
+  err << "zelvuna-server: the database could not be read or written\n";
+  return 1;
+}
+
+nlohmann::json PendingJson(const std::vector<PendingGift>& gifts, const ChangeOrder* order) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const PendingGift& gift : gifts) {
+    list.push_back({{"coins", gift.coins}, {"createdAt", gift.createdAt}, {"delivered", gift.delivered}});
+  }
+  nlohmann::json change = nullptr;
+  if (order != nullptr) {
+    change = {{"code", order->code}, {"values", order->values}, {"createdAt", order->createdAt}};
+  }
+  return {{"gifts", list}, {"changeOrder", change}};
+}
+
+int AdminShow(Storage& storage, const std::string& emailSent, std::ostream& out, std::ostream& err) {
+  Account account;
+  int status = 0;
+  if (!AdminAccount(storage, emailSent, account, err, status)) {
+    return status;
   }
   StatisticMap statistics;
-  if (found != StoreStatus::Ok || storage.ReadStatistics(account.id, statistics) != StoreStatus::Ok) {
-    err << "zelvuna-server: the database could not be read\n";
-    return 1;
+  std::vector<PendingGift> gifts;
+  ChangeOrder order;
+  const StoreStatus orderFound = storage.FindChangeOrder(account.id, order);
+  if (storage.ReadStatistics(account.id, statistics) != StoreStatus::Ok ||
+      storage.ListGifts(account.id, gifts) != StoreStatus::Ok ||
+      (orderFound != StoreStatus::Ok && orderFound != StoreStatus::NotFound)) {
+    return StorageError(err);
   }
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [name, statistic] : statistics) {
     values[name] = statistic.value;
   }
-  const nlohmann::json line = {{"email", account.email},
-                               {"displayName", account.displayName},
-                               {"contactEmail", account.contactEmail},
-                               {"statistics", values}};
+  nlohmann::json line = {{"email", account.email},
+                         {"displayName", account.displayName},
+                         {"contactEmail", account.contactEmail},
+                         {"statistics", values}};
+  line.update(PendingJson(gifts, orderFound == StoreStatus::Ok ? &order : nullptr));
   out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;
 }
 
-int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostream& err) {
-  if (args.rest.size() == 2 && args.rest[0] == "show") {
-    return AdminShow(storage, args.rest[1], out, err);
+int AdminGift(Storage& storage, const std::string& emailSent, const std::string& coinsText, std::ostream& out,
+              std::ostream& err) {
+  uint64_t coins = 0;
+  if (!ParseNumber(coinsText, coins) || coins == 0 || coins > OperatorOrders::kMaxGiftCoins) {
+    return UsageError(err, "COINS must be a number from 1 to " + std::to_string(OperatorOrders::kMaxGiftCoins));
   }
-  return UsageError(err, args.rest.empty() ? "admin needs a command" : "unknown admin command " + args.rest[0]);
+  Account account;
+  int status = 0;
+  if (!AdminAccount(storage, emailSent, account, err, status)) {
+    return status;
+  }
+  std::vector<PendingGift> gifts;
+  if (storage.ListGifts(account.id, gifts) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  uint64_t pending = coins;
+  for (const PendingGift& gift : gifts) {
+    pending += static_cast<uint64_t>(std::max(gift.coins, 0));
+  }
+  if (pending > OperatorOrders::kMaxGiftCoins) {
+    return UsageError(
+        err, "the account's pending gifts would exceed " + std::to_string(OperatorOrders::kMaxGiftCoins) + " coins");
+  }
+  if (storage.AddGift(account.id, static_cast<int32_t>(coins), Now()) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  out << "gift of " << coins << " coins pending for " << account.email << "\n";
+  return 0;
+}
+
+int AdminChange(Storage& storage, const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::map<std::string, std::string> options = args.options;
+  options.erase("--db");
+  Account account;
+  int status = 0;
+  ChangeOrder order;
+  std::string error;
+  // Check the options before the account, so that a typo answers the same for every e-mail.
+  if (!OperatorOrders::ParseChange(options, 0, order, error)) {
+    return UsageError(err, error);
+  }
+  if (!AdminAccount(storage, args.rest[1], account, err, status)) {
+    return status;
+  }
+  StatisticMap statistics;
+  if (storage.ReadStatistics(account.id, statistics) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  const auto language = statistics.find("SeciliDil");
+  OperatorOrders::ParseChange(options, language != statistics.end() ? language->second.value : 0, order, error);
+  // A second order before the player has acknowledged the first adds to it.
+  ChangeOrder pending;
+  const StoreStatus found = storage.FindChangeOrder(account.id, pending);
+  if (found != StoreStatus::Ok && found != StoreStatus::NotFound) {
+    return StorageError(err);
+  }
+  for (const auto& [name, value] : order.values) {
+    pending.values[name] = value;
+  }
+  pending.code = OperatorOrders::Code(pending.values);
+  pending.createdAt = Now();
+  if (storage.SetChangeOrder(account.id, pending) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  out << "change order " << pending.code << " pending for " << account.email << "\n";
+  return 0;
+}
+
+int AdminMessage(Storage& storage, const std::string& languageText, const std::string& path, std::ostream& out,
+                 std::ostream& err) {
+  uint64_t language = 0;
+  if (!ParseNumber(languageText, language) || language >= static_cast<uint64_t>(BoardDocuments::kLanguages)) {
+    return UsageError(err, "LANG must be 0 or 1");
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return UsageError(err, "cannot read " + path);
+  }
+  // One byte past the limit is enough to tell that the document is too large.
+  std::string text(BoardDocuments::kMaxBytes + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (file.bad()) {
+    return UsageError(err, "cannot read " + path);
+  }
+  if (const std::string refusal = BoardDocuments::Refusal(text); !refusal.empty()) {
+    return UsageError(err, "not published: " + refusal);
+  }
+  if (storage.SetBoardDocument(static_cast<int64_t>(language), text, Now()) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  out << "published the board of language " << language << " (" << text.size() << " bytes)\n";
+  return 0;
+}
+
+// What is wrong with an admin command's words, or empty: checked before the database is opened, so
+// a mistyped command never creates a file.
+std::string AdminUsage(const Arguments& args) {
+  const std::string command = args.rest.empty() ? std::string() : args.rest[0];
+  if (command.empty()) return "admin needs a command";
+  if (command != "change" && args.options.size() > 1) return "admin " + command + " takes no option but --db";
+  const size_t words = args.rest.size();
+  const bool known = command == "show" || command == "gift" || command == "change" || command == "message";
+  if (!known) return "unknown admin command " + command;
+  const size_t wanted = command == "show" || command == "change" ? 2 : 3;
+  return words == wanted ? std::string() : "wrong arguments for admin " + command;
+}
+
+int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string& command = args.rest[0];
+  if (command == "show") return AdminShow(storage, args.rest[1], out, err);
+  if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
+  if (command == "change") return AdminChange(storage, args, out, err);
+  return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
 
 }  // namespace
@@ -167,7 +317,8 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::string error;
   const std::vector<std::string> allowed =
       serve ? std::vector<std::string>{"--db", "--listen", "--password-passes", "--password-memory-mib"}
-            : std::vector<std::string>{"--db"};
+            : std::vector<std::string>{"--db",    "--language", "--cards",     "--question",
+                                       "--coins", "--sales",    "--ad-removal"};
   if (!Split(args, 1, allowed, parsed, error)) {
     return UsageError(err, error);
   }
@@ -187,6 +338,9 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!ReadCost(parsed, settings, error)) {
       return UsageError(err, error);
     }
+  }
+  if (!serve) {
+    if (std::string usage = AdminUsage(parsed); !usage.empty()) return UsageError(err, usage);
   }
   if (!Secrets::Initialise()) {
     err << "zelvuna-server: the cryptography library could not start\n";

@@ -62,6 +62,8 @@ int32_t BoundMinutes(int32_t sent, const StatisticMap& current, int64_t now) {
 
 bool StatBounds::Known(const std::string& name) { return Find(name) != nullptr; }
 
+bool StatBounds::FullUpload(const StatisticValues& sent) { return IsFullUpload(sent); }
+
 std::string StatBounds::Check(const StatisticValues& sent) {
   if (sent.empty()) {
     return "Invalid input: no statistics";

@@ -16,6 +16,8 @@ class StatBounds {
   // The values to store for an accepted write, given what is stored and the time of the write.
   static StatisticValues Apply(const StatisticValues& sent, const StatisticMap& current, int64_t now);
   static bool Known(const std::string& name);
+  // A write that carries any statistic of the player's own, rather than only the operator's.
+  static bool FullUpload(const StatisticValues& sent);
 };
 
 }  // namespace zelvuna::server

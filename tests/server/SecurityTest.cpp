@@ -96,9 +96,9 @@ TEST(ServerSecurity, TenFailuresFromOneAddressLockIt) {
 TEST(ServerStorage, ReopeningKeepsTheSchemaAndTheData) {
   ServerFixture server;
   server.SignedIn("ayse@example.com", "123456");
-  EXPECT_EQ(server.Store().SchemaVersion(), 1);
+  EXPECT_EQ(server.Store().SchemaVersion(), SqliteStorage::LatestSchemaVersion());
   server.Reopen({});
-  EXPECT_EQ(server.Store().SchemaVersion(), 1);
+  EXPECT_EQ(server.Store().SchemaVersion(), SqliteStorage::LatestSchemaVersion());
   EXPECT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200);
 }
 

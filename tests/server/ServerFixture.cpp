@@ -32,7 +32,7 @@ void ServerFixture::Start(Settings settings) {
   storage_ = SqliteStorage::Open(DbPath().string(), error);
   EXPECT_NE(storage_, nullptr) << error;
   accounts_ = std::make_unique<Accounts>(*storage_, settings, [this] { return now_.load(); });
-  api_ = std::make_unique<Api>(*accounts_, settings);
+  api_ = std::make_unique<Api>(*accounts_, *storage_, settings);
   http_ = std::make_unique<httplib::Server>();
   api_->Install(*http_);
   port_ = http_->bind_to_any_port("127.0.0.1");

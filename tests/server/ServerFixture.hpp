@@ -45,6 +45,7 @@ class ServerFixture {
   // Registers and signs in; the session token.
   std::string SignedIn(const std::string& email, const std::string& password);
 
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
   void Advance(int64_t seconds) { now_ += seconds; }
   int64_t Now() const { return now_; }
   SqliteStorage& Store() { return *storage_; }

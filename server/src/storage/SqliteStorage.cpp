@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "ServerLog.hpp"
 
@@ -33,7 +35,40 @@ constexpr std::array kMigrations = {
        CREATE TABLE signin_failures (key TEXT NOT NULL, at INTEGER NOT NULL);
        CREATE INDEX signin_failures_key ON signin_failures(key, at);
        CREATE TABLE signin_locks (key TEXT PRIMARY KEY, until INTEGER NOT NULL);)",
+    R"(CREATE TABLE gifts (
+         id INTEGER PRIMARY KEY,
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         coins INTEGER NOT NULL,
+         created_at INTEGER NOT NULL,
+         delivered INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX gifts_account ON gifts(account_id);
+       CREATE TABLE change_orders (
+         account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+         code INTEGER NOT NULL,
+         created_at INTEGER NOT NULL);
+       CREATE TABLE change_order_values (
+         account_id INTEGER NOT NULL REFERENCES change_orders(account_id) ON DELETE CASCADE,
+         name TEXT NOT NULL,
+         value INTEGER NOT NULL,
+         PRIMARY KEY (account_id, name));
+       CREATE TABLE board_documents (
+         language INTEGER PRIMARY KEY,
+         body TEXT NOT NULL,
+         published_at INTEGER NOT NULL);)",
+    R"(CREATE TABLE scores (
+         board TEXT NOT NULL,
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         score INTEGER NOT NULL,
+         at INTEGER NOT NULL,
+         PRIMARY KEY (board, account_id));
+       CREATE INDEX scores_rank ON scores(board, score DESC, at, account_id);)",
 };
+
+// A stored number as a 32-bit value; a damaged file may hold anything.
+int32_t StoredInt32(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -127,6 +162,8 @@ bool SqliteStorage::Migrate(std::string& error) {
   }
   return true;
 }
+
+int SqliteStorage::LatestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
 int SqliteStorage::SchemaVersion() {
   std::lock_guard lock(mutex_);
@@ -300,7 +337,7 @@ StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap&
   out.clear();
   int rc = SQLITE_ROW;
   while ((rc = st.Step()) == SQLITE_ROW) {
-    out[st.Text(0)] = StoredStatistic{static_cast<int32_t>(st.Int(1)), st.Int(2)};
+    out[st.Text(0)] = StoredStatistic{StoredInt32(st.Int(1)), st.Int(2)};
   }
   return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("statistics read failed");
 }
@@ -310,36 +347,276 @@ StoreStatus SqliteStorage::ReadStatistics(int64_t accountId, StatisticMap& out) 
   return ReadStatisticsLocked(accountId, out);
 }
 
-StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  std::lock_guard lock(mutex_);
+StoreStatus SqliteStorage::InTransaction(const std::function<StoreStatus()>& work) {
   std::string error;
   if (!Execute("BEGIN IMMEDIATE", error)) {
-    ServerLog::Error("storage: cannot begin a statistics write: " + error);
+    ServerLog::Error("storage: cannot begin a transaction: " + error);
     return StoreStatus::Failed;
   }
-  StatisticMap current;
-  StoreStatus status = ReadStatisticsLocked(accountId, current);
-  if (status == StoreStatus::Ok) {
-    for (const auto& [name, value] : merge(current)) {
-      Statement st = Prepare(
-          "INSERT INTO statistics (account_id, name, value, updated_at) VALUES (?, ?, ?, ?) "
-          "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
-      if (!st.Valid()) {
-        status = StoreStatus::Failed;
-        break;
-      }
-      st.Bind(1, accountId).Bind(2, name).Bind(3, value).Bind(4, now);
-      status = RunChange(st, false);
-      if (status != StoreStatus::Ok) {
-        break;
-      }
-    }
-  }
+  const StoreStatus status = work();
   if (status == StoreStatus::Ok && Execute("COMMIT", error)) {
     return StoreStatus::Ok;
   }
   Execute("ROLLBACK", error);
   return status == StoreStatus::Ok ? StoreStatus::Failed : status;
+}
+
+StoreStatus SqliteStorage::UpsertStatisticLocked(int64_t accountId, const std::string& name, int32_t value,
+                                                 int64_t now) {
+  Statement st = Prepare(
+      "INSERT INTO statistics (account_id, name, value, updated_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, accountId).Bind(2, name).Bind(3, value).Bind(4, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    StatisticMap current;
+    StoreStatus status = ReadStatisticsLocked(accountId, current);
+    if (status != StoreStatus::Ok) {
+      return status;
+    }
+    for (const auto& [name, value] : merge(current)) {
+      if ((status = UpsertStatisticLocked(accountId, name, value, now)) != StoreStatus::Ok) {
+        return status;
+      }
+    }
+    return StoreStatus::Ok;
+  });
+}
+
+StoreStatus SqliteStorage::AddGift(int64_t accountId, int32_t coins, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO gifts (account_id, coins, created_at) VALUES (?, ?, ?)");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, accountId).Bind(2, int64_t{coins}).Bind(3, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ListGifts(int64_t accountId, std::vector<PendingGift>& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT id, coins, created_at, delivered FROM gifts WHERE account_id = ? ORDER BY id");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, accountId);
+  out.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = st.Step()) == SQLITE_ROW) {
+    out.push_back(PendingGift{st.Int(0), StoredInt32(st.Int(1)), st.Int(2), st.Int(3) != 0});
+  }
+  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("gift read failed");
+}
+
+StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, int64_t& total) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement mark = Prepare("UPDATE gifts SET delivered = 1 WHERE account_id = ?");
+    if (!mark.Valid()) {
+      return StoreStatus::Failed;
+    }
+    mark.Bind(1, accountId);
+    if (const StoreStatus status = RunChange(mark, false); status != StoreStatus::Ok) {
+      return status;
+    }
+    Statement sum = Prepare("SELECT coins FROM gifts WHERE account_id = ? AND delivered = 1");
+    if (!sum.Valid()) {
+      return StoreStatus::Failed;
+    }
+    sum.Bind(1, accountId);
+    total = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sum.Step()) == SQLITE_ROW) {
+      total += std::max(StoredInt32(sum.Int(0)), 0);
+    }
+    return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("gift read failed");
+  });
+}
+
+StoreStatus SqliteStorage::AcknowledgeGifts(int64_t accountId) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM gifts WHERE account_id = ? AND delivered = 1");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, accountId);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::SetChangeOrder(int64_t accountId, const ChangeOrder& order) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement head = Prepare(
+        "INSERT INTO change_orders (account_id, code, created_at) VALUES (?, ?, ?) "
+        "ON CONFLICT (account_id) DO UPDATE SET code = excluded.code, created_at = excluded.created_at");
+    if (!head.Valid()) {
+      return StoreStatus::Failed;
+    }
+    head.Bind(1, accountId).Bind(2, int64_t{order.code}).Bind(3, order.createdAt);
+    StoreStatus status = RunChange(head, false);
+    Statement clear = Prepare("DELETE FROM change_order_values WHERE account_id = ?");
+    if (status != StoreStatus::Ok || !clear.Valid()) {
+      return StoreStatus::Failed;
+    }
+    clear.Bind(1, accountId);
+    if ((status = RunChange(clear, false)) != StoreStatus::Ok) {
+      return status;
+    }
+    for (const auto& [name, value] : order.values) {
+      Statement add = Prepare("INSERT INTO change_order_values (account_id, name, value) VALUES (?, ?, ?)");
+      if (!add.Valid()) {
+        return StoreStatus::Failed;
+      }
+      add.Bind(1, accountId).Bind(2, name).Bind(3, int64_t{value});
+      if ((status = RunChange(add, false)) != StoreStatus::Ok) {
+        return status;
+      }
+    }
+    return StoreStatus::Ok;
+  });
+}
+
+StoreStatus SqliteStorage::FindChangeOrderLocked(int64_t accountId, ChangeOrder& out) {
+  Statement head = Prepare("SELECT code, created_at FROM change_orders WHERE account_id = ?");
+  if (!head.Valid()) {
+    return StoreStatus::Failed;
+  }
+  head.Bind(1, accountId);
+  const int rc = head.Step();
+  if (rc == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("change order read failed");
+  }
+  out = ChangeOrder{StoredInt32(head.Int(0)), {}, head.Int(1)};
+  Statement values = Prepare("SELECT name, value FROM change_order_values WHERE account_id = ?");
+  if (!values.Valid()) {
+    return StoreStatus::Failed;
+  }
+  values.Bind(1, accountId);
+  int step = SQLITE_ROW;
+  while ((step = values.Step()) == SQLITE_ROW) {
+    out.values[values.Text(0)] = StoredInt32(values.Int(1));
+  }
+  return step == SQLITE_DONE ? StoreStatus::Ok : Fail("change order read failed");
+}
+
+StoreStatus SqliteStorage::FindChangeOrder(int64_t accountId, ChangeOrder& out) {
+  std::lock_guard lock(mutex_);
+  return FindChangeOrderLocked(accountId, out);
+}
+
+StoreStatus SqliteStorage::AcknowledgeChangeOrder(int64_t accountId, int64_t now) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    ChangeOrder order;
+    StoreStatus status = FindChangeOrderLocked(accountId, order);
+    if (status != StoreStatus::Ok) {
+      return status;
+    }
+    for (const auto& [name, value] : order.values) {
+      if ((status = UpsertStatisticLocked(accountId, name, value, now)) != StoreStatus::Ok) {
+        return status;
+      }
+    }
+    Statement remove = Prepare("DELETE FROM change_orders WHERE account_id = ?");
+    if (!remove.Valid()) {
+      return StoreStatus::Failed;
+    }
+    remove.Bind(1, accountId);
+    return RunChange(remove, false);
+  });
+}
+
+StoreStatus SqliteStorage::SetBoardDocument(int64_t language, std::string_view text, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "INSERT INTO board_documents (language, body, published_at) VALUES (?, ?, ?) "
+      "ON CONFLICT (language) DO UPDATE SET body = excluded.body, published_at = excluded.published_at");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, language).Bind(2, text).Bind(3, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::BoardDocument(int64_t language, std::string& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT body FROM board_documents WHERE language = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, language);
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("board read failed");
+  }
+  out = st.Text(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::SubmitScore(std::string_view board, int64_t accountId, int64_t score, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "INSERT INTO scores (board, account_id, score, at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, at = excluded.at "
+      "WHERE excluded.score > scores.score");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, board).Bind(2, accountId).Bind(3, score).Bind(4, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ReadScores(std::string_view board, int64_t offset, int64_t limit,
+                                      std::vector<ScoreRow>& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "SELECT s.account_id, a.display_name, s.score FROM scores s JOIN accounts a ON a.id = s.account_id "
+      "WHERE s.board = ? ORDER BY s.score DESC, s.at, s.account_id LIMIT ? OFFSET ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, board).Bind(2, limit).Bind(3, offset);
+  out.clear();
+  int rc = SQLITE_ROW;
+  while ((rc = st.Step()) == SQLITE_ROW) {
+    out.push_back(ScoreRow{offset + static_cast<int64_t>(out.size()) + 1, st.Int(0), st.Text(1), st.Int(2)});
+  }
+  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("score read failed");
+}
+
+StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "SELECT me.score, a.display_name, (SELECT COUNT(*) FROM scores s WHERE s.board = me.board AND "
+      "(s.score > me.score OR (s.score = me.score AND (s.at < me.at OR (s.at = me.at AND s.account_id < "
+      "me.account_id))))) FROM scores me JOIN accounts a ON a.id = me.account_id "
+      "WHERE me.board = ? AND me.account_id = ?");
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  st.Bind(1, board).Bind(2, accountId);
+  const int rc = st.Step();
+  if (rc == SQLITE_DONE) {
+    return StoreStatus::NotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    return Fail("score rank read failed");
+  }
+  out = ScoreRow{st.Int(2) + 1, accountId, st.Text(1), st.Int(0)};
+  return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {

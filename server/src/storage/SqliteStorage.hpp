@@ -2,6 +2,7 @@
 // The embedded provider: one database file in write-ahead-log mode, opened by one connection that the
 // server's threads share in turn. Every statement is prepared once and reused.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,18 @@ class SqliteStorage final : public Storage {
   StoreStatus DeleteExpiredSessions(int64_t now) override;
   StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) override;
   StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) override;
+  StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) override;
+  StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) override;
+  StoreStatus DeliverGifts(int64_t accountId, int64_t& total) override;
+  StoreStatus AcknowledgeGifts(int64_t accountId) override;
+  StoreStatus SetChangeOrder(int64_t accountId, const ChangeOrder& order) override;
+  StoreStatus FindChangeOrder(int64_t accountId, ChangeOrder& out) override;
+  StoreStatus AcknowledgeChangeOrder(int64_t accountId, int64_t now) override;
+  StoreStatus SetBoardDocument(int64_t language, std::string_view text, int64_t now) override;
+  StoreStatus BoardDocument(int64_t language, std::string& out) override;
+  StoreStatus SubmitScore(std::string_view board, int64_t accountId, int64_t score, int64_t now) override;
+  StoreStatus ReadScores(std::string_view board, int64_t offset, int64_t limit, std::vector<ScoreRow>& out) override;
+  StoreStatus ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) override;
   StoreStatus AddFailure(std::string_view key, int64_t at) override;
   StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) override;
   StoreStatus ClearFailures(std::string_view key) override;
@@ -42,6 +55,8 @@ class SqliteStorage final : public Storage {
 
   // The schema version the file is at (the number of migrations applied).
   int SchemaVersion();
+  // The version this server brings every file to.
+  static int LatestSchemaVersion();
 
  private:
   class Statement;
@@ -53,6 +68,9 @@ class SqliteStorage final : public Storage {
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
   StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
   StoreStatus Fail(const char* what);
+  StoreStatus InTransaction(const std::function<StoreStatus()>& work);
+  StoreStatus FindChangeOrderLocked(int64_t accountId, ChangeOrder& out);
+  StoreStatus UpsertStatisticLocked(int64_t accountId, const std::string& name, int32_t value, int64_t now);
 
   sqlite3* db_;
   std::mutex mutex_;

@@ -1,0 +1,148 @@
+// The operator's gifts and change orders: kept by the server, read with the statistics, acknowledged
+// by the player with 0, and managed with `admin gift`, `admin change` and `admin show`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CliRunner.hpp"
+#include "OperatorOrders.hpp"
+#include "ServerFixture.hpp"
+
+namespace zelvuna::server {
+namespace {
+
+using json = nlohmann::json;
+
+class ServerOperator : public testing::Test {
+ protected:
+  void SetUp() override { token_ = server_.SignedIn(kEmail, "123456"); }
+
+  CliOutput Admin(std::vector<std::string> words) {
+    words.insert(words.begin(), {"admin", "--db", server_.DbPath().string()});
+    return RunServerCli(words);
+  }
+  int Write(const json& values) { return server_.Post("/v1/statistics", json{{"statistics", values}}, token_).status; }
+  json Read() { return server_.Get("/v1/statistics", token_).body["statistics"]; }
+  json Shown() {
+    const CliOutput shown = Admin({"show", kEmail});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    return json::parse(shown.out, nullptr, false);
+  }
+
+  static constexpr const char* kEmail = "ayse@example.com";
+  ServerFixture server_;
+  std::string token_;
+};
+
+TEST_F(ServerOperator, GiftIsPaidOnceAndOneAddedAfterTheFetchSurvivesTheAcknowledgement) {
+  ASSERT_EQ(Admin({"gift", "Ayse@Example.com", "250"}).status, 0);
+  EXPECT_EQ(Shown()["gifts"].size(), 1u);
+
+  // A full upload carries "HediyeJeton" 0 and clears nothing.
+  ASSERT_EQ(Write({{"Kart", 3}, {"Jeton", 10}, {"HediyeJeton", 0}}), 200);
+  EXPECT_EQ(Read()["HediyeJeton"], 250);
+  EXPECT_EQ(Read()["HediyeJeton"], 250) << "fetched again before the acknowledgement";
+
+  // A gift given between the fetch and the acknowledgement was never shown to the player.
+  ASSERT_EQ(Admin({"gift", kEmail, "40"}).status, 0);
+  ASSERT_EQ(Write({{"HediyeJeton", 0}}), 200);
+  EXPECT_EQ(Shown()["gifts"].size(), 1u);
+  EXPECT_EQ(Read()["HediyeJeton"], 40);
+  ASSERT_EQ(Write({{"HediyeJeton", 0}}), 200);
+  EXPECT_EQ(Read()["HediyeJeton"], 0);
+  EXPECT_TRUE(Shown()["gifts"].empty());
+  EXPECT_EQ(Write({{"HediyeJeton", 5}}), 400);
+}
+
+TEST_F(ServerOperator, ChangeOrderWinsOverUploadsAndIsStoredWhenAcknowledged) {
+  ASSERT_EQ(Write({{"Kart", 7}, {"Jeton", 500}, {"SeciliDil", 1}, {"Soru1", 30}}), 200);
+  ASSERT_EQ(Admin({"change", kEmail, "--coins", "40", "--question", "12"}).status, 0);
+
+  json read = Read();
+  EXPECT_EQ(read["Degisim"], 4300);
+  EXPECT_EQ(read["Jeton"], 40);
+  EXPECT_EQ(read["Soru1"], 12) << "the question applies to the player's stored language";
+  EXPECT_EQ(read["Kart"], 7);
+
+  // The device's upload from before it applied the order cannot undo it.
+  ASSERT_EQ(Write({{"Kart", 8}, {"Jeton", 999}, {"Degisim", 0}}), 200);
+  EXPECT_EQ(Read()["Jeton"], 40);
+  EXPECT_EQ(Read()["Degisim"], 4300);
+
+  // A second order before the acknowledgement adds to the first.
+  ASSERT_EQ(Admin({"change", kEmail, "--ad-removal", "1"}).status, 0);
+  EXPECT_EQ(Shown()["changeOrder"]["code"], 604300);
+
+  ASSERT_EQ(Write({{"Degisim", 0}}), 200);
+  read = Read();
+  EXPECT_EQ(read["Degisim"], 0);
+  EXPECT_EQ(read["Jeton"], 40);
+  EXPECT_EQ(read["Reklamsiz"], 1);
+  EXPECT_EQ(read["Kart"], 8);
+  EXPECT_TRUE(Shown()["changeOrder"].is_null());
+}
+
+TEST(ServerOperatorOrders, ChangeOptionsMakeTheCodeTheClientReadsByDigit) {
+  const struct {
+    std::map<std::string, std::string> options;
+    int32_t storedLanguage;
+    int32_t code;
+    StatisticValues values;
+  } cases[] = {
+      {{{"--language", "1"}}, 0, 1, {{"SeciliDil", 1}}},
+      {{{"--cards", "9"}}, 0, 20, {{"Kart", 9}}},
+      {{{"--question", "5"}}, 1, 300, {{"Soru1", 5}}},
+      {{{"--question", "5"}, {"--language", "0"}}, 1, 301, {{"SeciliDil", 0}, {"Soru0", 5}}},
+      {{{"--sales", "17000"}}, 0, 50000, {{"Satis", 17000}}},
+      {{{"--language", "0"},
+        {"--cards", "1"},
+        {"--question", "2"},
+        {"--coins", "3"},
+        {"--sales", "4"},
+        {"--ad-removal", "0"}},
+       0,
+       654321,
+       {{"SeciliDil", 0}, {"Kart", 1}, {"Soru0", 2}, {"Jeton", 3}, {"Satis", 4}, {"Reklamsiz", 0}}},
+  };
+  for (const auto& c : cases) {
+    ChangeOrder order;
+    std::string error;
+    ASSERT_TRUE(OperatorOrders::ParseChange(c.options, c.storedLanguage, order, error)) << error;
+    EXPECT_EQ(order.code, c.code);
+    EXPECT_EQ(order.values, c.values);
+  }
+}
+
+TEST_F(ServerOperator, BadOperatorArgumentsGetOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"gift", kEmail},
+      {"gift", kEmail, "0"},
+      {"gift", kEmail, "-5"},
+      {"gift", kEmail, "ten"},
+      {"gift", kEmail, "2000000000"},
+      {"gift", "nobody@example.com", "10"},
+      {"change", kEmail},
+      {"change", kEmail, "--coins", "-1"},
+      {"change", kEmail, "--language", "2"},
+      {"change", kEmail, "--ad-removal", "yes"},
+      {"change", "nobody@example.com", "--coins", "1"},
+      {"show", kEmail, "--coins", "1"},
+      {"message", "2", "board.txt"},
+      {"message", "0"},
+      {"message", "0", (server_.DbPath().parent_path() / "missing.txt").string()},
+  };
+  for (const auto& words : cases) {
+    const CliOutput run = Admin(words);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(words);
+    EXPECT_EQ(run.ErrLines(), 1) << run.err;
+  }
+  // The pending total of one player stays a 32-bit statistic.
+  ASSERT_EQ(Admin({"gift", kEmail, "1000000000"}).status, 0);
+  EXPECT_EQ(Admin({"gift", kEmail, "1"}).status, 2);
+  const json shown = Shown();
+  EXPECT_EQ(shown["gifts"].size(), 1u);
+  EXPECT_TRUE(shown["changeOrder"].is_null());
+}
+
+}  // namespace
+}  // namespace zelvuna::server
