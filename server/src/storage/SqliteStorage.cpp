@@ -87,12 +87,13 @@ class SqliteStorage::Statement {
   Statement(Statement&& other) noexcept : st_(other.st_) { other.st_ = nullptr; }
 
   bool Valid() const { return st_ != nullptr; }
+  // Binding a statement that could not be prepared does nothing; the caller finds it not valid.
   Statement& Bind(int index, int64_t value) {
-    sqlite3_bind_int64(st_, index, value);
+    if (st_) sqlite3_bind_int64(st_, index, value);
     return *this;
   }
   Statement& Bind(int index, std::string_view text) {
-    sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (st_) sqlite3_bind_text(st_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
   int Step() { return sqlite3_step(st_); }
@@ -218,7 +219,9 @@ StoreStatus SqliteStorage::CreateAccount(std::string_view email, std::string_vie
   return RunChange(st, false);
 }
 
-StoreStatus SqliteStorage::ReadAccount(Statement& st, Account& out) {
+// Steps a query that gives at most one row: Ok with the row ready, NotFound, or Failed (logged as
+// `what`; also for a statement that could not be prepared).
+StoreStatus SqliteStorage::OneRow(Statement& st, const char* what) {
   if (!st.Valid()) {
     return StoreStatus::Failed;
   }
@@ -226,9 +229,11 @@ StoreStatus SqliteStorage::ReadAccount(Statement& st, Account& out) {
   if (rc == SQLITE_DONE) {
     return StoreStatus::NotFound;
   }
-  if (rc != SQLITE_ROW) {
-    return Fail("account read failed");
-  }
+  return rc == SQLITE_ROW ? StoreStatus::Ok : Fail(what);
+}
+
+StoreStatus SqliteStorage::ReadAccount(Statement& st, Account& out) {
+  if (StoreStatus found = OneRow(st, "account read failed"); found != StoreStatus::Ok) return found;
   out.id = st.Int(0);
   out.email = st.Text(1);
   out.passwordHash = st.Text(2);
@@ -303,17 +308,8 @@ StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accoun
 StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, tokenHash).Bind(2, now);
-  const int rc = st.Step();
-  if (rc == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("session read failed");
-  }
+  if (StoreStatus found = OneRow(st, "session read failed"); found != StoreStatus::Ok) return found;
   accountId = st.Int(0);
   return StoreStatus::Ok;
 }
@@ -485,17 +481,8 @@ StoreStatus SqliteStorage::SetChangeOrder(int64_t accountId, const ChangeOrder& 
 
 StoreStatus SqliteStorage::FindChangeOrderLocked(int64_t accountId, ChangeOrder& out) {
   Statement head = Prepare("SELECT code, created_at FROM change_orders WHERE account_id = ?");
-  if (!head.Valid()) {
-    return StoreStatus::Failed;
-  }
   head.Bind(1, accountId);
-  const int rc = head.Step();
-  if (rc == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("change order read failed");
-  }
+  if (StoreStatus found = OneRow(head, "change order read failed"); found != StoreStatus::Ok) return found;
   out = ChangeOrder{StoredInt32(head.Int(0)), {}, head.Int(1)};
   Statement values = Prepare("SELECT name, value FROM change_order_values WHERE account_id = ?");
   if (!values.Valid()) {
@@ -551,17 +538,8 @@ StoreStatus SqliteStorage::SetBoardDocument(int64_t language, std::string_view t
 StoreStatus SqliteStorage::BoardDocument(int64_t language, std::string& out) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("SELECT body FROM board_documents WHERE language = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, language);
-  const int rc = st.Step();
-  if (rc == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("board read failed");
-  }
+  if (StoreStatus found = OneRow(st, "board read failed"); found != StoreStatus::Ok) return found;
   out = st.Text(0);
   return StoreStatus::Ok;
 }
@@ -604,17 +582,8 @@ StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, 
       "(s.score > me.score OR (s.score = me.score AND (s.at < me.at OR (s.at = me.at AND s.account_id < "
       "me.account_id))))) FROM scores me JOIN accounts a ON a.id = me.account_id "
       "WHERE me.board = ? AND me.account_id = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, board).Bind(2, accountId);
-  const int rc = st.Step();
-  if (rc == SQLITE_DONE) {
-    return StoreStatus::NotFound;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("score rank read failed");
-  }
+  if (StoreStatus found = OneRow(st, "score rank read failed"); found != StoreStatus::Ok) return found;
   out = ScoreRow{st.Int(2) + 1, accountId, st.Text(1), st.Int(0)};
   return StoreStatus::Ok;
 }

@@ -64,6 +64,7 @@ class SqliteStorage final : public Storage {
   bool Migrate(std::string& error);
   bool Execute(const char* sql, std::string& error);
   Statement Prepare(const char* sql);
+  StoreStatus OneRow(Statement& st, const char* what);
   StoreStatus ReadAccount(Statement& st, Account& out);
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
   StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
