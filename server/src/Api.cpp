@@ -121,30 +121,27 @@ void Api::SignIn(const httplib::Request& req, httplib::Response& res) {
   Answer(res, outcome, {{"token", session.token}, {"expiresAt", session.expiresAt}});
 }
 
-void Api::DisplayName(const httplib::Request& req, httplib::Response& res) {
+// A signed-in player sets one text of the account, named `field` in the body.
+void Api::SetAccountText(const httplib::Request& req, httplib::Response& res, const char* field,
+                         Outcome (Accounts::*set)(int64_t, std::string_view)) {
   const auto account = SignedIn(req, res);
   const auto body = account ? Body(req, res) : std::nullopt;
   if (!body) {
     return;
   }
-  const auto name = JsonBody::Text(*body, "name");
-  if (!name) {
-    return Refuse(res, 400, "Invalid input: name is required");
+  const auto text = JsonBody::Text(*body, field);
+  if (!text) {
+    return Refuse(res, 400, std::string("Invalid input: ") + field + " is required");
   }
-  Answer(res, accounts_.SetDisplayName(*account, *name));
+  Answer(res, (accounts_.*set)(*account, *text));
+}
+
+void Api::DisplayName(const httplib::Request& req, httplib::Response& res) {
+  SetAccountText(req, res, "name", &Accounts::SetDisplayName);
 }
 
 void Api::ContactEmail(const httplib::Request& req, httplib::Response& res) {
-  const auto account = SignedIn(req, res);
-  const auto body = account ? Body(req, res) : std::nullopt;
-  if (!body) {
-    return;
-  }
-  const auto email = JsonBody::Text(*body, "email");
-  if (!email) {
-    return Refuse(res, 400, "Invalid input: email is required");
-  }
-  Answer(res, accounts_.SetContactEmail(*account, *email));
+  SetAccountText(req, res, "email", &Accounts::SetContactEmail);
 }
 
 void Api::ReadStatistics(const httplib::Request& req, httplib::Response& res) {

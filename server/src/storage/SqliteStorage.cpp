@@ -212,9 +212,6 @@ StoreStatus SqliteStorage::RunChange(Statement& st, bool mustTouchRow) {
 StoreStatus SqliteStorage::CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("INSERT INTO accounts (email, password_hash, created_at) VALUES (?, ?, ?)");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, email).Bind(2, passwordHash).Bind(3, now);
   return RunChange(st, false);
 }
@@ -248,9 +245,7 @@ StoreStatus SqliteStorage::FindAccount(std::string_view email, Account& out) {
       "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE email = ?";
   std::lock_guard lock(mutex_);
   Statement st = Prepare(kSql);
-  if (st.Valid()) {
-    st.Bind(1, email);
-  }
+  st.Bind(1, email);
   return ReadAccount(st, out);
 }
 
@@ -259,48 +254,33 @@ StoreStatus SqliteStorage::FindAccountById(int64_t id, Account& out) {
       "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE id = ?";
   std::lock_guard lock(mutex_);
   Statement st = Prepare(kSql);
-  if (st.Valid()) {
-    st.Bind(1, id);
-  }
+  st.Bind(1, id);
   return ReadAccount(st, out);
 }
 
-StoreStatus SqliteStorage::SetPasswordHash(int64_t accountId, std::string_view passwordHash) {
+// One text column of an account; NotFound when there is no such account.
+StoreStatus SqliteStorage::SetAccountText(const char* sql, int64_t accountId, std::string_view text) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
-  st.Bind(1, passwordHash).Bind(2, accountId);
+  Statement st = Prepare(sql);
+  st.Bind(1, text).Bind(2, accountId);
   return RunChange(st, true);
+}
+
+StoreStatus SqliteStorage::SetPasswordHash(int64_t accountId, std::string_view passwordHash) {
+  return SetAccountText("UPDATE accounts SET password_hash = ? WHERE id = ?", accountId, passwordHash);
 }
 
 StoreStatus SqliteStorage::SetDisplayName(int64_t accountId, std::string_view name) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("UPDATE accounts SET display_name = ? WHERE id = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
-  st.Bind(1, name).Bind(2, accountId);
-  return RunChange(st, true);
+  return SetAccountText("UPDATE accounts SET display_name = ? WHERE id = ?", accountId, name);
 }
 
 StoreStatus SqliteStorage::SetContactEmail(int64_t accountId, std::string_view email) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("UPDATE accounts SET contact_email = ? WHERE id = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
-  st.Bind(1, email).Bind(2, accountId);
-  return RunChange(st, true);
+  return SetAccountText("UPDATE accounts SET contact_email = ? WHERE id = ?", accountId, email);
 }
 
 StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
   return RunChange(st, false);
 }
@@ -317,9 +297,6 @@ StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t no
 StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("DELETE FROM sessions WHERE expires_at <= ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, now);
   return RunChange(st, false);
 }
@@ -362,9 +339,6 @@ StoreStatus SqliteStorage::UpsertStatisticLocked(int64_t accountId, const std::s
   Statement st = Prepare(
       "INSERT INTO statistics (account_id, name, value, updated_at) VALUES (?, ?, ?, ?) "
       "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, accountId).Bind(2, name).Bind(3, value).Bind(4, now);
   return RunChange(st, false);
 }
@@ -389,9 +363,6 @@ StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const
 StoreStatus SqliteStorage::AddGift(int64_t accountId, int32_t coins, int64_t now) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("INSERT INTO gifts (account_id, coins, created_at) VALUES (?, ?, ?)");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, accountId).Bind(2, int64_t{coins}).Bind(3, now);
   return RunChange(st, false);
 }
@@ -439,9 +410,6 @@ StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, int64_t& total) {
 StoreStatus SqliteStorage::AcknowledgeGifts(int64_t accountId) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("DELETE FROM gifts WHERE account_id = ? AND delivered = 1");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, accountId);
   return RunChange(st, false);
 }
@@ -528,9 +496,6 @@ StoreStatus SqliteStorage::SetBoardDocument(int64_t language, std::string_view t
   Statement st = Prepare(
       "INSERT INTO board_documents (language, body, published_at) VALUES (?, ?, ?) "
       "ON CONFLICT (language) DO UPDATE SET body = excluded.body, published_at = excluded.published_at");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, language).Bind(2, text).Bind(3, now);
   return RunChange(st, false);
 }
@@ -550,9 +515,6 @@ StoreStatus SqliteStorage::SubmitScore(std::string_view board, int64_t accountId
       "INSERT INTO scores (board, account_id, score, at) VALUES (?, ?, ?, ?) "
       "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, at = excluded.at "
       "WHERE excluded.score > scores.score");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, board).Bind(2, accountId).Bind(3, score).Bind(4, now);
   return RunChange(st, false);
 }
@@ -591,9 +553,6 @@ StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, 
 StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("INSERT INTO signin_failures (key, at) VALUES (?, ?)");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, key).Bind(2, at);
   return RunChange(st, false);
 }
@@ -615,9 +574,6 @@ StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, in
 StoreStatus SqliteStorage::ClearFailures(std::string_view key) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("DELETE FROM signin_failures WHERE key = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, key);
   return RunChange(st, false);
 }
@@ -626,9 +582,6 @@ StoreStatus SqliteStorage::SetLock(std::string_view key, int64_t until) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare(
       "INSERT INTO signin_locks (key, until) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET until = excluded.until");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, key).Bind(2, until);
   return RunChange(st, false);
 }
