@@ -93,31 +93,33 @@ std::optional<int64_t> Api::SignedIn(const httplib::Request& req, httplib::Respo
   return accountId;
 }
 
-void Api::Register(const httplib::Request& req, httplib::Response& res) {
+// The e-mail and password of a register or sign-in body; nothing (the answer given) when either is missing.
+std::optional<std::pair<std::string, std::string>> Api::Credentials(const httplib::Request& req,
+                                                                    httplib::Response& res) {
   const auto body = Body(req, res);
   if (!body) {
-    return;
+    return std::nullopt;
   }
   const auto email = JsonBody::Text(*body, "email");
   const auto password = JsonBody::Text(*body, "password");
   if (!email || !password) {
-    return Refuse(res, 400, "Invalid input: email and password are required");
+    Refuse(res, 400, "Invalid input: email and password are required");
+    return std::nullopt;
   }
-  Answer(res, accounts_.Register(*email, *password));
+  return std::pair{*email, *password};
+}
+
+void Api::Register(const httplib::Request& req, httplib::Response& res) {
+  if (const auto c = Credentials(req, res)) Answer(res, accounts_.Register(c->first, c->second));
 }
 
 void Api::SignIn(const httplib::Request& req, httplib::Response& res) {
-  const auto body = Body(req, res);
-  if (!body) {
+  const auto c = Credentials(req, res);
+  if (!c) {
     return;
   }
-  const auto email = JsonBody::Text(*body, "email");
-  const auto password = JsonBody::Text(*body, "password");
-  if (!email || !password) {
-    return Refuse(res, 400, "Invalid input: email and password are required");
-  }
   Session session;
-  const Outcome outcome = accounts_.SignIn(*email, *password, req.remote_addr, session);
+  const Outcome outcome = accounts_.SignIn(c->first, c->second, req.remote_addr, session);
   Answer(res, outcome, {{"token", session.token}, {"expiresAt", session.expiresAt}});
 }
 

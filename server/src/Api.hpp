@@ -23,6 +23,7 @@ class Api {
   void SignIn(const httplib::Request& req, httplib::Response& res);
   void DisplayName(const httplib::Request& req, httplib::Response& res);
   void ContactEmail(const httplib::Request& req, httplib::Response& res);
+  std::optional<std::pair<std::string, std::string>> Credentials(const httplib::Request& req, httplib::Response& res);
   void SetAccountText(const httplib::Request& req, httplib::Response& res, const char* field,
                       Outcome (Accounts::*set)(int64_t, std::string_view));
   void ReadStatistics(const httplib::Request& req, httplib::Response& res);

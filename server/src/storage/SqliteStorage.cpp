@@ -258,6 +258,17 @@ StoreStatus SqliteStorage::FindAccountById(int64_t id, Account& out) {
   return ReadAccount(st, out);
 }
 
+// Steps a query through all its rows, calling `row` on each: Ok, or Failed (logged as `what`; also
+// for a statement that could not be prepared).
+StoreStatus SqliteStorage::EachRow(Statement& st, const char* what, const std::function<void()>& row) {
+  if (!st.Valid()) {
+    return StoreStatus::Failed;
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = st.Step()) == SQLITE_ROW) row();
+  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail(what);
+}
+
 // One text column of an account; NotFound when there is no such account.
 StoreStatus SqliteStorage::SetAccountText(const char* sql, int64_t accountId, std::string_view text) {
   std::lock_guard lock(mutex_);
@@ -303,16 +314,11 @@ StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
 
 StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap& out) {
   Statement st = Prepare("SELECT name, value, updated_at FROM statistics WHERE account_id = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, accountId);
   out.clear();
-  int rc = SQLITE_ROW;
-  while ((rc = st.Step()) == SQLITE_ROW) {
+  return EachRow(st, "statistics read failed", [&] {
     out[st.Text(0)] = StoredStatistic{StoredInt32(st.Int(1)), st.Int(2)};
-  }
-  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("statistics read failed");
+  });
 }
 
 StoreStatus SqliteStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
@@ -370,16 +376,11 @@ StoreStatus SqliteStorage::AddGift(int64_t accountId, int32_t coins, int64_t now
 StoreStatus SqliteStorage::ListGifts(int64_t accountId, std::vector<PendingGift>& out) {
   std::lock_guard lock(mutex_);
   Statement st = Prepare("SELECT id, coins, created_at, delivered FROM gifts WHERE account_id = ? ORDER BY id");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, accountId);
   out.clear();
-  int rc = SQLITE_ROW;
-  while ((rc = st.Step()) == SQLITE_ROW) {
+  return EachRow(st, "gift read failed", [&] {
     out.push_back(PendingGift{st.Int(0), StoredInt32(st.Int(1)), st.Int(2), st.Int(3) != 0});
-  }
-  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("gift read failed");
+  });
 }
 
 StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, int64_t& total) {
@@ -394,16 +395,9 @@ StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, int64_t& total) {
       return status;
     }
     Statement sum = Prepare("SELECT coins FROM gifts WHERE account_id = ? AND delivered = 1");
-    if (!sum.Valid()) {
-      return StoreStatus::Failed;
-    }
     sum.Bind(1, accountId);
     total = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = sum.Step()) == SQLITE_ROW) {
-      total += std::max(StoredInt32(sum.Int(0)), 0);
-    }
-    return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("gift read failed");
+    return EachRow(sum, "gift read failed", [&] { total += std::max(StoredInt32(sum.Int(0)), 0); });
   });
 }
 
@@ -525,16 +519,11 @@ StoreStatus SqliteStorage::ReadScores(std::string_view board, int64_t offset, in
   Statement st = Prepare(
       "SELECT s.account_id, a.display_name, s.score FROM scores s JOIN accounts a ON a.id = s.account_id "
       "WHERE s.board = ? ORDER BY s.score DESC, s.at, s.account_id LIMIT ? OFFSET ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
   st.Bind(1, board).Bind(2, limit).Bind(3, offset);
   out.clear();
-  int rc = SQLITE_ROW;
-  while ((rc = st.Step()) == SQLITE_ROW) {
+  return EachRow(st, "score read failed", [&] {
     out.push_back(ScoreRow{offset + static_cast<int64_t>(out.size()) + 1, st.Int(0), st.Text(1), st.Int(2)});
-  }
-  return rc == SQLITE_DONE ? StoreStatus::Ok : Fail("score read failed");
+  });
 }
 
 StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) {

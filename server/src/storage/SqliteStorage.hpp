@@ -65,6 +65,7 @@ class SqliteStorage final : public Storage {
   bool Execute(const char* sql, std::string& error);
   Statement Prepare(const char* sql);
   StoreStatus OneRow(Statement& st, const char* what);
+  StoreStatus EachRow(Statement& st, const char* what, const std::function<void()>& row);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
   StoreStatus ReadAccount(Statement& st, Account& out);
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
