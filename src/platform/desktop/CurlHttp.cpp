@@ -24,6 +24,8 @@ void GlobalInit() {
 struct Transfer {
   HttpRequestId id = 0;
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string sendBody;  // curl reads a POST body from here while the transfer runs
   size_t cap = 0;
   std::string body;
   bool tooLarge = false;
@@ -57,6 +59,7 @@ HttpResult Outcome(Transfer& t, CURLcode code) {
     r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
   } else if (status < 200 || status > 299) {
     r.error = "HTTP status " + std::to_string(status);
+    r.body = std::move(t.body);
   } else {
     r.ok = true;
     r.body = std::move(t.body);
@@ -72,7 +75,36 @@ struct CurlHttp::Impl {
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
   HttpRequestId nextId = 1;
 
-  bool Configure(Transfer& t, const std::string& url) {
+  // Header lines are the caller's own; one that would break the request in two is refused.
+  bool AddHeader(Transfer& t, const std::string& line) {
+    if (line.find_first_of("\r\n") != std::string::npos) return false;
+    curl_slist* more = curl_slist_append(t.headers, line.c_str());
+    if (!more) return false;
+    t.headers = more;
+    return true;
+  }
+
+  // A POST carries its body and follows no redirect (a redirected POST would turn into a GET
+  // somewhere else).
+  bool ConfigurePost(Transfer& t, const HttpRequest& request) {
+    if (!AddHeader(t, "Content-Type: " + request.contentType)) return false;
+    t.sendBody = request.body;
+    CURL* e = t.easy;
+    return curl_easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
+           curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.sendBody.data()) == CURLE_OK &&
+           curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.sendBody.size())) == CURLE_OK &&
+           curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+  }
+
+  bool Configure(Transfer& t, const HttpRequest& request) {
+    if (!ConfigureCommon(t, request.url)) return false;
+    for (const auto& [name, value] : request.headers)
+      if (!AddHeader(t, name + ": " + value)) return false;
+    if (request.method == HttpMethod::Post && !ConfigurePost(t, request)) return false;
+    return !t.headers || curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
+  }
+
+  bool ConfigureCommon(Transfer& t, const std::string& url) {
     CURL* e = t.easy;
     auto ms = static_cast<long>(std::lround(options.timeoutSeconds * 1000));
     return curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -92,10 +124,12 @@ struct CurlHttp::Impl {
   }
 
   void Release(Transfer& t) {
-    if (!t.easy) return;
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-    t.easy = nullptr;
+    if (t.easy) {
+      curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.headers) curl_slist_free_all(std::exchange(t.headers, nullptr));
   }
 
   // A request that could not even start fails from the next poll, like any other failure.
@@ -145,7 +179,7 @@ CurlHttp::~CurlHttp() {
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-HttpRequestId CurlHttp::Get(const std::string& url, Callback done) {
+HttpRequestId CurlHttp::Send(const HttpRequest& request, Callback done) {
   auto t = std::make_unique<Transfer>();
   t->id = impl_->nextId++;
   t->cap = impl_->options.maxBodyBytes;
@@ -153,7 +187,7 @@ HttpRequestId CurlHttp::Get(const std::string& url, Callback done) {
   t->easy = curl_easy_init();
   if (!impl_->multi || !t->easy) {
     impl_->FailAtOnce(*t, "the web client could not start");
-  } else if (!impl_->Configure(*t, url)) {
+  } else if (!impl_->Configure(*t, request)) {
     impl_->FailAtOnce(*t, "the web client refused the request");
   } else if (curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
     curl_easy_cleanup(std::exchange(t->easy, nullptr));

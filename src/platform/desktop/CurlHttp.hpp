@@ -1,7 +1,7 @@
 #pragma once
 // Web requests through libcurl's multi interface: transfers run inside Poll(), which the frame loop
 // calls once a frame on the main thread, so no thread of ours ever runs. Only http and https are
-// spoken, redirects included.
+// spoken, redirects included (a POST is never redirected).
 
 #include <memory>
 
@@ -25,7 +25,7 @@ class CurlHttp : public Http {
   CurlHttp(const CurlHttp&) = delete;
   CurlHttp& operator=(const CurlHttp&) = delete;
 
-  HttpRequestId Get(const std::string& url, Callback done) override;
+  HttpRequestId Send(const HttpRequest& request, Callback done) override;
   void Cancel(HttpRequestId id) override;
   void Poll() override;
   size_t InFlight() const override;

@@ -6,7 +6,7 @@
 namespace zelvuna {
 
 void FakeHttp::Serve(const std::string& url, HttpResult result, int afterPolls) {
-  answers_[url] = Answer{std::move(result), std::max(0, afterPolls)};
+  answers_[url] = Answer{std::move(result), std::max(0, afterPolls), {}};
 }
 
 void FakeHttp::ServeBody(const std::string& url, const std::string& body, int afterPolls) {
@@ -14,18 +14,25 @@ void FakeHttp::ServeBody(const std::string& url, const std::string& body, int af
   Serve(url, HttpResult{true, 200, body, ""}, afterPolls);
 }
 
-void FakeHttp::ServeStatus(const std::string& url, int status) {
-  Serve(url, HttpResult{false, status, "", "HTTP status " + std::to_string(status)});
+void FakeHttp::ServeStatus(const std::string& url, int status, const std::string& body) {
+  Serve(url, HttpResult{false, status, body, "HTTP status " + std::to_string(status)});
+}
+
+void FakeHttp::ServeWith(const std::string& url, std::function<HttpResult(const HttpRequest&)> answer,
+                         int afterPolls) {
+  answers_[url] = Answer{{}, std::max(0, afterPolls), std::move(answer)};
 }
 
 void FakeHttp::ServeFailure(const std::string& url, const std::string& error) {
   Serve(url, HttpResult{false, 0, "", error});
 }
 
-HttpRequestId FakeHttp::Get(const std::string& url, Callback done) {
-  requests.push_back(url);
-  auto it = answers_.find(url);
-  Answer answer = it != answers_.end() ? it->second : Answer{HttpResult{false, 0, "", unanswered}, 0};
+HttpRequestId FakeHttp::Send(const HttpRequest& request, Callback done) {
+  requests.push_back(request.url);
+  sent.push_back(request);
+  auto it = answers_.find(request.url);
+  Answer answer = it != answers_.end() ? it->second : Answer{HttpResult{false, 0, "", unanswered}, 0, {}};
+  if (answer.make) answer.result = answer.make(request);
   HttpRequestId id = nextId_++;
   pending_.push_back({id, std::move(answer), std::move(done)});
   return id;
