@@ -32,6 +32,11 @@ struct Settings {
                           "https://zelvuna.example/store/ios/kestrumi"};
   std::string palvorenAndroidStore = "https://zelvuna.example/store/android/palvoren";
   std::string privacyPage = "https://zelvuna.example/privacy";
+  // The game's own server (cloud backup, leaderboards, message board), as "http://HOST:PORT" with
+  // no path; empty when the game runs without one.
+  std::string serverUrl;
+  // Names the game's title on the server: five hexadecimal digits.
+  std::string cloudTitleId = "5A3C1";
 };
 
 struct Services {
