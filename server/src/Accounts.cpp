@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "OperatorOrders.hpp"
+#include "RateLimits.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "StatBounds.hpp"
@@ -38,11 +39,17 @@ bool Printable(std::string_view text) {
 
 std::string AccountKey(std::string_view email) { return "account:" + std::string(email); }
 std::string AddressKey(std::string_view address) { return "address:" + std::string(address); }
+std::string RegistrationKey(std::string_view address) { return "register-address:" + std::string(address); }
 
 }  // namespace
 
 Accounts::Accounts(Storage& storage, const Settings& settings, Clock clock)
-    : storage_(storage), settings_(settings.Sanitised()), clock_(std::move(clock)) {}
+    : storage_(storage),
+      settings_(settings.Sanitised()),
+      clock_(std::move(clock)),
+      limits_(std::make_unique<RateLimits>(storage, clock_, settings_.rateWindowSeconds)) {}
+
+Accounts::~Accounts() = default;
 
 std::string Accounts::NormaliseEmail(std::string_view email) {
   std::string out(email);
@@ -62,7 +69,7 @@ bool Accounts::ValidPassword(std::string_view password) {
   return password.size() >= kMinPasswordBytes && password.size() <= kMaxPasswordBytes && Printable(password);
 }
 
-Outcome Accounts::Register(std::string_view emailSent, std::string_view password) {
+Outcome Accounts::Register(std::string_view emailSent, std::string_view password, std::string_view address) {
   const std::string email = NormaliseEmail(emailSent);
   if (!ValidEmail(email)) {
     return Fail(400, kInvalidEmail);
@@ -70,10 +77,13 @@ Outcome Accounts::Register(std::string_view emailSent, std::string_view password
   if (!ValidPassword(password)) {
     return Fail(400, kInvalidPassword);
   }
+  if (Outcome limited = limits_->Take(RegistrationKey(address), settings_.registrationsPerAddress); !limited.Ok()) {
+    return limited;
+  }
   Account existing;
   const StoreStatus found = storage_.FindAccount(email, existing);
   if (found == StoreStatus::Ok) {
-    return Secrets::VerifyPassword(existing.passwordHash, password) ? Outcome{} : Fail(409, kEmailTaken);
+    return Reregister(existing, password, address);
   }
   if (found != StoreStatus::NotFound) {
     return StorageFailure();
@@ -125,6 +135,23 @@ void Accounts::RehashIfCheaper(const Account& account, std::string_view password
   if (hash && storage_.SetPasswordHash(account.id, *hash) == StoreStatus::Ok) {
     ServerLog::Info("sign-in: password hash renewed at the current cost");
   }
+}
+
+// A registration of a taken e-mail says whether its password is right, so it is held to the sign-in
+// lockout: refused while locked, and a wrong password counts as a failure.
+Outcome Accounts::Reregister(const Account& existing, std::string_view password, std::string_view address) {
+  const int64_t now = clock_();
+  const std::string accountKey = AccountKey(existing.email);
+  const std::string addressKey = AddressKey(address);
+  if (Locked(accountKey, addressKey, now)) {
+    return Fail(429, kLocked);
+  }
+  if (Secrets::VerifyPassword(existing.passwordHash, password)) {
+    return {};
+  }
+  CountFailure(accountKey, settings_.accountFailureLimit, now);
+  CountFailure(addressKey, settings_.addressFailureLimit, now);
+  return Fail(409, kEmailTaken);
 }
 
 Outcome Accounts::SignIn(std::string_view emailSent, std::string_view password, std::string_view address,
@@ -199,7 +226,9 @@ Outcome Accounts::ReadStatistics(int64_t accountId, StatisticMap& out) {
       storage_.DeliverGifts(accountId, gifts) != StoreStatus::Ok) {
     return StorageFailure();
   }
-  const StoreStatus found = storage_.FindChangeOrder(accountId, order);
+  // The order delivered is the one acknowledged later: an order the operator changes after this read
+  // stays pending until it has been read too.
+  const StoreStatus found = storage_.DeliverChangeOrder(accountId, order);
   if (found != StoreStatus::Ok && found != StoreStatus::NotFound) {
     return StorageFailure();
   }

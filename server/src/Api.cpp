@@ -5,6 +5,7 @@
 
 #include "BoardDocuments.hpp"
 #include "JsonBody.hpp"
+#include "ResetPage.hpp"
 #include "ServerLog.hpp"
 
 namespace zelvuna::server {
@@ -50,7 +51,19 @@ Api::Api(Accounts& accounts, Storage& storage, const Settings& settings)
     : accounts_(accounts),
       storage_(storage),
       leaderboards_(storage, [&accounts] { return accounts.Now(); }),
-      settings_(settings.Sanitised()) {}
+      settings_(settings.Sanitised()),
+      limits_(
+          storage, [&accounts] { return accounts.Now(); }, settings_.rateWindowSeconds),
+      mailer_(storage, settings_, [&accounts] { return accounts.Now(); }),
+      recovery_(
+          storage, settings_, [&accounts] { return accounts.Now(); }, limits_, mailer_),
+      profiles_(
+          storage, settings_, [&accounts] { return accounts.Now(); }, limits_) {
+  std::string error;
+  if (!clientAddress_.Trust(settings_.trustedProxies, error)) {
+    ServerLog::Error("settings: no proxy is trusted, since one entry is " + error);
+  }
+}
 
 void Api::Install(httplib::Server& server) {
   server.set_payload_max_length(settings_.maxBodyBytes);
@@ -67,6 +80,10 @@ void Api::Install(httplib::Server& server) {
   server.Post("/v1/statistics", route(&Api::WriteStatistics));
   server.Post(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::SubmitScore));
   server.Get(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::ReadLeaderboard));
+  server.Post("/v1/recovery", route(&Api::RequestRecovery));
+  server.Post("/v1/profiles", route(&Api::ProfileSignIn));
+  server.Get("/reset", route(&Api::ResetForm));
+  server.Post("/reset", route(&Api::ResetPassword));
   server.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", route(&Api::BoardDocument));
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     ServerLog::Error("http: a request failed unexpectedly");
@@ -93,6 +110,29 @@ std::optional<int64_t> Api::SignedIn(const httplib::Request& req, httplib::Respo
   return accountId;
 }
 
+std::optional<int64_t> Api::OnLeaderboards(const httplib::Request& req, httplib::Response& res) {
+  int64_t accountId = 0;
+  const std::string token = BearerToken(req);
+  Outcome outcome = accounts_.Authenticate(token, accountId);
+  if (outcome.status == 401) {
+    outcome = profiles_.Authenticate(token, accountId);
+  }
+  if (!outcome.Ok()) {
+    Answer(res, outcome);
+    return std::nullopt;
+  }
+  return accountId;
+}
+
+std::string Api::Address(const httplib::Request& req) const {
+  std::string forwarded;
+  const size_t count = req.get_header_value_count("X-Forwarded-For");
+  for (size_t i = 0; i < count; ++i) {
+    forwarded += (i > 0 ? "," : "") + req.get_header_value("X-Forwarded-For", i);
+  }
+  return clientAddress_.Of(req.remote_addr, forwarded);
+}
+
 // The e-mail and password of a register or sign-in body; nothing (the answer given) when either is missing.
 std::optional<std::pair<std::string, std::string>> Api::Credentials(const httplib::Request& req,
                                                                     httplib::Response& res) {
@@ -110,7 +150,7 @@ std::optional<std::pair<std::string, std::string>> Api::Credentials(const httpli
 }
 
 void Api::Register(const httplib::Request& req, httplib::Response& res) {
-  if (const auto c = Credentials(req, res)) Answer(res, accounts_.Register(c->first, c->second));
+  if (const auto c = Credentials(req, res)) Answer(res, accounts_.Register(c->first, c->second, Address(req)));
 }
 
 void Api::SignIn(const httplib::Request& req, httplib::Response& res) {
@@ -119,7 +159,7 @@ void Api::SignIn(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   Session session;
-  const Outcome outcome = accounts_.SignIn(c->first, c->second, req.remote_addr, session);
+  const Outcome outcome = accounts_.SignIn(c->first, c->second, Address(req), session);
   Answer(res, outcome, {{"token", session.token}, {"expiresAt", session.expiresAt}});
 }
 
@@ -190,7 +230,7 @@ void Api::BoardDocument(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {
-  const auto account = SignedIn(req, res);
+  const auto account = OnLeaderboards(req, res);
   const auto body = account ? Body(req, res) : std::nullopt;
   if (!body) {
     return;
@@ -205,7 +245,7 @@ void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Api::ReadLeaderboard(const httplib::Request& req, httplib::Response& res) {
-  const auto account = SignedIn(req, res);
+  const auto account = OnLeaderboards(req, res);
   if (!account) {
     return;
   }
@@ -217,6 +257,70 @@ void Api::ReadLeaderboard(const httplib::Request& req, httplib::Response& res) {
   nlohmann::json board;
   const Outcome outcome = leaderboards_.Read(req.matches[1].str(), *account, *top, *around, board);
   Answer(res, outcome, board);
+}
+
+void Api::RequestRecovery(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) {
+    return;
+  }
+  const auto email = JsonBody::Text(*body, "email");
+  if (!email) {
+    return Refuse(res, 400, "Invalid input: email is required");
+  }
+  Answer(res, recovery_.Request(*email, Address(req)));
+}
+
+void Api::ProfileSignIn(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) {
+    return;
+  }
+  const auto player = JsonBody::Text(*body, "player");
+  const auto key = JsonBody::Text(*body, "key");
+  if (!player || !key) {
+    return Refuse(res, 400, "Invalid input: player and key are required");
+  }
+  Session session;
+  const Outcome outcome = profiles_.SignIn(*player, *key, Address(req), session);
+  Answer(res, outcome, {{"token", session.token}, {"expiresAt", session.expiresAt}});
+}
+
+void Api::ResetForm(const httplib::Request& req, httplib::Response& res) {
+  const std::string token = req.get_param_value("token");
+  switch (recovery_.Check(token)) {
+    case StoreStatus::Ok:
+      return ResetPage::Form(res, token, "");
+    case StoreStatus::NotFound:
+      return ResetPage::Invalid(res);
+    default:
+      return ResetPage::Failed(res);
+  }
+}
+
+void Api::ResetPassword(const httplib::Request& req, httplib::Response& res) {
+  // The form's fields, from the body (the query string is not read: a link must not set a password).
+  httplib::Params form;
+  httplib::detail::parse_query_text(req.body, form);
+  const auto field = [&form](const char* name) {
+    const auto found = form.find(name);
+    return found != form.end() ? found->second : std::string();
+  };
+  const std::string token = field("token");
+  switch (recovery_.Reset(token, field("password"), field("password2"))) {
+    case ResetResult::Done:
+      return ResetPage::Done(res);
+    case ResetResult::BadToken:
+      return ResetPage::Invalid(res);
+    case ResetResult::BadPassword:
+      return ResetPage::Form(res, token,
+                             "Şifre 6 ile 128 karakter arası olmalı / The password must have 6 to 128 characters", 400);
+    case ResetResult::Mismatch:
+      return ResetPage::Form(res, token, "İki şifre aynı değil / The two passwords differ", 400);
+    case ResetResult::Failed:
+      break;
+  }
+  ResetPage::Failed(res);
 }
 
 }  // namespace zelvuna::server

@@ -7,7 +7,12 @@
 #include <optional>
 
 #include "Accounts.hpp"
+#include "ClientAddress.hpp"
 #include "Leaderboards.hpp"
+#include "Mailer.hpp"
+#include "Profiles.hpp"
+#include "RateLimits.hpp"
+#include "Recovery.hpp"
 #include "Settings.hpp"
 
 namespace zelvuna::server {
@@ -31,14 +36,27 @@ class Api {
   void BoardDocument(const httplib::Request& req, httplib::Response& res);
   void SubmitScore(const httplib::Request& req, httplib::Response& res);
   void ReadLeaderboard(const httplib::Request& req, httplib::Response& res);
+  void RequestRecovery(const httplib::Request& req, httplib::Response& res);
+  void ResetForm(const httplib::Request& req, httplib::Response& res);
+  void ResetPassword(const httplib::Request& req, httplib::Response& res);
+  void ProfileSignIn(const httplib::Request& req, httplib::Response& res);
 
   std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
   std::optional<int64_t> SignedIn(const httplib::Request& req, httplib::Response& res);
+  // Like SignedIn, also for the session of a device profile.
+  std::optional<int64_t> OnLeaderboards(const httplib::Request& req, httplib::Response& res);
+  // The client's address, by the trusted-proxy setting.
+  std::string Address(const httplib::Request& req) const;
 
   Accounts& accounts_;
   Storage& storage_;
   Leaderboards leaderboards_;
   Settings settings_;
+  ClientAddress clientAddress_;
+  RateLimits limits_;
+  Mailer mailer_;
+  Recovery recovery_;
+  Profiles profiles_;
 };
 
 }  // namespace zelvuna::server

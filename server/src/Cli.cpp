@@ -8,29 +8,35 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "Accounts.hpp"
 #include "Api.hpp"
 #include "BoardDocuments.hpp"
+#include "ClientAddress.hpp"
 #include "OperatorOrders.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
-#include "storage/SqliteStorage.hpp"
+#include "SmtpRelay.hpp"
+#include "storage/OpenStorage.hpp"
 
 namespace zelvuna::server {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zelvuna-server serve --db FILE --listen HOST:PORT [--password-passes N] [--password-memory-mib N]"
-    " | admin --db FILE show EMAIL | gift EMAIL COINS | change EMAIL [--language N] [--cards N] [--question N]"
-    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE";
+    "usage: zelvuna-server serve --db FILE|postgresql://... --listen HOST:PORT [--password-passes N] [--password-memory-mib N]"
+    " | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS | change EMAIL [--language N] [--cards N] [--question N]"
+    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox;"
+    " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
+    " --trusted-proxy ADDRESS|CIDR (repeatable)";
 
 struct Arguments {
   std::map<std::string, std::string> options;  // "--db" -> value
   std::vector<std::string> rest;               // the words that are not options
+  std::vector<std::string> trustedProxies;     // every --trusted-proxy, which may repeat
 };
 
 // Options take one value each; `allowed` names them.
@@ -49,6 +55,10 @@ bool Split(const std::vector<std::string>& args, size_t from, const std::vector<
     if (i + 1 >= args.size()) {
       error = word + " needs a value";
       return false;
+    }
+    if (word == "--trusted-proxy") {
+      out.trustedProxies.push_back(args[++i]);
+      continue;
     }
     out.options[word] = args[++i];
   }
@@ -99,6 +109,38 @@ bool ReadCost(const Arguments& args, Settings& settings, std::string& error) {
   return true;
 }
 
+// The recovery mail's settings and the trusted proxies.
+bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port, Settings& settings,
+                        std::string& error) {
+  const auto option = [&args](const char* name) {
+    const auto found = args.options.find(name);
+    return found != args.options.end() ? std::optional<std::string>(found->second) : std::nullopt;
+  };
+  const std::string listenHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  settings.publicUrl = option("--public-url").value_or("http://" + listenHost + ":" + std::to_string(port));
+  if (settings.publicUrl.rfind("http://", 0) != 0 && settings.publicUrl.rfind("https://", 0) != 0) {
+    error = "--public-url must start with http:// or https://";
+    return false;
+  }
+  settings.smtpRelay = option("--smtp-relay").value_or("");
+  if (!settings.smtpRelay.empty() && !SmtpRelay::ValidUrl(settings.smtpRelay)) {
+    error = "--smtp-relay must be smtp://HOST:PORT or smtps://HOST:PORT";
+    return false;
+  }
+  settings.smtpFrom = option("--smtp-from").value_or(settings.smtpFrom);
+  if (!Accounts::ValidEmail(settings.smtpFrom)) {
+    error = "--smtp-from must be an e-mail address";
+    return false;
+  }
+  settings.trustedProxies = args.trustedProxies;
+  ClientAddress check;
+  if (!check.Trust(settings.trustedProxies, error)) {
+    error = "--trusted-proxy: " + error;
+    return false;
+  }
+  return true;
+}
+
 // Runs until SIGINT or SIGTERM.
 int Serve(Storage& storage, const Settings& settings, const std::string& host, int port, std::ostream& err) {
   sigset_t stopSignals;
@@ -110,6 +152,12 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
   Accounts accounts(storage, settings, Now);
   Api api(accounts, storage, settings);
   httplib::Server http;
+  // Answers go out at once: with Nagle's algorithm a reply written in two parts waits for the
+  // client's delayed acknowledgement.
+  http.set_tcp_nodelay(true);
+  // A busy client keeps its connection for many requests: each new connection queues in a listen
+  // backlog of five, and a connection refused there waits a second for the retry.
+  http.set_keep_alive_max_count(100);
   api.Install(http);
   if (!http.bind_to_port(host, port)) {
     err << "zelvuna-server: cannot listen on " << host << ":" << port << "\n";
@@ -121,6 +169,8 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
     http.stop();
   });
   storage.DeleteExpiredSessions(Now());
+  storage.DeleteExpiredGrants(Now());
+  storage.DeleteRateEventsBefore(Now() - settings.Sanitised().rateWindowSeconds);
   ServerLog::Info("serving on " + host + ":" + std::to_string(port));
   http.listen_after_bind();
   pthread_kill(watcher.native_handle(), SIGTERM);
@@ -285,6 +335,20 @@ int AdminMessage(Storage& storage, const std::string& languageText, const std::s
   return 0;
 }
 
+// One JSON object per line for each mail no relay took: the operator's own view, links and all.
+int AdminOutbox(Storage& storage, std::ostream& out, std::ostream& err) {
+  std::vector<OutboxMail> mails;
+  if (storage.ListOutbox(mails) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  for (const OutboxMail& mail : mails) {
+    const nlohmann::json line = {
+        {"to", mail.recipient}, {"subject", mail.subject}, {"body", mail.body}, {"createdAt", mail.createdAt}};
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  }
+  return 0;
+}
+
 // What is wrong with an admin command's words, or empty: checked before the database is opened, so
 // a mistyped command never creates a file.
 std::string AdminUsage(const Arguments& args) {
@@ -292,9 +356,10 @@ std::string AdminUsage(const Arguments& args) {
   if (command.empty()) return "admin needs a command";
   if (command != "change" && args.options.size() > 1) return "admin " + command + " takes no option but --db";
   const size_t words = args.rest.size();
-  const bool known = command == "show" || command == "gift" || command == "change" || command == "message";
+  const bool known =
+      command == "show" || command == "gift" || command == "change" || command == "message" || command == "outbox";
   if (!known) return "unknown admin command " + command;
-  const size_t wanted = command == "show" || command == "change" ? 2 : 3;
+  const size_t wanted = command == "outbox" ? 1 : command == "show" || command == "change" ? 2 : 3;
   return words == wanted ? std::string() : "wrong arguments for admin " + command;
 }
 
@@ -303,6 +368,7 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
   if (command == "show") return AdminShow(storage, args.rest[1], out, err);
   if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
   if (command == "change") return AdminChange(storage, args, out, err);
+  if (command == "outbox") return AdminOutbox(storage, out, err);
   return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
 
@@ -316,7 +382,8 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Arguments parsed;
   std::string error;
   const std::vector<std::string> allowed =
-      serve ? std::vector<std::string>{"--db", "--listen", "--password-passes", "--password-memory-mib"}
+      serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
+                                       "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy"}
             : std::vector<std::string>{"--db",    "--language", "--cards",     "--question",
                                        "--coins", "--sales",    "--ad-removal"};
   if (!Split(args, 1, allowed, parsed, error)) {
@@ -335,7 +402,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!parsed.options.count("--listen") || !ParseListen(parsed.options["--listen"], host, port)) {
       return UsageError(err, "--listen HOST:PORT is required, with a port from 1 to 65535");
     }
-    if (!ReadCost(parsed, settings, error)) {
+    if (!ReadCost(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error)) {
       return UsageError(err, error);
     }
   }
@@ -346,7 +413,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "zelvuna-server: the cryptography library could not start\n";
     return 1;
   }
-  auto storage = SqliteStorage::Open(parsed.options["--db"], error);
+  auto storage = OpenStorage(parsed.options["--db"], error);
   if (!storage) {
     err << "zelvuna-server: " << error << "\n";
     return 1;

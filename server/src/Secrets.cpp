@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 
 namespace zelvuna::server {
@@ -9,6 +10,7 @@ namespace zelvuna::server {
 namespace {
 
 constexpr size_t kTokenBytes = 32;
+constexpr size_t kRecoveryTokenBytes = 16;
 
 std::string Hex(const unsigned char* bytes, size_t size) {
   std::string hex(size * 2 + 1, '\0');
@@ -44,6 +46,21 @@ std::string Secrets::NewToken() {
   std::array<unsigned char, kTokenBytes> bytes{};
   randombytes_buf(bytes.data(), bytes.size());
   return Hex(bytes.data(), bytes.size());
+}
+
+std::string Secrets::NewRecoveryToken() {
+  std::array<unsigned char, kRecoveryTokenBytes> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  return Hex(bytes.data(), bytes.size());
+}
+
+bool Secrets::TokenShape(std::string_view hex, size_t bytes) {
+  return hex.size() == bytes * 2 &&
+         std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool Secrets::SameSecret(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 std::string Secrets::TokenHash(std::string_view token) {

@@ -1,5 +1,6 @@
 #pragma once
-// Password hashes (argon2id) and session tokens (256 random bits, kept only as their SHA-256).
+// Password hashes (argon2id), session tokens (256 random bits) and recovery tokens (128 random bits),
+// the tokens kept only as their SHA-256.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ class Secrets {
 
   // A new session token, in hexadecimal (64 characters).
   static std::string NewToken();
+  // A new password-recovery token: 128 random bits in hexadecimal (32 characters).
+  static std::string NewRecoveryToken();
+  // True when `hex` is `bytes` random bytes as NewToken and NewRecoveryToken write them.
+  static bool TokenShape(std::string_view hex, size_t bytes);
+  // Compares two equally long texts in time that does not depend on where they differ.
+  static bool SameSecret(std::string_view a, std::string_view b);
   // What the database keeps of a token.
   static std::string TokenHash(std::string_view token);
 };

@@ -2,6 +2,7 @@
 // The server's log: one line per event on standard error. Callers never pass a password, a token or
 // a hash here.
 
+#include <functional>
 #include <string_view>
 
 namespace zelvuna::server {
@@ -12,6 +13,10 @@ class ServerLog {
   static void Error(std::string_view text);
   // Tests silence the log so their output stays readable.
   static void SetQuiet(bool quiet);
+  // Tests read the lines: while a sink is set, every line goes to it (quiet or not) and not to
+  // standard error. An empty function ends that.
+  using Sink = std::function<void(std::string_view level, std::string_view text)>;
+  static void SetSink(Sink sink);
 };
 
 }  // namespace zelvuna::server

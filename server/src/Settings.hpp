@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelvuna::server {
 
@@ -26,6 +27,25 @@ struct Settings {
   // Request bodies: bytes and nesting depth.
   size_t maxBodyBytes = 16 * 1024;
   int maxJsonDepth = 4;
+
+  // Rate limits, each counted over the window: registrations and profile creations per address,
+  // recovery mails per address and per account.
+  int64_t rateWindowSeconds = 3600;
+  int64_t registrationsPerAddress = 10;
+  int64_t profilesPerAddress = 10;
+  int64_t recoveriesPerAddress = 5;
+  int64_t recoveriesPerAccount = 3;
+  // How long a recovery link works.
+  int64_t recoveryTokenSeconds = 3600;
+  // What recovery links start with ("https://games.example.com"); empty gives links relative to the
+  // server's root. The command line fills in the listen address.
+  std::string publicUrl;
+  // "smtp://host:port" or "smtps://host:port" (which may hold a user and password, so it is never
+  // logged); empty keeps every mail in the outbox.
+  std::string smtpRelay;
+  std::string smtpFrom = "zelvuna@localhost";
+  // Peers whose X-Forwarded-For header names the client: exact IPv4 or IPv6 addresses or CIDR ranges.
+  std::vector<std::string> trustedProxies;
 
   Settings Sanitised() const;
 };

@@ -19,9 +19,9 @@ std::string Document(const std::string& title) {
 class ServerBoard : public testing::Test {
  protected:
   CliOutput Publish(const std::string& language, const std::string& text) {
-    const auto path = server_.DbPath().parent_path() / "board.txt";
+    const auto path = server_.Dir() / "board.txt";
     std::ofstream(path, std::ios::binary) << text;
-    return RunServerCli({"admin", "--db", server_.DbPath().string(), "message", language, path.string()});
+    return RunServerCli({"admin", "--db", server_.Db(), "message", language, path.string()});
   }
   ServerFixture server_;
 };

@@ -35,6 +35,12 @@ TEST(ServerCli, BadArgumentsGetOneLineAndStatusTwo) {
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--password-memory-mib", "many"},
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "extra"},
       {"serve", "--db", "x.db", "--port", "8080"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--trusted-proxy", "10.0.0.0/40"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--trusted-proxy", "127.0.0.1", "--trusted-proxy", "lb"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--smtp-relay", "http://mail.example.com"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--smtp-from", "not an address"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--public-url", "games.example.com"},
+      {"admin", "--db", "x.db", "outbox", "all"},
       {"admin", "show", "a@b.c"},
       {"admin", "--db", "x.db"},
       {"admin", "--db", "x.db", "gift"},
@@ -53,7 +59,7 @@ TEST(ServerCli, AdminShowPrintsTheAccountOnOneLine) {
   const std::string token = server.SignedIn("ayse@example.com", "123456");
   ASSERT_EQ(server.Post("/v1/statistics", nlohmann::json{{"statistics", {{"Kart", 4}, {"Jeton", 90}}}}, token).status,
             200);
-  const std::string db = server.DbPath().string();
+  const std::string db = server.Db();
 
   const CliRun shown = RunCli({"admin", "--db", db, "show", "Ayse@Example.com"});
   ASSERT_EQ(shown.status, 0) << shown.err;

@@ -18,7 +18,7 @@ class ServerOperator : public testing::Test {
   void SetUp() override { token_ = server_.SignedIn(kEmail, "123456"); }
 
   CliOutput Admin(std::vector<std::string> words) {
-    words.insert(words.begin(), {"admin", "--db", server_.DbPath().string()});
+    words.insert(words.begin(), {"admin", "--db", server_.Db()});
     return RunServerCli(words);
   }
   int Write(const json& values) { return server_.Post("/v1/statistics", json{{"statistics", values}}, token_).status; }
@@ -69,9 +69,13 @@ TEST_F(ServerOperator, ChangeOrderWinsOverUploadsAndIsStoredWhenAcknowledged) {
   EXPECT_EQ(Read()["Jeton"], 40);
   EXPECT_EQ(Read()["Degisim"], 4300);
 
-  // A second order before the acknowledgement adds to the first.
+  // A second order before the acknowledgement adds to the first. The player never read it, so the
+  // acknowledgement of what it did read leaves it pending until it has been read.
   ASSERT_EQ(Admin({"change", kEmail, "--ad-removal", "1"}).status, 0);
   EXPECT_EQ(Shown()["changeOrder"]["code"], 604300);
+  ASSERT_EQ(Write({{"Degisim", 0}}), 200);
+  EXPECT_EQ(Shown()["changeOrder"]["code"], 604300);
+  EXPECT_EQ(Read()["Degisim"], 604300);
 
   ASSERT_EQ(Write({{"Degisim", 0}}), 200);
   read = Read();
@@ -129,7 +133,7 @@ TEST_F(ServerOperator, BadOperatorArgumentsGetOneLineAndStatusTwo) {
       {"show", kEmail, "--coins", "1"},
       {"message", "2", "board.txt"},
       {"message", "0"},
-      {"message", "0", (server_.DbPath().parent_path() / "missing.txt").string()},
+      {"message", "0", (server_.Dir() / "missing.txt").string()},
   };
   for (const auto& words : cases) {
     const CliOutput run = Admin(words);

@@ -11,11 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 Reply SignIn(ServerFixture& server, const std::string& email, const std::string& password) {
   return server.Post("/v1/signin", json{{"email", email}, {"password", password}});
 }
@@ -27,7 +22,7 @@ TEST(ServerSecurity, StoresOnlyArgonHashesAndTokenHashes) {
   ASSERT_EQ(server.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
   EXPECT_EQ(account.passwordHash.rfind("$argon2id$v=19$m=19456,t=2,", 0), 0u) << account.passwordHash;
 
-  const std::string stored = FileBytes(server.DbPath()) + FileBytes(server.DbPath().string() + "-wal");
+  const std::string stored = server.StoredBytes();
   EXPECT_EQ(stored.find("Q7WX-PASS-42"), std::string::npos);
   EXPECT_EQ(stored.find(token), std::string::npos);
   EXPECT_NE(stored.find("ayse@example.com"), std::string::npos);  // the check does read the file
@@ -96,9 +91,9 @@ TEST(ServerSecurity, TenFailuresFromOneAddressLockIt) {
 TEST(ServerStorage, ReopeningKeepsTheSchemaAndTheData) {
   ServerFixture server;
   server.SignedIn("ayse@example.com", "123456");
-  EXPECT_EQ(server.Store().SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  EXPECT_EQ(server.SchemaVersion(), server.LatestSchemaVersion());
   server.Reopen({});
-  EXPECT_EQ(server.Store().SchemaVersion(), SqliteStorage::LatestSchemaVersion());
+  EXPECT_EQ(server.SchemaVersion(), server.LatestSchemaVersion());
   EXPECT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200);
 }
 

@@ -62,6 +62,32 @@ constexpr std::array kMigrations = {
          at INTEGER NOT NULL,
          PRIMARY KEY (board, account_id));
        CREATE INDEX scores_rank ON scores(board, score DESC, at, account_id);)",
+    R"(ALTER TABLE change_orders ADD COLUMN delivered INTEGER NOT NULL DEFAULT 0;
+       CREATE INDEX sessions_account ON sessions(account_id);
+       CREATE TABLE recovery_tokens (
+         token_hash TEXT PRIMARY KEY,
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         expires_at INTEGER NOT NULL);
+       CREATE INDEX recovery_tokens_account ON recovery_tokens(account_id);
+       CREATE TABLE outbox (
+         id INTEGER PRIMARY KEY,
+         recipient TEXT NOT NULL,
+         subject TEXT NOT NULL,
+         body TEXT NOT NULL,
+         created_at INTEGER NOT NULL);
+       CREATE TABLE rate_events (key TEXT NOT NULL, at INTEGER NOT NULL);
+       CREATE INDEX rate_events_key ON rate_events(key, at);
+       CREATE INDEX rate_events_at ON rate_events(at);
+       CREATE TABLE profiles (
+         player TEXT PRIMARY KEY,
+         account_id INTEGER NOT NULL UNIQUE REFERENCES accounts(id) ON DELETE CASCADE,
+         key_hash TEXT NOT NULL,
+         created_at INTEGER NOT NULL);
+       CREATE TABLE profile_sessions (
+         token_hash TEXT PRIMARY KEY,
+         account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+         expires_at INTEGER NOT NULL);
+       CREATE INDEX profile_sessions_expiry ON profile_sessions(expires_at);)",
 };
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
@@ -121,6 +147,15 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
       !storage->Migrate(error)) {
     return nullptr;
   }
+  if (path != ":memory:" && !path.empty() &&
+      sqlite3_open_v2(path.c_str(), &storage->reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) ==
+          SQLITE_OK) {
+    sqlite3_busy_timeout(storage->reader_, 5000);
+  } else {
+    // Without it every read goes through the writer's connection, as before.
+    sqlite3_close(storage->reader_);
+    storage->reader_ = nullptr;
+  }
   return storage;
 }
 
@@ -128,6 +163,10 @@ SqliteStorage::~SqliteStorage() {
   for (auto& [sql, st] : prepared_) {
     sqlite3_finalize(st);
   }
+  for (auto& [sql, st] : readerPrepared_) {
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(reader_);
   sqlite3_close(db_);
 }
 
@@ -187,6 +226,21 @@ SqliteStorage::Statement SqliteStorage::Prepare(const char* sql) {
     return Statement(nullptr);
   }
   prepared_.emplace(sql, st);
+  return Statement(st);
+}
+
+// The reader's own statements (callers hold readerMutex_ and have checked that reader_ is open).
+SqliteStorage::Statement SqliteStorage::PrepareReader(const char* sql) {
+  auto found = readerPrepared_.find(sql);
+  if (found != readerPrepared_.end()) {
+    return Statement(found->second);
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(reader_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    ServerLog::Error(std::string("storage: cannot prepare a statement: ") + sqlite3_errmsg(reader_));
+    return Statement(nullptr);
+  }
+  readerPrepared_.emplace(sql, st);
   return Statement(st);
 }
 
@@ -297,8 +351,9 @@ StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accoun
 }
 
 StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
+  static constexpr const char* kSql = "SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?";
+  std::unique_lock lock = reader_ != nullptr ? std::unique_lock(readerMutex_) : std::unique_lock(mutex_);
+  Statement st = reader_ != nullptr ? PrepareReader(kSql) : Prepare(kSql);
   st.Bind(1, tokenHash).Bind(2, now);
   if (StoreStatus found = OneRow(st, "session read failed"); found != StoreStatus::Ok) return found;
   accountId = st.Int(0);
@@ -349,21 +404,71 @@ StoreStatus SqliteStorage::UpsertStatisticLocked(int64_t accountId, const std::s
   return RunChange(st, false);
 }
 
+struct SqliteStorage::PendingMerge {
+  int64_t accountId;
+  int64_t now;
+  const StatisticMerge& merge;
+  StoreStatus status = StoreStatus::Failed;
+  bool done = false;
+};
+
 StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  std::lock_guard lock(mutex_);
-  return InTransaction([&] {
-    StatisticMap current;
-    StoreStatus status = ReadStatisticsLocked(accountId, current);
-    if (status != StoreStatus::Ok) {
-      return status;
+  PendingMerge mine{accountId, now, merge};
+  std::unique_lock queue(mergeQueueMutex_);
+  mergeQueue_.push_back(&mine);
+  while (!mine.done) {
+    if (mergeBatchRunning_) {
+      mergesDone_.wait(queue);
+      continue;
     }
-    for (const auto& [name, value] : merge(current)) {
-      if ((status = UpsertStatisticLocked(accountId, name, value, now)) != StoreStatus::Ok) {
-        return status;
+    mergeBatchRunning_ = true;
+    std::vector<PendingMerge*> batch;
+    batch.swap(mergeQueue_);
+    queue.unlock();
+    RunMergeBatch(batch);
+    queue.lock();
+    for (PendingMerge* pending : batch) pending->done = true;
+    mergeBatchRunning_ = false;
+    mergesDone_.notify_all();
+  }
+  return mine.status;
+}
+
+// One transaction for the batch, in the order the merges came; a merge that fails is rolled back to
+// its savepoint and leaves the others be. Each is told Ok only once the commit holds it.
+void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
+  std::lock_guard lock(mutex_);
+  std::string error;
+  if (!Execute("BEGIN IMMEDIATE", error)) {
+    ServerLog::Error("storage: cannot begin a transaction: " + error);
+    return;
+  }
+  for (PendingMerge* pending : batch) {
+    Statement begin = Prepare("SAVEPOINT merge");
+    if (RunChange(begin, false) != StoreStatus::Ok) {
+      continue;
+    }
+    StatisticMap current;
+    StoreStatus status = ReadStatisticsLocked(pending->accountId, current);
+    if (status == StoreStatus::Ok) {
+      for (const auto& [name, value] : pending->merge(current)) {
+        if ((status = UpsertStatisticLocked(pending->accountId, name, value, pending->now)) != StoreStatus::Ok) {
+          break;
+        }
       }
     }
-    return StoreStatus::Ok;
-  });
+    if (status != StoreStatus::Ok) {
+      Statement undo = Prepare("ROLLBACK TO merge");
+      RunChange(undo, false);
+    }
+    Statement release = Prepare("RELEASE merge");
+    pending->status = RunChange(release, false) == StoreStatus::Ok ? status : StoreStatus::Failed;
+  }
+  if (!Execute("COMMIT", error)) {
+    ServerLog::Error("storage: cannot commit: " + error);
+    Execute("ROLLBACK", error);
+    for (PendingMerge* pending : batch) pending->status = StoreStatus::Failed;
+  }
 }
 
 StoreStatus SqliteStorage::AddGift(int64_t accountId, int32_t coins, int64_t now) {
@@ -413,7 +518,8 @@ StoreStatus SqliteStorage::SetChangeOrder(int64_t accountId, const ChangeOrder& 
   return InTransaction([&] {
     Statement head = Prepare(
         "INSERT INTO change_orders (account_id, code, created_at) VALUES (?, ?, ?) "
-        "ON CONFLICT (account_id) DO UPDATE SET code = excluded.code, created_at = excluded.created_at");
+        "ON CONFLICT (account_id) DO UPDATE SET code = excluded.code, created_at = excluded.created_at, "
+        "delivered = 0");
     if (!head.Valid()) {
       return StoreStatus::Failed;
     }
@@ -463,9 +569,27 @@ StoreStatus SqliteStorage::FindChangeOrder(int64_t accountId, ChangeOrder& out) 
   return FindChangeOrderLocked(accountId, out);
 }
 
+StoreStatus SqliteStorage::DeliverChangeOrder(int64_t accountId, ChangeOrder& out) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    const StoreStatus found = FindChangeOrderLocked(accountId, out);
+    if (found != StoreStatus::Ok) {
+      return found;
+    }
+    Statement mark = Prepare("UPDATE change_orders SET delivered = 1 WHERE account_id = ?");
+    mark.Bind(1, accountId);
+    return RunChange(mark, false);
+  });
+}
+
 StoreStatus SqliteStorage::AcknowledgeChangeOrder(int64_t accountId, int64_t now) {
   std::lock_guard lock(mutex_);
   return InTransaction([&] {
+    {
+      Statement delivered = Prepare("SELECT 1 FROM change_orders WHERE account_id = ? AND delivered = 1");
+      delivered.Bind(1, accountId);
+      if (StoreStatus found = OneRow(delivered, "change order read failed"); found != StoreStatus::Ok) return found;
+    }
     ChangeOrder order;
     StoreStatus status = FindChangeOrderLocked(accountId, order);
     if (status != StoreStatus::Ok) {
@@ -592,6 +716,157 @@ StoreStatus SqliteStorage::LockedUntil(std::string_view key, int64_t& until) {
   }
   until = st.Int(0);
   return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement clear = Prepare("DELETE FROM recovery_tokens WHERE account_id = ?");
+    clear.Bind(1, accountId);
+    if (const StoreStatus status = RunChange(clear, false); status != StoreStatus::Ok) {
+      return status;
+    }
+    Statement add = Prepare("INSERT INTO recovery_tokens (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
+    add.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
+    return RunChange(add, false);
+  });
+}
+
+StoreStatus SqliteStorage::RecoveryTokenAccountLocked(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  Statement st = Prepare("SELECT account_id FROM recovery_tokens WHERE token_hash = ? AND expires_at > ?");
+  st.Bind(1, tokenHash).Bind(2, now);
+  if (StoreStatus found = OneRow(st, "recovery token read failed"); found != StoreStatus::Ok) return found;
+  accountId = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  std::lock_guard lock(mutex_);
+  return RecoveryTokenAccountLocked(tokenHash, now, accountId);
+}
+
+StoreStatus SqliteStorage::ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
+                                         int64_t& accountId) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    StoreStatus status = RecoveryTokenAccountLocked(tokenHash, now, accountId);
+    if (status != StoreStatus::Ok) {
+      return status;
+    }
+    Statement set = Prepare("UPDATE accounts SET password_hash = ? WHERE id = ?");
+    set.Bind(1, passwordHash).Bind(2, accountId);
+    if ((status = RunChange(set, true)) != StoreStatus::Ok) {
+      return status;
+    }
+    Statement sessions = Prepare("DELETE FROM sessions WHERE account_id = ?");
+    sessions.Bind(1, accountId);
+    if ((status = RunChange(sessions, false)) != StoreStatus::Ok) {
+      return status;
+    }
+    Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE account_id = ?");
+    tokens.Bind(1, accountId);
+    return RunChange(tokens, false);
+  });
+}
+
+StoreStatus SqliteStorage::AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
+                                         int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)");
+  st.Bind(1, recipient).Bind(2, subject).Bind(3, body).Bind(4, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ListOutbox(std::vector<OutboxMail>& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id");
+  out.clear();
+  return EachRow(st, "outbox read failed", [&] {
+    out.push_back(OutboxMail{st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Int(4)});
+  });
+}
+
+StoreStatus SqliteStorage::AddRateEvent(std::string_view key, int64_t at) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO rate_events (key, at) VALUES (?, ?)");
+  st.Bind(1, key).Bind(2, at);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::CountRateEvents(std::string_view key, int64_t since, int64_t& count) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT COUNT(*) FROM rate_events WHERE key = ? AND at > ?");
+  st.Bind(1, key).Bind(2, since);
+  if (StoreStatus found = OneRow(st, "rate event count failed"); found != StoreStatus::Ok) {
+    return found == StoreStatus::NotFound ? StoreStatus::Failed : found;
+  }
+  count = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::DeleteRateEventsBefore(int64_t before) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM rate_events WHERE at <= ?");
+  st.Bind(1, before);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::CreateProfile(std::string_view player, std::string_view accountEmail,
+                                         std::string_view keyHash, int64_t now, int64_t& accountId) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement account =
+        Prepare("INSERT INTO accounts (email, password_hash, display_name, created_at) VALUES (?, '', ?, ?)");
+    account.Bind(1, accountEmail).Bind(2, player).Bind(3, now);
+    StoreStatus status = RunChange(account, false);
+    if (status != StoreStatus::Ok) {
+      return status;
+    }
+    accountId = sqlite3_last_insert_rowid(db_);
+    Statement profile = Prepare("INSERT INTO profiles (player, account_id, key_hash, created_at) VALUES (?, ?, ?, ?)");
+    profile.Bind(1, player).Bind(2, accountId).Bind(3, keyHash).Bind(4, now);
+    return RunChange(profile, false);
+  });
+}
+
+StoreStatus SqliteStorage::FindProfile(std::string_view player, Profile& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT account_id, player, key_hash, created_at FROM profiles WHERE player = ?");
+  st.Bind(1, player);
+  if (StoreStatus found = OneRow(st, "profile read failed"); found != StoreStatus::Ok) return found;
+  out = Profile{st.Int(0), st.Text(1), st.Text(2), st.Int(3)};
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("INSERT INTO profile_sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
+  st.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT account_id FROM profile_sessions WHERE token_hash = ? AND expires_at > ?");
+  st.Bind(1, tokenHash).Bind(2, now);
+  if (StoreStatus found = OneRow(st, "profile session read failed"); found != StoreStatus::Ok) return found;
+  accountId = st.Int(0);
+  return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::DeleteExpiredGrants(int64_t now) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement sessions = Prepare("DELETE FROM profile_sessions WHERE expires_at <= ?");
+    sessions.Bind(1, now);
+    const StoreStatus status = RunChange(sessions, false);
+    if (status != StoreStatus::Ok) {
+      return status;
+    }
+    Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE expires_at <= ?");
+    tokens.Bind(1, now);
+    return RunChange(tokens, false);
+  });
 }
 
 }  // namespace zelvuna::server

@@ -2,11 +2,13 @@
 // The embedded provider: one database file in write-ahead-log mode, opened by one connection that the
 // server's threads share in turn. Every statement is prepared once and reused.
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "storage/Storage.hpp"
 
@@ -52,6 +54,23 @@ class SqliteStorage final : public Storage {
   StoreStatus ClearFailures(std::string_view key) override;
   StoreStatus SetLock(std::string_view key, int64_t until) override;
   StoreStatus LockedUntil(std::string_view key, int64_t& until) override;
+  StoreStatus DeliverChangeOrder(int64_t accountId, ChangeOrder& out) override;
+  StoreStatus AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
+  StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
+  StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
+                            int64_t& accountId) override;
+  StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
+                            int64_t now) override;
+  StoreStatus ListOutbox(std::vector<OutboxMail>& out) override;
+  StoreStatus AddRateEvent(std::string_view key, int64_t at) override;
+  StoreStatus CountRateEvents(std::string_view key, int64_t since, int64_t& count) override;
+  StoreStatus DeleteRateEventsBefore(int64_t before) override;
+  StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view keyHash,
+                            int64_t now, int64_t& accountId) override;
+  StoreStatus FindProfile(std::string_view player, Profile& out) override;
+  StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
+  StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
+  StoreStatus DeleteExpiredGrants(int64_t now) override;
 
   // The schema version the file is at (the number of migrations applied).
   int SchemaVersion();
@@ -64,6 +83,7 @@ class SqliteStorage final : public Storage {
   bool Migrate(std::string& error);
   bool Execute(const char* sql, std::string& error);
   Statement Prepare(const char* sql);
+  Statement PrepareReader(const char* sql);
   StoreStatus OneRow(Statement& st, const char* what);
   StoreStatus EachRow(Statement& st, const char* what, const std::function<void()>& row);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
@@ -73,11 +93,27 @@ class SqliteStorage final : public Storage {
   StoreStatus Fail(const char* what);
   StoreStatus InTransaction(const std::function<StoreStatus()>& work);
   StoreStatus FindChangeOrderLocked(int64_t accountId, ChangeOrder& out);
+  StoreStatus RecoveryTokenAccountLocked(std::string_view tokenHash, int64_t now, int64_t& accountId);
   StoreStatus UpsertStatisticLocked(int64_t accountId, const std::string& name, int32_t value, int64_t now);
+
+  // Statistics merges wait in a queue; whoever finds no batch running writes all that wait in one
+  // transaction (each under a savepoint of its own), so that many concurrent writers share a commit
+  // and nobody hands the lock on to the next one by one.
+  struct PendingMerge;
+  void RunMergeBatch(const std::vector<PendingMerge*>& batch);
 
   sqlite3* db_;
   std::mutex mutex_;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+  // A second, read-only connection for the session lookup that every signed-in request makes: in
+  // write-ahead-log mode it reads the last commit while the writer works. Null for an in-memory file.
+  sqlite3* reader_ = nullptr;
+  std::mutex readerMutex_;
+  std::unordered_map<const char*, sqlite3_stmt*> readerPrepared_;
+  std::mutex mergeQueueMutex_;
+  std::condition_variable mergesDone_;
+  std::vector<PendingMerge*> mergeQueue_;
+  bool mergeBatchRunning_ = false;
 };
 
 }  // namespace zelvuna::server

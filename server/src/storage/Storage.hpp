@@ -1,6 +1,7 @@
 #pragma once
-// What the server keeps: accounts, sessions, player statistics and sign-in failures. Providers (the
-// embedded file today, a shared database later) implement this; nothing above it knows which one runs.
+// What the server keeps: accounts, sessions, player statistics, sign-in failures, recovery tokens, the
+// outbox, rate-limit events and device profiles. Providers (the embedded file, a shared database)
+// implement this; nothing above it knows which one runs.
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,25 @@ struct ChangeOrder {
   int64_t createdAt = 0;
 };
 
+// A mail no relay has taken: either none is set or the relay failed.
+struct OutboxMail {
+  int64_t id = 0;
+  std::string recipient;
+  std::string subject;
+  std::string body;
+  int64_t createdAt = 0;
+};
+
+// A device's leaderboard profile. It owns an account row of its own (so that its scores stand on the
+// same boards as everyone's), which no e-mail sign-in can reach; the device proves itself with a key
+// of which only the hash is kept.
+struct Profile {
+  int64_t accountId = 0;
+  std::string player;
+  std::string keyHash;
+  int64_t createdAt = 0;
+};
+
 // One row of a leaderboard: the player's best score, with its place counted from 1.
 struct ScoreRow {
   int64_t rank = 0;
@@ -87,12 +107,17 @@ class Storage {
   virtual StoreStatus DeliverGifts(int64_t accountId, int64_t& total) = 0;
   // Removes the delivered gifts; those added since the last delivery stay.
   virtual StoreStatus AcknowledgeGifts(int64_t accountId) = 0;
-  // Replaces the account's pending change order.
+  // Replaces the account's pending change order; the new order is not delivered (whether or not the
+  // one it replaces was).
   virtual StoreStatus SetChangeOrder(int64_t accountId, const ChangeOrder& order) = 0;
   // NotFound when none is pending.
   virtual StoreStatus FindChangeOrder(int64_t accountId, ChangeOrder& out) = 0;
-  // Writes the pending order's values into the statistics and removes it, in one transaction;
-  // NotFound when none is pending.
+  // Reads the pending order and marks it delivered, in one transaction (so the order marked is the
+  // order read); NotFound when none is pending.
+  virtual StoreStatus DeliverChangeOrder(int64_t accountId, ChangeOrder& out) = 0;
+  // Writes the pending order's values into the statistics and removes it, in one transaction, only
+  // when that order has been delivered; NotFound (nothing changed) when none is pending or the pending
+  // one has not been delivered since it was last set.
   virtual StoreStatus AcknowledgeChangeOrder(int64_t accountId, int64_t now) = 0;
 
   // The message-board document of a language; NotFound when none has been published.
@@ -113,6 +138,44 @@ class Storage {
   virtual StoreStatus SetLock(std::string_view key, int64_t until) = 0;
   // `until` is 0 when the key holds no lock.
   virtual StoreStatus LockedUntil(std::string_view key, int64_t& until) = 0;
+
+  // Password recovery tokens, kept by their hash only. Adding one deletes every other token of the
+  // account, in one transaction.
+  virtual StoreStatus AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) = 0;
+  // The account of a live token (expires_at > now); NotFound for an unknown, used or expired one.
+  virtual StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
+  // In one transaction: finds the live token (as RecoveryTokenAccount), sets its account's password
+  // hash, and deletes every session and every recovery token of that account. NotFound, with nothing
+  // changed, for an unknown, used or expired token.
+  virtual StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
+                                    int64_t& accountId) = 0;
+
+  virtual StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
+                                    int64_t now) = 0;
+  // Every mail in the outbox, oldest first (by id).
+  virtual StoreStatus ListOutbox(std::vector<OutboxMail>& out) = 0;
+
+  // Events that rate limits count (registrations, recovery mails), by a key naming what is limited.
+  virtual StoreStatus AddRateEvent(std::string_view key, int64_t at) = 0;
+  // The key's events with at > since.
+  virtual StoreStatus CountRateEvents(std::string_view key, int64_t since, int64_t& count) = 0;
+  // Deletes the events of every key with at <= before.
+  virtual StoreStatus DeleteRateEventsBefore(int64_t before) = 0;
+
+  // In one transaction: an account row (e-mail `accountEmail`, an empty password hash, display name
+  // `player`, created at `now`) and the profile of `player` naming it; `accountId` is the new row's id.
+  // Conflict, with nothing added, when `player` already has a profile (or the e-mail is taken).
+  virtual StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view keyHash,
+                                    int64_t now, int64_t& accountId) = 0;
+  // NotFound when the player has no profile.
+  virtual StoreStatus FindProfile(std::string_view player, Profile& out) = 0;
+  // Profile sessions are kept apart from account sessions (and, like them, by the token's hash only):
+  // a profile's token opens the leaderboards and nothing else.
+  virtual StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) = 0;
+  // NotFound for an unknown or expired profile session.
+  virtual StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
+  // Deletes the expired profile sessions and recovery tokens (expires_at <= now).
+  virtual StoreStatus DeleteExpiredGrants(int64_t now) = 0;
 };
 
 }  // namespace zelvuna::server

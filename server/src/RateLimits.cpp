@@ -1,0 +1,40 @@
+#include "RateLimits.hpp"
+
+#include "ServerLog.hpp"
+
+namespace zelvuna::server {
+
+namespace {
+
+// Old events are deleted after every this many events taken.
+constexpr uint32_t kPruneEvery = 256;
+
+}  // namespace
+
+RateLimits::RateLimits(Storage& storage, Accounts::Clock clock, int64_t windowSeconds)
+    : storage_(storage), clock_(std::move(clock)), windowSeconds_(windowSeconds) {}
+
+Outcome RateLimits::Take(std::string_view key, int64_t limit) {
+  const int64_t now = clock_();
+  int64_t count = 0;
+  if (storage_.CountRateEvents(key, now - windowSeconds_, count) != StoreStatus::Ok) {
+    return Outcome{500, "Server error"};
+  }
+  if (count >= limit) {
+    ServerLog::Info("rate limit: refused a request over its limit");
+    return Outcome{429, "Too many requests"};
+  }
+  if (storage_.AddRateEvent(key, now) != StoreStatus::Ok) {
+    return Outcome{500, "Server error"};
+  }
+  PruneNowAndThen(now);
+  return {};
+}
+
+void RateLimits::PruneNowAndThen(int64_t now) {
+  if (++taken_ % kPruneEvery == 0 && storage_.DeleteRateEventsBefore(now - windowSeconds_) != StoreStatus::Ok) {
+    ServerLog::Error("rate limit: old events could not be deleted");
+  }
+}
+
+}  // namespace zelvuna::server
