@@ -4,10 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/desktop/DisplayProbe.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/Node.hpp"
 
 namespace zelvuna {
 
@@ -65,6 +67,7 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // Text entry stays on for the whole run: the puzzle takes typed letters whenever no field is focused.
   SDL_StartTextInput();
   last_ = SDL_GetPerformanceCounter();
   return true;
@@ -132,9 +135,43 @@ void SdlWindow::TranslateKey(const SDL_KeyboardEvent& k, Input& in) {
     case SDLK_ESCAPE:
       if (!k.repeat) in.QueueKey({KeyKind::Escape, {}});
       break;
+    case SDLK_v:
+      if (k.keysym.mod & KMOD_CTRL) QueuePaste(in);
+      break;
+    case SDLK_INSERT:
+      if (k.keysym.mod & KMOD_SHIFT) QueuePaste(in);
+      break;
     default:
       break;
   }
+}
+
+void SdlWindow::QueuePaste(Input& in) {
+  char* clip = SDL_GetClipboardText();  // "" when the clipboard holds no text; freed either way
+  if (!clip) return;
+  if (*clip) in.QueueKey({KeyKind::Paste, clip});
+  SDL_free(clip);
+}
+
+void SdlWindow::PlaceTextEntry(Input& in) {
+  Node* field = in.FocusedField();
+  if (field == placedField_) return;
+  placedField_ = field;
+  if (!field) return;
+  // An input method shows its candidates next to the field: its rectangle in window units.
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Vec2 px = PixelSize();
+  Vec2 perUnit{px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
+  Vec3 centre = field->WorldPosition();
+  Vec3 scale = field->WorldScale();
+  Vec2 half{field->RectSize().x * std::fabs(scale.x) / 2, field->RectSize().y * std::fabs(scale.y) / 2};
+  Vec2 topLeft = in.CanvasToScreen({centre.x - half.x, centre.y + half.y});
+  Vec2 bottomRight = in.CanvasToScreen({centre.x + half.x, centre.y - half.y});
+  SDL_Rect r{static_cast<int>(topLeft.x / perUnit.x), static_cast<int>(topLeft.y / perUnit.y),
+             static_cast<int>((bottomRight.x - topLeft.x) / perUnit.x),
+             static_cast<int>((bottomRight.y - topLeft.y) / perUnit.y)};
+  SDL_SetTextInputRect(&r);
 }
 
 bool SdlWindow::RunFrame(Engine& engine) {
@@ -151,6 +188,7 @@ bool SdlWindow::RunFrame(Engine& engine) {
   }
   last_ = SDL_GetPerformanceCounter();
   engine.Frame(elapsed);
+  PlaceTextEntry(engine.GetInput());
   return true;
 }
 

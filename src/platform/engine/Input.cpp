@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/FieldText.hpp"
 #include "platform/engine/Guarded.hpp"
 #include "platform/engine/Node.hpp"
 #include "platform/engine/Scene.hpp"
@@ -11,7 +12,7 @@ namespace zelvuna {
 
 namespace {
 
-bool IsTarget(const Node& n) { return n.button || n.hitArea || (n.image && n.image->blocksPointer); }
+bool IsTarget(const Node& n) { return n.button || n.hitArea || n.inputField || (n.image && n.image->blocksPointer); }
 
 bool Contains(const Node& n, Vec2 p) {
   Vec3 c = n.WorldPosition();
@@ -50,7 +51,71 @@ void Fire(Scene& scene, const Node& n, const char* what, const std::function<voi
       scene.GetEngine().GetLog(), [&] { return std::string(what) + " of " + n.Path(); }, handler);
 }
 
+// The caret drawn after a focused field's text, and how much of its colour the placeholder keeps.
+constexpr const char* kCaret = "|";
+constexpr float kPlaceholderAlpha = 0.45f;
+
+// Mirrors a field's value into the text part that draws it (made when the layout gave none).
+void ShowField(Node& n, bool focused) {
+  InputFieldPart& field = *n.inputField;
+  if (!n.text) n.text.emplace();
+  TextPart& shown = *n.text;
+  if (!field.colorKnown) {
+    field.color = shown.color;
+    field.colorKnown = true;
+  }
+  const bool placeholder = field.text.empty() && !focused && !field.placeholder.empty();
+  Color color = field.color;
+  if (placeholder) color.a *= kPlaceholderAlpha;
+  std::string text = placeholder ? field.placeholder : (focused ? field.text + kCaret : field.text);
+  if (shown.text != text) shown.text = std::move(text);
+  shown.color = color;
+}
+
+void ShowFields(Node& n, const Node* focused) {
+  if (!n.ActiveSelf()) return;
+  if (n.inputField) ShowField(n, &n == focused);
+  for (auto& c : n.Children()) ShowFields(*c, focused);
+}
+
 }  // namespace
+
+void Input::Focus(Node* field) { focused_ = field && field->inputField ? field : nullptr; }
+
+void Input::CheckFocus(Scene& scene) {
+  if (focused_ && (!StillInScene(scene, focused_) || !focused_->inputField || !focused_->ActiveInHierarchy()))
+    focused_ = nullptr;
+}
+
+bool Input::KeyToField(Scene& scene, const KeyEvent& k) {
+  CheckFocus(scene);  // the handler of an earlier key may have hidden it
+  if (!focused_) return false;
+  InputFieldPart& field = *focused_->inputField;
+  const size_t maxLength = field.maxLength > 0 ? static_cast<size_t>(field.maxLength) : 0;
+  switch (k.kind) {
+    case KeyKind::Text:
+      AppendToField(field.text, k.text, maxLength, false);
+      break;
+    case KeyKind::Paste:
+      AppendToField(field.text, k.text, maxLength, true);
+      break;
+    case KeyKind::Backspace:
+      RemoveLastCharacter(field.text);
+      break;
+    case KeyKind::Escape:
+      focused_ = nullptr;
+      break;
+    case KeyKind::Return: {
+      Node* submitted = focused_;
+      focused_ = nullptr;
+      // A copy: the handler may change the field, or take it away.
+      std::function<void()> submit = field.onSubmit;
+      if (submit) Fire(scene, *submitted, "submit handler", submit);
+      break;
+    }
+  }
+  return true;
+}
 
 Vec2 Input::CanvasSize() const {
   float scale = screenSize_.x / kCanvasWidth;
@@ -77,6 +142,7 @@ void Input::Dispatch(Scene& scene) {
   // A node may have gone since the last frame; never call into it.
   if (pressed_ && !StillInScene(scene, pressed_)) pressed_ = nullptr;
   if (hovered_ && !StillInScene(scene, hovered_)) hovered_ = nullptr;
+  CheckFocus(scene);
   while (!queue_.empty()) {
     PointerEvent e = queue_.front();
     queue_.pop_front();
@@ -85,8 +151,11 @@ void Input::Dispatch(Scene& scene) {
   while (!keys_.empty()) {
     KeyEvent k = std::move(keys_.front());
     keys_.pop_front();
+    if (KeyToField(scene, k)) continue;
     if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { onKey(k); });
   }
+  CheckFocus(scene);
+  ShowFields(scene.Root(), focused_);
 }
 
 void Input::Handle(Scene& scene, const PointerEvent& e) {
@@ -102,6 +171,8 @@ void Input::Handle(Scene& scene, const PointerEvent& e) {
       held_ = true;
       pressed_ = under;
       hovered_ = under;
+      // A press on a field focuses it; a press anywhere else ends the focus.
+      focused_ = under && under->inputField ? under : nullptr;
       if (under && under->hitArea && under->hitArea->onPressed)
         Fire(scene, *under, "pressed handler", under->hitArea->onPressed);
       break;

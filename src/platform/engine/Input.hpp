@@ -3,6 +3,10 @@
 // to the scene in the frame's pointer step: a press goes to the topmost target under the pointer,
 // moving into a circular hit area fires its entered event, a release fires the released event of
 // the pressed target and a click when a button is released over itself.
+//
+// Keys go to the focused input field, if there is one, else to the game's onKey. A press on an
+// active input field focuses it; a press anywhere else, Return, Escape, or the field going inactive
+// or away ends the focus. Each frame the fields' values are mirrored into their text parts.
 
 #include <deque>
 #include <functional>
@@ -24,19 +28,21 @@ struct PointerEvent {
   Vec2 screen;
 };
 
-// Keyboard: typed text (UTF-8, one or more letters) and the few keys the game uses.
-enum class KeyKind { Text, Backspace, Return, Escape };
+// Keyboard: typed text (UTF-8, one or more letters), the few keys the game uses, and a paste (the
+// clipboard's text, Ctrl+V or Shift+Insert on the desktop).
+enum class KeyKind { Text, Backspace, Return, Escape, Paste };
 
 struct KeyEvent {
   KeyKind kind;
-  std::string text;  // for Text
+  std::string text;  // for Text and Paste
 };
 
 class Input {
  public:
   void Queue(PointerEvent e) { queue_.push_back(e); }
   void QueueKey(KeyEvent e) { keys_.push_back(std::move(e)); }
-  // The game's keyboard handler; keys are handed out after the frame's pointer events.
+  // The game's keyboard handler; keys are handed out after the frame's pointer events. It gets no
+  // keys while an input field has the focus.
   std::function<void(const KeyEvent&)> onKey;
   // Hands the queued events to the scene.
   void Dispatch(Scene& scene);
@@ -56,8 +62,20 @@ class Input {
   // Topmost pointer target under a canvas point, or nullptr.
   static Node* HitTest(Scene& scene, Vec2 canvas);
 
+  // The input field that has the keyboard focus, or nullptr. Focus() takes a node with an input
+  // field (anything else, or nullptr, ends the focus); a field that is not active loses it again in
+  // the next frame.
+  Node* FocusedField() const { return focused_; }
+  void Focus(Node* field);
+  // True while typed text goes to a field (the desktop places its text-entry window there).
+  bool EditingText() const { return focused_ != nullptr; }
+
  private:
   void Handle(Scene& scene, const PointerEvent& e);
+  // Drops the focus of a field that is gone, hidden or no field any more.
+  void CheckFocus(Scene& scene);
+  // Hands one key to the focused field (true) or leaves it to onKey (false).
+  bool KeyToField(Scene& scene, const KeyEvent& k);
 
   std::deque<PointerEvent> queue_;
   std::deque<KeyEvent> keys_;
@@ -67,6 +85,7 @@ class Input {
   Vec2 screenSize_{1080, 2220};
   Node* pressed_ = nullptr;
   Node* hovered_ = nullptr;
+  Node* focused_ = nullptr;
 };
 
 inline constexpr float kCanvasWidth = 1440.0f;

@@ -46,8 +46,20 @@ struct HitAreaPart {
   std::function<void()> onReleased;
 };
 
+// A text field the player types into. A press on it (it is a pointer target) gives it the keyboard
+// focus; while focused, typed and pasted text goes to it instead of Input::onKey, Backspace removes a
+// character, and Return or Escape ends the focus (Return also fires `onSubmit`). `text` is the value
+// and the only truth: the engine mirrors it into the node's text part each frame, with a caret while
+// focused, or shows `placeholder` in a dimmer colour while the field is empty and not focused.
 struct InputFieldPart {
   std::string text;
+  std::string placeholder;
+  int maxLength = 64;  // in UTF-8 characters; typing and pasting stop there
+  std::function<void()> onSubmit;
+
+  // Kept by the engine: the colour the text part had before the placeholder first dimmed it.
+  bool colorKnown = false;
+  Color color;
 };
 
 // One live particle of an emitter, in canvas space: it keeps the world position it was emitted at

@@ -18,6 +18,8 @@ constexpr int kMaxRepeat = 1000;
 // Most particles one burst or one second of stream may ask for.
 constexpr int kMaxBurst = 1000;
 constexpr float kMaxRate = 1000;
+// Longest value, in characters, an input field may be laid out to take.
+constexpr int kMaxFieldLength = 4096;
 
 using nlohmann::json;
 
@@ -347,6 +349,10 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
   IfPresent(layout, "input", [&](const json& j) {
     InputFieldPart p;
     if (j.is_object() && j.contains("text")) p.text = ReadString(j["text"], at + "/input/text");
+    if (j.is_object() && j.contains("placeholder"))
+      p.placeholder = ReadString(j["placeholder"], at + "/input/placeholder");
+    if (j.is_object() && j.contains("maxLength"))
+      p.maxLength = Integer(j["maxLength"], at, "input maxLength", 1, kMaxFieldLength);
     node.inputField = p;
   });
   IfPresent(layout, "particles", [&](const json& j) { node.particles = ReadParticles(j, at); });

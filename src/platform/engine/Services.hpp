@@ -37,6 +37,10 @@ struct Settings {
   std::string serverUrl;
   // Names the game's title on the server: five hexadecimal digits.
   std::string cloudTitleId = "5A3C1";
+  // The game services' identifiers of the cards board and the coins board (the names the game's own
+  // server gives them).
+  std::string cardsLeaderboard = "kart";
+  std::string coinsLeaderboard = "jeton";
 };
 
 struct Services {

@@ -118,8 +118,8 @@ bool HeadlessDriver::IsActive(std::string_view path) const {
 std::string HeadlessDriver::Text(std::string_view path) const {
   Node* n = Find(path);
   if (!n) return {};
+  if (n->inputField) return n->inputField->text;  // its value, not what its text part shows
   if (n->text) return n->text->text;
-  if (n->inputField) return n->inputField->text;
   return {};
 }
 

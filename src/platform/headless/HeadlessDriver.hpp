@@ -46,7 +46,7 @@ class HeadlessDriver {
 
   Node* Find(std::string_view path) const { return engine_.GetScene().Find(path); }
   bool IsActive(std::string_view path) const;
-  // The text of a node's text part, or of its input field; empty when it has neither.
+  // The value of a node's input field, else the text of its text part; empty when it has neither.
   std::string Text(std::string_view path) const;
   // The scene as indented text, one node a line (name, active flag, position, text).
   std::string DumpScene() const;
