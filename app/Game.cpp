@@ -12,7 +12,9 @@
 #include "services/ParaIAP.hpp"
 #include "services/Paylas.hpp"
 #include "services/ReklamKod.hpp"
+#include "services/RekorEkrani.hpp"
 #include "services/RekorServis.hpp"
+#include "services/ServerGameServices.hpp"
 #include "shell/HareketKod.hpp"
 #include "shell/HavaiFisekKod.hpp"
 #include "shell/MaskKod.hpp"
@@ -28,6 +30,13 @@ Game::Game(GamePlatform& platform) : platform_(platform), random_(platform.seed)
   resources_ = std::make_unique<Resources>(platform_.assetFiles, platform_.assetRoot);
   services_.reset(new Services{log_, *prefs_, platform_.dataFiles, *resources_, platform_.device, random_,
                                platform_.credentials, platform_.http, platform_.dataDir, platform_.settings});
+  gameServices_ = platform_.gameServices;
+  if (!gameServices_) {
+    serverGames_ = std::make_unique<ServerGameServices>(platform_.http, platform_.credentials, platform_.device, log_,
+                                                        platform_.settings.serverUrl);
+    serverGames_->playerId = [this] { return genel_ ? genel_->veri.oyuncuID : std::string(); };
+    gameServices_ = serverGames_.get();
+  }
   engine_ = std::make_unique<Engine>(log_, platform_.renderer, platform_.audio);
   engine_->AddFrameHook([&http = platform_.http] { http.Poll(); });
   engine_->GetInput().SetScreen(platform_.screen);
@@ -51,6 +60,8 @@ bool Game::Boot() {
     return false;
   }
   BindButtons(engine_->GetScene().Root());
+  if (serverGames_ && rekorEkrani_)
+    serverGames_->showScreen = [ekran = rekorEkrani_](const std::string& tablo) { ekran->Ac(tablo); };
   engine_->Boot();
   return true;
 }
@@ -81,6 +92,10 @@ GenelSahneDegerleri ReadGenelValues(const nlohmann::json& game) {
 
 }  // namespace
 
+RekorTablolari Game::Tablolar() const {
+  return {platform_.settings.cardsLeaderboard, platform_.settings.coinsLeaderboard};
+}
+
 // Layout nodes name their components under "game": {"component": "Genel", ...} or {"dil": [tr, en]}.
 void Game::AttachComponents(Node& node, const nlohmann::json& game) {
   if (!game.is_object()) return;
@@ -96,7 +111,6 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
       {"ParaIAP", [](Node& n) { n.AddBehaviour<ParaIAP>(); }},
       {"BulutKod", [](Node& n) { n.AddBehaviour<BulutKod>(); }},
       {"Paylas", [](Node& n) { n.AddBehaviour<Paylas>(); }},
-      {"RekorServis", [](Node& n) { n.AddBehaviour<RekorServis>(); }},
       {"OdulPanel", [](Node& n) { n.AddBehaviour<OdulPanel>(); }},
       {"HavaiFisekKod", [](Node& n) { n.AddBehaviour<HavaiFisekKod>(); }},
       {"MaskKod", [](Node& n) { n.AddBehaviour<MaskKod>(); }},
@@ -111,6 +125,10 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
     node.AddBehaviour<HareketKod>(hareket, hiz);
   } else if (component == "TemaEditorKod") {
     node.AddBehaviour<TemaEditorKod>(TemaAyarlari::Oku(game));
+  } else if (component == "RekorServis") {
+    node.AddBehaviour<RekorServis>(gameServices_, Tablolar());
+  } else if (component == "RekorEkrani") {
+    rekorEkrani_ = &node.AddBehaviour<RekorEkrani>(gameServices_, Tablolar());
   } else if (component == "Genel") {
     genel_ = &node.AddBehaviour<Genel>(*services_, ReadGenelValues(game));
   } else if (auto it = plain.find(component); it != plain.end()) {
@@ -127,6 +145,12 @@ using Handler = std::function<void(Genel&, int)>;
 Handler Oyuna(void (*islem)(Oyun&, int)) {
   return [islem](Genel& g, int arg) {
     if (g.oyunKod) islem(*g.oyunKod, arg);
+  };
+}
+// A handler of the cloud backup.
+Handler Buluta(void (*islem)(BulutKod&, int)) {
+  return [islem](Genel& g, int arg) {
+    if (g.bulutKod) islem(*g.bulutKod, arg);
   };
 }
 }  // namespace
@@ -161,7 +185,32 @@ void Game::BindButtons(Node& node) {
       {"MesajVarButon", [](Genel& g, int arg) { g.MesajVarButon(arg != 0); }},
       {"MesajLinkButon", [](Genel& g, int) { g.MesajLinkButon(); }},
       {"DestekYorumButon", [](Genel& g, int arg) { g.DestekYorumButon(arg != 0); }},
+      {"EMailOyunKayitButon", Buluta([](BulutKod& b, int) { b.EMailOyunKayitButon(); })},
+      {"OyunuKaydetButon", Buluta([](BulutKod& b, int) { b.OyunuKaydetButon(); })},
+      {"KayitliOyunuAcButon", Buluta([](BulutKod& b, int) { b.KayitliOyunuAcButon(); })},
+      {"EMailKayitKapatButon", Buluta([](BulutKod& b, int) { b.EMailKayitKapatButon(); })},
+      {"EMailKaydetButon", Buluta([](BulutKod& b, int) { b.EMailKaydetButon(); })},
+      {"EMailKayitAcButon", Buluta([](BulutKod& b, int arg) { b.EMailKayitAcButon(arg); })},
+      {"EMailKayitSifreYenileButon", Buluta([](BulutKod& b, int) { b.EMailKayitSifreYenileButon(); })},
+      {"DilDegisimiYeniKaynagaKayitYap", Buluta([](BulutKod& b, int) { b.DilDegisimiYeniKaynagaKayitYap(); })},
+      {"RekorGoster",
+       [](Genel& g, int) {
+         if (g.rekorKod) g.rekorKod->RekorGoster();
+       }},
   };
+  // The leaderboard screen's own buttons.
+  static const std::map<std::string, std::function<void(RekorEkrani&, int)>> ekranHandlers = {
+      {"CloseLeaderboard", [](RekorEkrani& e, int) { e.CloseLeaderboard(); }},
+      {"RekorSekmeButon", [](RekorEkrani& e, int arg) { e.SekmeButon(arg); }},
+  };
+  if (node.button && rekorEkrani_ && !node.button->onClick) {
+    if (auto it = ekranHandlers.find(node.button->action); it != ekranHandlers.end()) {
+      RekorEkrani* e = rekorEkrani_;
+      int arg = node.button->arg;
+      auto h = it->second;
+      node.button->onClick = [e, arg, h] { h(*e, arg); };
+    }
+  }
   // Buttons whose work comes with later screens: they click and say so.
   static const char* const kYakinda[] = {"KartOdulReklamButon"};
   // Link buttons name a link key or an address as text ("button": {"action": "UrlAc", "arg": "Politika"}).

@@ -8,9 +8,14 @@
 
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/GameServices.hpp"
 #include "platform/engine/Services.hpp"
+#include "services/RekorServis.hpp"
 
 namespace zelvuna {
+
+class RekorEkrani;
+class ServerGameServices;
 
 // What a platform back-end (desktop window, headless driver) provides to a game.
 struct GamePlatform {
@@ -26,6 +31,8 @@ struct GamePlatform {
   Vec2 screen{1080, 2220};
   uint64_t seed = 1;
   Settings settings;
+  // The leaderboards' provider; null: the game's own server (settings.serverUrl). Not owned.
+  GameServices* gameServices = nullptr;
 };
 
 class Game {
@@ -54,6 +61,7 @@ class Game {
  private:
   void AttachComponents(Node& node, const nlohmann::json& game);
   void BindButtons(Node& node);
+  RekorTablolari Tablolar() const;
 
   GamePlatform& platform_;
   Log log_;
@@ -61,6 +69,9 @@ class Game {
   std::unique_ptr<Resources> resources_;
   Random random_;
   std::unique_ptr<Services> services_;
+  std::unique_ptr<ServerGameServices> serverGames_;  // when the platform brings no game services
+  GameServices* gameServices_ = nullptr;
+  RekorEkrani* rekorEkrani_ = nullptr;
   std::unique_ptr<Engine> engine_;
   Genel* genel_ = nullptr;
 };

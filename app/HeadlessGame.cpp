@@ -39,7 +39,7 @@ HeadlessGame::HeadlessGame(HeadlessWorld& world, HeadlessOptions options) {
   platform_.reset(new GamePlatform{world.data, *assets_, root, world.dataDir, world.device, world.credentials,
                                    options.http ? *options.http : world.http,
                                    options.renderer ? *options.renderer : renderer_, audio_, options.screen,
-                                   options.seed, options.settings});
+                                   options.seed, options.settings, options.gameServices});
   game_ = std::make_unique<Game>(*platform_);
   driver_ = std::make_unique<HeadlessDriver>(game_->GetEngine(), audio_, renderer_);
 }

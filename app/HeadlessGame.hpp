@@ -42,6 +42,9 @@ struct HeadlessOptions {
   // Web requests go here in place of the world's scripted answers (a real client against a test
   // server); not owned.
   Http* http = nullptr;
+  // The leaderboards' provider (a recording fake); null: the game's own server over the web client.
+  // Not owned.
+  GameServices* gameServices = nullptr;
 };
 
 class HeadlessGame {

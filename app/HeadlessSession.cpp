@@ -30,8 +30,8 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
     : options_(options),
       device_(options.start),
       http_(SessionHttp(options)),
-      platform_{files_,    files_, options.assetRoot, options.dataDir, device_,         credentials_, *http_,
-                renderer_, audio_, options.screen,    options.seed,    options.settings} {
+      platform_{files_,    files_, options.assetRoot, options.dataDir, device_,          credentials_, *http_,
+                renderer_, audio_, options.screen,    options.seed,    options.settings, nullptr} {
   device_.language = options.language;
   device_.online = options.online;
   game_ = std::make_unique<Game>(platform_);

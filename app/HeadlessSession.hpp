@@ -25,8 +25,8 @@ struct HeadlessSessionOptions {
   std::string language = "en";
   bool online = true;
   Settings settings;
-  // Web requests really go out (to the board prefix the session was given); without it they fail
-  // at once, as from an unreachable server, and nothing leaves the machine.
+  // Web requests really go out (to the server or the board prefix the session was given); without
+  // them they fail at once, as from an unreachable server, and nothing leaves the machine.
   bool network = false;
 };
 

@@ -11,6 +11,7 @@
 #include "HeadlessSession.hpp"
 #include "Script.hpp"
 #include "platform/desktop/CurlHttp.hpp"
+#include "platform/desktop/DesktopSecretStore.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "platform/desktop/SdlAudio.hpp"
 #include "platform/desktop/SdlRenderer.hpp"
@@ -31,6 +32,8 @@ constexpr int kLeastScreen = 16;
 constexpr int kMostScreen = 8192;
 constexpr size_t kMostScriptBytes = 16u << 20;
 constexpr double kDefaultSeconds = 3;
+// Where the game's server serves the message board (the language number follows).
+constexpr const char* kServerBoardPath = "/board/2024/zlv_android_";
 
 constexpr const char* kHelp =
     "usage: zelvuna play [OPTION]...\n"
@@ -46,9 +49,13 @@ constexpr const char* kHelp =
     "                       (default: a new seed at each launch)\n"
     "  --now YYYY-MM-DDTHH:MM:SS   the device's local time at start (headless; default: now)\n"
     "  --screen W H         the screen's size in pixels (headless; default: 1080 2220)\n"
-    "  --offline            the device starts without internet (headless; `net on` in a script)\n"
+    "  --offline            no internet: a window runs without the game server, a headless run\n"
+    "                       starts unreachable (`net on` in a script)\n"
+    "  --server URL         the game server (http://HOST:PORT) for cloud backup, leaderboards and\n"
+    "                       the message board; a headless run talks to it only when given\n"
     "  --board-prefix URL   where the message board is fetched from, for this run (the language\n"
-    "                       number is appended); a headless run fetches it only when given\n"
+    "                       number is appended; default with --server: URL/board/2024/zlv_android_);\n"
+    "                       a headless run fetches it only when given\n"
     "  --seconds N          run N seconds of virtual time (a step; implies --headless)\n"
     "  --click PATH         click a node (a step; implies --headless)\n"
     "  --screenshot PNG     draw the screen into a file (a step; implies --headless)\n"
@@ -75,6 +82,7 @@ struct PlayOptions {
   std::optional<LocalDateTime> now;
   std::optional<std::string> script;
   std::optional<std::string> boardPrefix;
+  std::optional<std::string> server;
   std::vector<Step> steps;
 };
 
@@ -126,6 +134,16 @@ bool ApplyScreen(PlayOptions& o, const Values& v, std::ostream& err) {
   return true;
 }
 
+// The server's address, without the slashes that may end it: routes are appended to it.
+bool ApplyServer(PlayOptions& o, const Values& v, std::ostream& err) {
+  if (!IsOpenableWebAddress(v[0]))
+    return Bad(err, "--server needs an http or https address with a host, not \"" + v[0] + "\"");
+  std::string url = v[0];
+  while (url.back() == '/') url.pop_back();
+  o.server = url;
+  return true;
+}
+
 bool ApplyStep(PlayOptions& o, Step::Kind kind, const std::string& value) {
   o.steps.push_back({kind, value});
   o.headless = true;
@@ -158,6 +176,7 @@ constexpr Option kOptions[] = {
        return IsOpenableWebAddress(v[0]) ||
               Bad(err, "--board-prefix needs an http or https address with a host, not \"" + v[0] + "\"");
      }},
+    {"--server", 1, ApplyServer},
     {"--seed", 1, ApplySeed},
     {"--now", 1, ApplyNow},
     {"--screen", 2, ApplyScreen},
@@ -184,6 +203,17 @@ bool ParseOptions(const std::vector<std::string>& args, PlayOptions& o, std::ost
 }
 
 // ---- Start-up ----
+
+// The game's settings for this run: the server and where the message board comes from.
+Settings RunSettings(const PlayOptions& o) {
+  Settings settings;
+  if (o.server) {
+    settings.serverUrl = *o.server;
+    settings.messageBoardPrefix = *o.server + kServerBoardPath;
+  }
+  if (o.boardPrefix) settings.messageBoardPrefix = *o.boardPrefix;
+  return settings;
+}
 
 // A new seed at each launch, so that no two installs draw the same player identity.
 uint64_t LaunchSeed() {
@@ -220,10 +250,9 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
   s.start = o.now ? *o.now : machine.Now();
   s.language = machine.SystemLanguage();
   s.online = !o.offline;
-  if (o.boardPrefix) {
-    s.settings.messageBoardPrefix = *o.boardPrefix;
-    s.network = true;
-  }
+  s.settings = RunSettings(o);
+  // Requests really go out only to an address given for this run.
+  s.network = o.boardPrefix || o.server;
   return s;
 }
 
@@ -244,9 +273,13 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
     if (!OpenInBrowser(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
   };
   CurlHttp http;
-  Settings settings;
-  if (o.boardPrefix) settings.messageBoardPrefix = *o.boardPrefix;
-  MemoryCredentialStore credentials;
+  Settings settings = RunSettings(o);
+  // Offline: no game server for this run.
+  if (o.offline) settings.serverUrl.clear();
+  // The cloud password: the desktop's secret store (its start-up lines go out as the game's do).
+  Log secretsLog;
+  secretsLog.SetEcho([&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
+  DesktopSecretStore credentials(o.dataDir, PlayerConfigDirectory(), secretsLog);
   // The renderer and the audio are made before the game and its log: their lines go straight out.
   auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
   Log rendererLog;
@@ -264,7 +297,8 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
                         audio,
                         window.PixelSize(),
                         o.seed ? *o.seed : LaunchSeed(),
-                        settings};
+                        settings,
+                        nullptr};
   Game game(platform);
   game.GetLog().SetEcho(echo);
   if (!game.Boot()) {

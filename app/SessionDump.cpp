@@ -36,8 +36,8 @@ json Number(float f) {
 
 std::string TextOf(const Node* n) {
   if (!n) return {};
+  if (n->inputField) return n->inputField->text;  // its value, not what its text part shows
   if (n->text) return n->text->text;
-  if (n->inputField) return n->inputField->text;
   return {};
 }
 

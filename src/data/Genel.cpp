@@ -145,6 +145,8 @@ void Genel::Start() {
   }
   iMenuGorunenKartNo = VeriGet("kart");
   MenuKartlariGuncelle();
+  // A password an older version kept among the preferences goes to the secure store first.
+  if (bulutKod) bulutKod->SifreyiGuvenliDepoyaTasi();
   if (!svc_.device.InternetReachable()) return;
   BulutVeKayitIstemi();
   StartRoutine(MesajAl());

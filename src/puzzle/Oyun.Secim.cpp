@@ -119,6 +119,8 @@ void Oyun::TusBasildi(const KeyEvent& e) {
     case KeyKind::Escape:
       if (secimMi && !cozulduMu) SecimiTemizle(false);
       break;
+    case KeyKind::Paste:  // pasted text is for input fields, not the letter wheel
+      break;
   }
 }
 

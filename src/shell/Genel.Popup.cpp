@@ -9,6 +9,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "puzzle/Oyun.hpp"
+#include "services/BulutKod.hpp"
 
 namespace zelvuna {
 
@@ -82,9 +83,10 @@ void Genel::PopupButon() {
 
 void Genel::DuzPopupButon() {
   const std::string buton = Metin(txPopup[2]);
-  if (buton == Yaz(kYazKaydet))
-    svc_.log.Info("EMailOyunKayitButon (not built yet)");
-  else if (buton == Yaz(kYazGuncelle))
+  if (buton == Yaz(kYazKaydet) && bulutKod) {
+    bulutKod->EMailOyunKayitButon();
+    bulutKod->OyunuKaydetButon();
+  } else if (buton == Yaz(kYazGuncelle))
     UrlAc(Yaz(kYazMagazaLinki));
   SesCal("Düğme");
 }
