@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/desktop/CurlHttp.hpp"
+#include "platform/desktop/SealedFileStore.hpp"
 #include "platform/headless/FakeHttp.hpp"
 
 namespace zelvuna {
@@ -24,13 +25,19 @@ std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
   return std::make_unique<CurlHttp>(c);
 }
 
+std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o, Log& log) {
+  if (o.configDir.empty()) return std::make_unique<MemoryCredentialStore>();
+  return std::make_unique<SealedFileStore>(o.dataDir, o.configDir, log);
+}
+
 }  // namespace
 
 HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
     : options_(options),
       device_(options.start),
+      credentials_(SessionSecrets(options, secretsLog_)),
       http_(SessionHttp(options)),
-      platform_{files_,    files_, options.assetRoot, options.dataDir, device_,          credentials_, *http_,
+      platform_{files_,    files_, options.assetRoot, options.dataDir, device_,          *credentials_, *http_,
                 renderer_, audio_, options.screen,    options.seed,    options.settings, nullptr} {
   device_.language = options.language;
   device_.online = options.online;
@@ -39,6 +46,8 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
   Engine& engine = game_->GetEngine();
   device_.elapsed = [&engine] { return engine.RealTimeSinceStart(); };
   // What was logged while the game was being made comes first.
+  for (const LogLine& line : secretsLog_.Lines()) log_.push_back(line.text);
+  secretsLog_.SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
   for (const LogLine& line : game_->GetLog().Lines()) log_.push_back(line.text);
   game_->GetLog().SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
 }

@@ -28,6 +28,10 @@ struct HeadlessSessionOptions {
   // Web requests really go out (to the server or the board prefix the session was given); without
   // them they fail at once, as from an unreachable server, and nothing leaves the machine.
   bool network = false;
+  // Where the key of the sealed secrets is kept: with it, the cloud password and the device key are
+  // sealed in the data folder as in the window (never in the desktop's keyring), so a later session
+  // on the same folder signs in by itself; without it they live in memory for this session only.
+  std::string configDir;
 };
 
 class HeadlessSession {
@@ -56,7 +60,8 @@ class HeadlessSession {
   HeadlessSessionOptions options_;
   DiskFileSystem files_;
   ClockDevice device_;
-  MemoryCredentialStore credentials_;
+  Log secretsLog_;
+  std::unique_ptr<CredentialStore> credentials_;
   std::unique_ptr<Http> http_;
   NullRenderer renderer_;
   RecordingAudio audio_;

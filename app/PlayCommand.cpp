@@ -56,6 +56,9 @@ constexpr const char* kHelp =
     "  --board-prefix URL   where the message board is fetched from, for this run (the language\n"
     "                       number is appended; default with --server: URL/board/2024/zlv_android_);\n"
     "                       a headless run fetches it only when given\n"
+    "  --config-dir DIR     where the key of the sealed secrets lives (default:\n"
+    "                       $XDG_CONFIG_HOME/zelvuna); a headless run keeps its secrets (sealed in\n"
+    "                       the data folder) only when given, else in memory for the run\n"
     "  --seconds N          run N seconds of virtual time (a step; implies --headless)\n"
     "  --click PATH         click a node (a step; implies --headless)\n"
     "  --screenshot PNG     draw the screen into a file (a step; implies --headless)\n"
@@ -83,6 +86,7 @@ struct PlayOptions {
   std::optional<std::string> script;
   std::optional<std::string> boardPrefix;
   std::optional<std::string> server;
+  std::optional<std::string> configDir;
   std::vector<Step> steps;
 };
 
@@ -159,6 +163,11 @@ constexpr Option kOptions[] = {
      [](PlayOptions& o, const Values& v, std::ostream& err) {
        o.dataDir = v[0];
        return !v[0].empty() || Bad(err, "--data-dir needs a folder");
+     }},
+    {"--config-dir", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       o.configDir = v[0];
+       return !v[0].empty() || Bad(err, "--config-dir needs a folder");
      }},
     {"--assets", 1,
      [](PlayOptions& o, const Values& v, std::ostream& err) {
@@ -253,6 +262,7 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
   s.settings = RunSettings(o);
   // Requests really go out only to an address given for this run.
   s.network = o.boardPrefix || o.server;
+  s.configDir = o.configDir.value_or("");
   return s;
 }
 
@@ -279,7 +289,7 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   // The cloud password: the desktop's secret store (its start-up lines go out as the game's do).
   Log secretsLog;
   secretsLog.SetEcho([&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
-  DesktopSecretStore credentials(o.dataDir, PlayerConfigDirectory(), secretsLog);
+  DesktopSecretStore credentials(o.dataDir, o.configDir.value_or(PlayerConfigDirectory()), secretsLog);
   // The renderer and the audio are made before the game and its log: their lines go straight out.
   auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
   Log rendererLog;
