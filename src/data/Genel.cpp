@@ -55,6 +55,8 @@ constexpr SahneYolu kSahneYollari[] = {
     {&Genel::psHavaiFisek, "panelGenel/goOrtakButonlar/psHavaiFisek"},
     {&Genel::goMarketReklamBtn, "panelGenel/panelMarket/goMarketReklamBtn"},
     {&Genel::rtMarketPopup, "panelGenel/panelMarket/rtMarketPopup"},
+    {&Genel::panelEMailKayit, "panelGenel/panelEMailKayit"},
+    {&Genel::panelRekor, "panelGenel/panelRekor"},
 };
 
 size_t UzunlukKarakter(const std::string& s) { return HarfSayisi(s); }

@@ -213,6 +213,9 @@ class Genel : public Behaviour {
   Node* txVersion = nullptr;
   Node* btnMarket = nullptr;
   Node* psHavaiFisek = nullptr;
+  // The online services' own panels (cloud backup, the leaderboard screen): open ones count as popups.
+  Node* panelEMailKayit = nullptr;
+  Node* panelRekor = nullptr;
   bool efektBKaktifMi = false;
   std::array<Node*, 3> goHareketli{};
   std::array<Node*, 4> txPopup{};

@@ -14,7 +14,7 @@ bool Gorunur(const Node* n) { return n && n->ActiveSelf(); }
 
 bool Genel::PopupDurumu() const {
   for (const Node* n : {panelPopup[0], panelMarket, panelAyarlar, panelDilSec, panelDestekYorum, panelKartPopup,
-                        panelMesajVar, goIkazBalon, goReklamBalon})
+                        panelMesajVar, goIkazBalon, goReklamBalon, panelEMailKayit, panelRekor})
     if (Gorunur(n)) return true;
   if (!oyunKod) return false;
   return Gorunur(oyunKod->panelExtraKelimeListesi) || Gorunur(oyunKod->panelSandikAc[0]) ||
