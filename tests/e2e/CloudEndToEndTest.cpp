@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "SaveTool.hpp"
-#include "platform/desktop/CurlHttp.hpp"
 #include "ScriptRun.hpp"
 #include "ServerProcess.hpp"
+#include "platform/desktop/CurlHttp.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 #include "storage/TempDir.hpp"
 
@@ -87,26 +87,32 @@ class EndToEnd : public ::testing::Test {
 
   // Registers `email` from the settings' backup entry; the password the panel shows.
   std::string Register(const TempDir& dir, const std::string& email) {
-    std::vector<json> l = Play(dir, "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\n"
-                                    "click @OyunuKaydetButon\ninput inEMailKaydet " + email +
-                                    "\nclick @EMailKaydetButon\nwait 4\nnode txSifre\nnode txKaydetHata\nquit\n");
+    std::vector<json> l =
+        Play(dir,
+             "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\n"
+             "click @OyunuKaydetButon\ninput inEMailKaydet " +
+                 email + "\nclick @EMailKaydetButon\nwait 4\nnode txSifre\nnode txKaydetHata\nquit\n");
     EXPECT_EQ(l.size(), 2u);
     if (l.size() < 2) return "";
     EXPECT_EQ(l[1]["text"], "") << "registration failed";
     return l[0]["text"].get<std::string>();
   }
 
+  // The steps that open the sign-in sub-panel of a device without an account, e-mail typed in.
+  static std::string OpenSignIn(const std::string& email) {
+    return "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\nclick @KayitliOyunuAcButon\ninput inEMailAc " +
+           email + "\n";
+  }
+
   // Signs in on the open sub-panel with what the player types; the session's last dump.
   json SignIn(const TempDir& dir, const std::string& email, const std::string& typed) {
-    std::vector<json> l = Play(dir, "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\n"
-                                    "click @KayitliOyunuAcButon\ninput inEMailAc " + email + "\ninput inSifre " +
-                                    typed + "\nclick @EMailKayitAcButon:1\nwait 4\nnode txAcHata\ndump\nquit\n");
+    std::vector<json> l = Play(dir, OpenSignIn(email) + "input inSifre " + typed +
+                                        "\nclick @EMailKayitAcButon:1\nwait 4\nnode txAcHata\ndump\nquit\n");
     EXPECT_EQ(l.size(), 2u);
     if (l.size() < 2) return json::object();
     l[1]["error"] = l[0]["text"];
     return l[1];
   }
-
 
   TempDir serverDir;
   ServerProcess server{serverDir.File("server.db")};
@@ -193,9 +199,8 @@ TEST_F(EndToEnd, APasswordIsResetThroughTheMailInTheOutbox) {
   // On a fresh device the player has forgotten the password and asks for a new one.
   TempDir other;
   TurkishPlayer(other, 0);
-  std::vector<json> asked = Play(other, "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\n"
-                                        "click @KayitliOyunuAcButon\ninput inEMailAc deniz@example.com\n"
-                                        "click @EMailKayitSifreYenileButon\nwait 4\nnode txAcHata\nquit\n");
+  std::vector<json> asked =
+      Play(other, OpenSignIn("deniz@example.com") + "click @EMailKayitSifreYenileButon\nwait 4\nnode txAcHata\nquit\n");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0]["text"], "E-Mail adresinize gönderdiğimiz bağlantı ile yeni şifre oluşturun");
 
@@ -228,9 +233,9 @@ TEST_F(EndToEnd, FiveWrongPasswordsLockTheAccountEvenAgainstTheRightOne) {
 
   TempDir other;
   TurkishPlayer(other, 0);
-  std::string script = "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\nclick @KayitliOyunuAcButon\n"
-                       "input inEMailAc ece@example.com\n";
-  for (int i = 0; i < 5; ++i) script += "input inSifre YANLIS-" + std::to_string(i) + "\nclick @EMailKayitAcButon:1\nwait 3\n";
+  std::string script = OpenSignIn("ece@example.com");
+  for (int i = 0; i < 5; ++i)
+    script += "input inSifre YANLIS-" + std::to_string(i) + "\nclick @EMailKayitAcButon:1\nwait 3\n";
   script += "input inSifre " + password + "\nclick @EMailKayitAcButon:1\nwait 3\nnode txAcHata\ndump\nquit\n";
   std::vector<json> l = Play(other, script);
   ASSERT_EQ(l.size(), 2u);

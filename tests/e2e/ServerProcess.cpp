@@ -82,8 +82,8 @@ ServerProcess::ServerProcess(const std::string& dbFile) : db_(dbFile) {
   // A port taken by someone else between the two steps makes the server fail at once: try another.
   for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
     int port = FreePort();
-    std::vector<std::string> words = {ZELVUNA_SERVER_PROGRAM, "serve", "--db", db_, "--listen",
-                                      "127.0.0.1:" + std::to_string(port)};
+    std::vector<std::string> words = {
+        ZELVUNA_SERVER_PROGRAM, "serve", "--db", db_, "--listen", "127.0.0.1:" + std::to_string(port)};
     std::vector<char*> argv = Argv(words);
     if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
     for (int i = 0; i < 500; ++i) {

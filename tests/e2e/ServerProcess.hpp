@@ -2,8 +2,9 @@
 // A `zelvuna-server` process on 127.0.0.1 over a fresh SQLite file, for the length of one test, and
 // the operator's commands run through the same program.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace zelvuna::test {
