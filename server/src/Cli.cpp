@@ -27,8 +27,9 @@ namespace zelvuna::server {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zelvuna-server serve --db FILE|postgresql://... --listen HOST:PORT [--password-passes N] [--password-memory-mib N]"
-    " | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS | change EMAIL [--language N] [--cards N] [--question N]"
+    "usage: zelvuna-server serve --db FILE|postgresql://... --listen HOST:PORT [--password-passes N]"
+    " [--password-memory-mib N] | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS"
+    " | change EMAIL [--language N] [--cards N] [--question N]"
     " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox;"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
     " --trusted-proxy ADDRESS|CIDR (repeatable)";
@@ -418,6 +419,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "zelvuna-server: " << error << "\n";
     return 1;
   }
+  if (serve) ServerLog::Info("storage: " + DescribeStorage(parsed.options["--db"]));
   return serve ? Serve(*storage, settings, host, port, err) : Admin(*storage, parsed, out, err);
 }
 

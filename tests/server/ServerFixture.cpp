@@ -50,8 +50,8 @@ std::vector<std::string> AdminQuery(const std::string& uri, const std::string& s
   }
   std::vector<const char*> values;
   for (const std::string& param : params) values.push_back(param.c_str());
-  PGresult* result = PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                  nullptr, nullptr, 0);
+  PGresult* result =
+      PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   const ExecStatusType status = PQresultStatus(result);
   EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(result);
   for (int i = 0; status == PGRES_TUPLES_OK && i < PQntuples(result); ++i) rows.emplace_back(PQgetvalue(result, i, 0));
@@ -159,12 +159,11 @@ std::string ServerFixture::StoredBytes() {
     return FileBytes(db_) + FileBytes(db_ + "-wal");
   }
   std::string stored;
-  const auto tables = AdminQuery(pgAdminUri_, "SELECT table_name FROM information_schema.tables WHERE table_schema = $1",
-                                 {schema_});
+  const auto tables =
+      AdminQuery(pgAdminUri_, "SELECT table_name FROM information_schema.tables WHERE table_schema = $1", {schema_});
   for (const std::string& table : tables) {
-    for (const std::string& rows :
-         AdminQuery(pgAdminUri_, "SELECT coalesce(string_agg(t::text, E'\\n'), '') FROM " + Quoted(schema_) + "." +
-                                     Quoted(table) + " t")) {
+    for (const std::string& rows : AdminQuery(pgAdminUri_, "SELECT coalesce(string_agg(t::text, E'\\n'), '') FROM " +
+                                                               Quoted(schema_) + "." + Quoted(table) + " t")) {
       stored += rows + "\n";
     }
   }

@@ -44,6 +44,29 @@ TEST(ServerSharedDatabase, ConcurrentMergesOfOnePlayerTakeTurns) {
   EXPECT_EQ(stored["Kart"].value, kThreads * kMerges);
 }
 
+TEST(ServerSharedDatabase, ARecoveryTokenUsedOnTwoServersAtOnceWorksOnce) {
+  ServerFixture server;
+  server.SignedIn("ayse@example.com", "123456");
+  Account account;
+  ASSERT_EQ(server.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
+  const std::unique_ptr<Storage> second = server.OpenAnother();
+  ASSERT_NE(second, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    const std::string tokenHash = "token-hash-" + std::to_string(round);
+    ASSERT_EQ(server.Store().AddRecoveryToken(tokenHash, account.id, server.Now() + 3600), StoreStatus::Ok);
+    StoreStatus results[2] = {StoreStatus::Failed, StoreStatus::Failed};
+    std::thread other([&] {
+      int64_t id = 0;
+      results[1] = second->ResetPassword(tokenHash, server.Now(), "hash-b", id);
+    });
+    int64_t id = 0;
+    results[0] = server.Store().ResetPassword(tokenHash, server.Now(), "hash-a", id);
+    other.join();
+    EXPECT_EQ((results[0] == StoreStatus::Ok) + (results[1] == StoreStatus::Ok), 1) << "round " << round;
+    EXPECT_TRUE(results[0] == StoreStatus::NotFound || results[1] == StoreStatus::NotFound) << "round " << round;
+  }
+}
+
 TEST(ServerSharedDatabase, TwoServersShareAccountsSessionsAndTheLockout) {
   ServerFixture first;
   ServerFixture second(SharedDatabase{first});

@@ -17,11 +17,7 @@ cd /
 
 # The newest installed server's programs, or PG_BINDIR.
 bindir() {
-  if [ -n "${PG_BINDIR:-}" ]; then
-    echo "$PG_BINDIR"
-    return
-  fi
-  found=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  found=${PG_BINDIR:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
   if [ -z "$found" ] || [ ! -x "$found/initdb" ] || [ ! -x "$found/pg_ctl" ]; then
     echo "pg-cluster.sh: no PostgreSQL server found (install Debian's postgresql package; scripts/setup does)" >&2
     exit 1

@@ -9,6 +9,10 @@ bool IsPostgresUri(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
 
+std::string DescribeStorage(const std::string& db) {
+  return IsPostgresUri(db) ? "PostgreSQL " + PgStorage::Describe(db) : "SQLite file " + db;
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& db, std::string& error) {
   if (IsPostgresUri(db)) {
     return PgStorage::Open(db, error);

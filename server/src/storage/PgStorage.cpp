@@ -107,7 +107,8 @@ int32_t StoredInt32(int64_t value) {
 
 // libpq's messages may run over several lines; the log and the command line want one.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -201,7 +202,8 @@ class PgStorage::Connection {
       return nullptr;
     }
     // Notices ("relation already exists, skipping") are not the log's business.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<Connection>(new Connection(conn));
   }
   ~Connection() { PQfinish(conn_); }
@@ -306,8 +308,7 @@ class PgStorage::Connection {
 // A connection borrowed from the pool for one operation; empty when none could be opened.
 class PgStorage::Lease {
  public:
-  Lease(PgStorage& owner, std::unique_ptr<Connection> connection)
-      : owner_(owner), connection_(std::move(connection)) {}
+  Lease(PgStorage& owner, std::unique_ptr<Connection> connection) : owner_(owner), connection_(std::move(connection)) {}
   ~Lease() {
     if (connection_) owner_.GiveBack(std::move(connection_));
   }
@@ -419,7 +420,6 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& conninfo, std::str
   if (!storage->Migrate(error)) {
     return nullptr;
   }
-  ServerLog::Info("storage: PostgreSQL " + Describe(conninfo));
   return storage;
 }
 
@@ -609,10 +609,9 @@ StoreStatus PgStorage::SessionAccount(std::string_view tokenHash, int64_t now, i
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   Rows rows;
-  const StoreStatus found =
-      FirstRow(c->Run("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2", {tokenHash, now},
-                      rows, "session read failed"),
-               rows);
+  const StoreStatus found = FirstRow(c->Run("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
+                                            {tokenHash, now}, rows, "session read failed"),
+                                     rows);
   if (found == StoreStatus::Ok) accountId = rows.Int(0, 0);
   return found;
 }
@@ -650,9 +649,8 @@ StoreStatus PgStorage::ListGifts(int64_t accountId, std::vector<PendingGift>& ou
   if (!c) return StoreStatus::Failed;
   Rows rows;
   out.clear();
-  const StoreStatus ran =
-      c->Run("SELECT id, coins, created_at, delivered FROM gifts WHERE account_id = $1 ORDER BY id", {accountId},
-             rows, "gift read failed");
+  const StoreStatus ran = c->Run("SELECT id, coins, created_at, delivered FROM gifts WHERE account_id = $1 ORDER BY id",
+                                 {accountId}, rows, "gift read failed");
   for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
     out.push_back(PendingGift{rows.Int(i, 0), StoredInt32(rows.Int(i, 1)), rows.Int(i, 2), rows.Int(i, 3) != 0});
   }
@@ -807,8 +805,8 @@ StoreStatus PgStorage::CountFailures(std::string_view key, int64_t since, int64_
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   Rows rows;
-  const StoreStatus ran = c->Run("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", {key, since},
-                                 rows, "failure count failed");
+  const StoreStatus ran = c->Run("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", {key, since}, rows,
+                                 "failure count failed");
   if (ran == StoreStatus::Ok && rows.Count() == 1) count = rows.Int(0, 0);
   return ran == StoreStatus::Ok && rows.Count() != 1 ? StoreStatus::Failed : ran;
 }
@@ -868,10 +866,10 @@ StoreStatus PgStorage::ResetPassword(std::string_view tokenHash, int64_t now, st
   return InTransaction([&](Connection& c) {
     // The token's row stays locked until the end: a second use of it waits, then finds it gone.
     Rows token;
-    StoreStatus status = FirstRow(
-        c.Run("SELECT account_id FROM recovery_tokens WHERE token_hash = $1 AND expires_at > $2 FOR UPDATE",
-              {tokenHash, now}, token, "recovery token read failed"),
-        token);
+    StoreStatus status =
+        FirstRow(c.Run("SELECT account_id FROM recovery_tokens WHERE token_hash = $1 AND expires_at > $2 FOR UPDATE",
+                       {tokenHash, now}, token, "recovery token read failed"),
+                 token);
     if (status != StoreStatus::Ok) {
       return status;
     }
@@ -903,8 +901,8 @@ StoreStatus PgStorage::ListOutbox(std::vector<OutboxMail>& out) {
   if (!c) return StoreStatus::Failed;
   Rows rows;
   out.clear();
-  const StoreStatus ran = c->Run("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id", {}, rows,
-                                 "outbox read failed");
+  const StoreStatus ran =
+      c->Run("SELECT id, recipient, subject, body, created_at FROM outbox ORDER BY id", {}, rows, "outbox read failed");
   for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
     out.push_back(OutboxMail{rows.Int(i, 0), rows.Text(i, 1), rows.Text(i, 2), rows.Text(i, 3), rows.Int(i, 4)});
   }
@@ -937,11 +935,11 @@ StoreStatus PgStorage::CreateProfile(std::string_view player, std::string_view a
                                      int64_t now, int64_t& accountId) {
   return InTransaction([&](Connection& c) {
     Rows account;
-    StoreStatus status = FirstRow(
-        c.Run("INSERT INTO accounts (email, password_hash, display_name, created_at) VALUES ($1, '', $2, $3) "
-              "RETURNING id",
-              {accountEmail, player, now}, account, "account write failed"),
-        account);
+    StoreStatus status =
+        FirstRow(c.Run("INSERT INTO accounts (email, password_hash, display_name, created_at) VALUES ($1, '', $2, $3) "
+                       "RETURNING id",
+                       {accountEmail, player, now}, account, "account write failed"),
+                 account);
     if (status != StoreStatus::Ok) {
       return status == StoreStatus::NotFound ? StoreStatus::Failed : status;
     }
@@ -956,8 +954,8 @@ StoreStatus PgStorage::FindProfile(std::string_view player, Profile& out) {
   if (!c) return StoreStatus::Failed;
   Rows rows;
   const StoreStatus found =
-      FirstRow(c->Run("SELECT account_id, player, key_hash, created_at FROM profiles WHERE player = $1", {player},
-                      rows, "profile read failed"),
+      FirstRow(c->Run("SELECT account_id, player, key_hash, created_at FROM profiles WHERE player = $1", {player}, rows,
+                      "profile read failed"),
                rows);
   if (found == StoreStatus::Ok) out = Profile{rows.Int(0, 0), rows.Text(0, 1), rows.Text(0, 2), rows.Int(0, 3)};
   return found;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <thread>
 
 #include "ServerLog.hpp"
 
@@ -147,26 +148,38 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
       !storage->Migrate(error)) {
     return nullptr;
   }
-  if (path != ":memory:" && !path.empty() &&
-      sqlite3_open_v2(path.c_str(), &storage->reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) ==
-          SQLITE_OK) {
-    sqlite3_busy_timeout(storage->reader_, 5000);
-  } else {
-    // Without it every read goes through the writer's connection, as before.
-    sqlite3_close(storage->reader_);
-    storage->reader_ = nullptr;
+  // Without readers every read goes through the writer's connection.
+  for (size_t i = 0; i < kReaders && path != ":memory:" && !path.empty(); ++i) {
+    auto reader = std::make_unique<Reader>();
+    if (sqlite3_open_v2(path.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+      break;
+    }
+    sqlite3_busy_timeout(reader->db, 5000);
+    storage->readers_.push_back(std::move(reader));
   }
   return storage;
+}
+
+SqliteStorage::Reader::~Reader() {
+  for (auto& [sql, st] : prepared) {
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+}
+
+SqliteStorage::Reader* SqliteStorage::ReaderOfThisThread() {
+  if (readers_.empty()) {
+    return nullptr;
+  }
+  return readers_[std::hash<std::thread::id>{}(std::this_thread::get_id()) % readers_.size()].get();
 }
 
 SqliteStorage::~SqliteStorage() {
   for (auto& [sql, st] : prepared_) {
     sqlite3_finalize(st);
   }
-  for (auto& [sql, st] : readerPrepared_) {
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(reader_);
+  readers_.clear();
   sqlite3_close(db_);
 }
 
@@ -229,18 +242,18 @@ SqliteStorage::Statement SqliteStorage::Prepare(const char* sql) {
   return Statement(st);
 }
 
-// The reader's own statements (callers hold readerMutex_ and have checked that reader_ is open).
-SqliteStorage::Statement SqliteStorage::PrepareReader(const char* sql) {
-  auto found = readerPrepared_.find(sql);
-  if (found != readerPrepared_.end()) {
+// A reader's own statements (callers hold its mutex).
+SqliteStorage::Statement SqliteStorage::PrepareReader(Reader& reader, const char* sql) {
+  auto found = reader.prepared.find(sql);
+  if (found != reader.prepared.end()) {
     return Statement(found->second);
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v3(reader_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-    ServerLog::Error(std::string("storage: cannot prepare a statement: ") + sqlite3_errmsg(reader_));
+  if (sqlite3_prepare_v3(reader.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    ServerLog::Error(std::string("storage: cannot prepare a statement: ") + sqlite3_errmsg(reader.db));
     return Statement(nullptr);
   }
-  readerPrepared_.emplace(sql, st);
+  reader.prepared.emplace(sql, st);
   return Statement(st);
 }
 
@@ -352,8 +365,9 @@ StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accoun
 
 StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
   static constexpr const char* kSql = "SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?";
-  std::unique_lock lock = reader_ != nullptr ? std::unique_lock(readerMutex_) : std::unique_lock(mutex_);
-  Statement st = reader_ != nullptr ? PrepareReader(kSql) : Prepare(kSql);
+  Reader* reader = ReaderOfThisThread();
+  std::unique_lock lock = reader != nullptr ? std::unique_lock(reader->mutex) : std::unique_lock(mutex_);
+  Statement st = reader != nullptr ? PrepareReader(*reader, kSql) : Prepare(kSql);
   st.Bind(1, tokenHash).Bind(2, now);
   if (StoreStatus found = OneRow(st, "session read failed"); found != StoreStatus::Ok) return found;
   accountId = st.Int(0);
@@ -450,8 +464,16 @@ void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
     }
     StatisticMap current;
     StoreStatus status = ReadStatisticsLocked(pending->accountId, current);
+    StatisticValues values;
+    try {
+      if (status == StoreStatus::Ok) values = pending->merge(current);
+    } catch (const std::exception&) {
+      // Out of memory: this merge fails, the batch goes on (and nobody is left waiting for it).
+      ServerLog::Error("storage: a statistics merge failed");
+      status = StoreStatus::Failed;
+    }
     if (status == StoreStatus::Ok) {
-      for (const auto& [name, value] : pending->merge(current)) {
+      for (const auto& [name, value] : values) {
         if ((status = UpsertStatisticLocked(pending->accountId, name, value, pending->now)) != StoreStatus::Ok) {
           break;
         }

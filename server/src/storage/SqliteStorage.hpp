@@ -83,7 +83,6 @@ class SqliteStorage final : public Storage {
   bool Migrate(std::string& error);
   bool Execute(const char* sql, std::string& error);
   Statement Prepare(const char* sql);
-  Statement PrepareReader(const char* sql);
   StoreStatus OneRow(Statement& st, const char* what);
   StoreStatus EachRow(Statement& st, const char* what, const std::function<void()>& row);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
@@ -105,11 +104,19 @@ class SqliteStorage final : public Storage {
   sqlite3* db_;
   std::mutex mutex_;
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;
-  // A second, read-only connection for the session lookup that every signed-in request makes: in
-  // write-ahead-log mode it reads the last commit while the writer works. Null for an in-memory file.
-  sqlite3* reader_ = nullptr;
-  std::mutex readerMutex_;
-  std::unordered_map<const char*, sqlite3_stmt*> readerPrepared_;
+  // Read-only connections for the session lookup that every signed-in request makes: in
+  // write-ahead-log mode they read the last commit while the writer works. A thread always uses the
+  // same one. None for an in-memory database.
+  struct Reader {
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared;
+    ~Reader();
+  };
+  static constexpr size_t kReaders = 4;
+  Reader* ReaderOfThisThread();
+  static Statement PrepareReader(Reader& reader, const char* sql);
+  std::vector<std::unique_ptr<Reader>> readers_;
   std::mutex mergeQueueMutex_;
   std::condition_variable mergesDone_;
   std::vector<PendingMerge*> mergeQueue_;
