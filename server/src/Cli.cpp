@@ -142,6 +142,8 @@ bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port
   return true;
 }
 
+constexpr size_t kWorkerThreads = 128;
+
 // Runs until SIGINT or SIGTERM.
 int Serve(Storage& storage, const Settings& settings, const std::string& host, int port, std::ostream& err) {
   sigset_t stopSignals;
@@ -159,6 +161,9 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
   // A busy client keeps its connection for many requests: each new connection queues in a listen
   // backlog of five, and a connection refused there waits a second for the retry.
   http.set_keep_alive_max_count(100);
+  // A kept-alive connection holds its worker for as long as it lasts, so the pool is sized for the
+  // connections a busy server keeps, not for its cores (password hashes are limited on their own).
+  http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   api.Install(http);
   if (!http.bind_to_port(host, port)) {
     err << "zelvuna-server: cannot listen on " << host << ":" << port << "\n";

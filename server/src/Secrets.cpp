@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <semaphore>
+#include <thread>
 
 namespace zelvuna::server {
 
@@ -19,12 +21,32 @@ std::string Hex(const unsigned char* bytes, size_t size) {
   return hex;
 }
 
+// A password hash takes its memory cost (19 MiB and up) while it runs: at most one per core at a
+// time, however many connections the server serves, so a burst of sign-ins queues instead of
+// taking the machine's memory.
+constexpr std::ptrdiff_t kMostHashers = 256;
+
+std::counting_semaphore<kMostHashers>& Hashers() {
+  static std::counting_semaphore<kMostHashers> hashers(
+      std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency()), 1, kMostHashers));
+  return hashers;
+}
+
+class HasherTurn {
+ public:
+  HasherTurn() { Hashers().acquire(); }
+  ~HasherTurn() { Hashers().release(); }
+  HasherTurn(const HasherTurn&) = delete;
+  HasherTurn& operator=(const HasherTurn&) = delete;
+};
+
 }  // namespace
 
 bool Secrets::Initialise() { return sodium_init() >= 0; }
 
 std::optional<std::string> Secrets::HashPassword(std::string_view password, const PasswordCost& cost) {
   std::array<char, crypto_pwhash_STRBYTES> out{};
+  const HasherTurn turn;
   if (crypto_pwhash_str_alg(out.data(), password.data(), password.size(), cost.passes, cost.memoryBytes,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     return std::nullopt;
@@ -34,6 +56,7 @@ std::optional<std::string> Secrets::HashPassword(std::string_view password, cons
 
 bool Secrets::VerifyPassword(std::string_view hash, std::string_view password) {
   const std::string terminated(hash);
+  const HasherTurn turn;
   return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }
 

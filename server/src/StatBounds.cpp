@@ -93,9 +93,13 @@ StatisticValues StatBounds::Apply(const StatisticValues& sent, const StatisticMa
       continue;
     }
     switch (bound->kind) {
-      case Kind::Range:
-        out[name] = std::clamp(value, bound->low, bound->high);
+      case Kind::Range: {
+        // A value already stored is not written again: only the minutes' time of writing counts.
+        const int32_t bounded = std::clamp(value, bound->low, bound->high);
+        const auto stored = current.find(name);
+        if (stored == current.end() || stored->second.value != bounded) out[name] = bounded;
         break;
+      }
       case Kind::Minutes:
         out[name] = BoundMinutes(value, current, now);
         break;
