@@ -192,10 +192,20 @@ void ServerGameServices::ReportScore(int64_t value, const std::string& leaderboa
   HttpRequest request = Authorised("/v1/leaderboards/" + leaderboard);
   request.method = HttpMethod::Post;
   request.body = json{{"score", value}}.dump();
+  ++reportsInFlight_;
   Send(request, [this, done = std::move(done)](const HttpResult& result) {
     if (result.status == kUnauthorised) TokenRefused();
     if (done) done(result.ok);
+    ReportSettled();
   });
+}
+
+void ServerGameServices::ReportSettled() {
+  if (--reportsInFlight_ > 0) return;
+  reportsInFlight_ = 0;
+  std::vector<std::function<void()>> reads = std::move(readsAfterReports_);
+  readsAfterReports_.clear();
+  for (const auto& read : reads) read();
 }
 
 void ServerGameServices::ShowLeaderboard(const std::string& leaderboard) {
@@ -214,6 +224,10 @@ void ServerGameServices::ReadLeaderboard(const std::string& leaderboard, PageCal
       else
         done(LeaderboardPage{});
     });
+  }
+  if (reportsInFlight_ > 0) {
+    readsAfterReports_.push_back([this, leaderboard, done] { ReadLeaderboard(leaderboard, done); });
+    return;
   }
   HttpRequest request = Authorised("/v1/leaderboards/" + leaderboard + "?top=" + std::to_string(kTopRows) +
                                    "&around=" + std::to_string(kAroundRows));

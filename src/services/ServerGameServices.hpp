@@ -68,6 +68,7 @@ class ServerGameServices : public GameServices {
   HttpRequest Authorised(const std::string& path) const;
   // The server no longer takes the token: the player is signed out.
   void TokenRefused();
+  void ReportSettled();
 
   Http& http_;
   CredentialStore& credentials_;
@@ -78,6 +79,10 @@ class ServerGameServices : public GameServices {
   bool signingIn_ = false;
   std::vector<SignInCallback> waiting_;
   std::set<HttpRequestId> inFlight_;
+  // Board reads asked for while scores were still on their way: they go once the scores have
+  // landed, so that the board the player opens holds the scores just sent.
+  int reportsInFlight_ = 0;
+  std::vector<std::function<void()>> readsAfterReports_;
 };
 
 }  // namespace zelvuna

@@ -1,6 +1,7 @@
 // The desktop's game services over the game's server (answered by FakeHttp) and the game's own
 // leaderboard screen: the device profile, the scores sent with its token, the rows drawn.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "ScenarioFixture.hpp"
@@ -174,6 +175,28 @@ TEST_F(LeaderboardScreen, TheCardsBoardShowsTheTopAGapAndThePlayersPlaceHighligh
   EXPECT_TRUE(D().Find(Row(13) + "/txAd")->text->bold);
   EXPECT_FALSE(D().Find(Row(12) + "/txAd")->text->bold);
   EXPECT_EQ(other, D().Find(Row(0))->image->color);
+}
+
+TEST_F(LeaderboardScreen, TheBoardIsReadOnlyOnceTheScoresJustSentHaveLanded) {
+  Press();
+  for (const char* board : {"kart", "jeton"})
+    world.http.ServeWith(
+        Url(std::string("/v1/leaderboards/") + board),
+        [](const HttpRequest&) {
+          return HttpResult{true, 200, "{}", ""};
+        },
+        3);
+  const auto sent = [&](const std::string& url) {
+    return std::find(world.http.requests.begin(), world.http.requests.end(), url) - world.http.requests.begin();
+  };
+  world.http.requests.clear();
+  ASSERT_TRUE(D().Click(kButton));
+  D().Frames(2);
+  const auto total = static_cast<std::ptrdiff_t>(world.http.requests.size());
+  EXPECT_EQ(sent(BoardUrl("kart")), total) << "not read while the scores are on their way";
+  D().Frames(4);
+  EXPECT_LT(sent(Url("/v1/leaderboards/jeton")), sent(BoardUrl("kart")));
+  EXPECT_EQ(Screen().durum, RekorEkrani::Durum::Hazir);
 }
 
 TEST_F(LeaderboardScreen, APlayerInTheTopIsHighlightedThereWithNoGap) {
