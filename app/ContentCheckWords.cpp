@@ -6,8 +6,11 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "ContentCheckRudeForms.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
@@ -121,10 +124,14 @@ class LanguageCheck {
         wheel_(rules.wheelLetters.begin(), rules.wheelLetters.end()),
         circumflex_(rules.circumflexLetters.begin(), rules.circumflexLetters.end()) {}
 
-  size_t Run(std::string_view sozlukJson, std::string_view sorularJson) {
+  size_t Run(std::string_view sozlukJson, std::string_view sorularJson, std::string_view innocentText) {
+    ReadInnocent(innocentText);
     const Json sozluk = Parse("sozluk.json", sozlukJson);
     const Json sorular = Parse("sorular.json", sorularJson);
-    if (sozluk.is_object()) CheckSozluk(sozluk);
+    if (sozluk.is_object()) {
+      CheckSozluk(sozluk);
+      CheckForms();
+    }
     if (sorular.is_object()) CheckSorular(sorular);
     PrintCounts();
     return violations_;
@@ -191,6 +198,19 @@ class LanguageCheck {
 
   bool InDictionary(const std::string& word) const { return dictionary_.count(word) != 0; }
 
+  void ReadInnocent(std::string_view text) {
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] != '#') innocent_.insert(line);
+    }
+  }
+
+  std::vector<std::string> DerivedForms(const std::string& word) const {
+    return rules_.turkishCase ? TurkishNounForms(word) : EnglishInflections(word);
+  }
+
   void CheckSozluk(const Json& sozluk) {
     const std::string file = "sozluk.json";
     for (size_t k = 0; k < kLengthLists.size(); ++k) {
@@ -217,7 +237,37 @@ class LanguageCheck {
       const std::string& w = list[i];
       if (!Typable(w) || Letters(w) < kMinWord) Violation(At(where, i), w, "not a typable word of 3 letters or more");
       if (InDictionary(w)) Violation(At(where, i), w, "rude word listed in the dictionary");
+      if (innocent_.count(w) != 0) Violation(At(where, i), w, "rude word also listed as an innocent form");
       if (!rude_.insert(w).second) Violation(At(where, i), w, "listed twice");
+    }
+    // Every form of a rude word is refused: none of the forms derived again here may be a
+    // valid word, unless it was reviewed as an innocent word in its own right.
+    for (size_t i = 0; i < list.size(); ++i) {
+      for (const auto& form : DerivedForms(list[i])) {
+        if (Letters(form) < kMinWord || Letters(form) > kMaxAnswer || innocent_.count(form) != 0) continue;
+        rudeForms_.insert(form);
+        if (InDictionary(form)) Violation(At(where, i), list[i], "its form " + form + " is a valid word");
+      }
+    }
+  }
+
+  // The table of forms the inflection rules must get right.
+  void CheckForms() {
+    const std::string where = "sozluk.json";
+    for (const auto& w : rules_.validForms) {
+      if (!InDictionary(w)) Violation(where, w, "must be a valid word");
+    }
+    for (const auto& w : rules_.invalidForms) {
+      if (InDictionary(w)) Violation(where, w, "is a false form and must not be a valid word");
+    }
+    for (const auto& w : rules_.rudeForms) {
+      if (rude_.count(w) == 0 || InDictionary(w)) Violation(where, w, "is a rude form and must be refused");
+    }
+    for (const auto& [shown, typed] : rules_.circumflexForms) {
+      const auto it = circumflexShown_.find(typed);
+      if (it == circumflexShown_.end() || it->second != shown) {
+        Violation(where + " harfSapkaAtilmis", typed, "must show " + shown);
+      }
     }
   }
 
@@ -241,6 +291,7 @@ class LanguageCheck {
         Violation(At(where, i + 1), typed, "typed form is a valid word, so the hint never shows");
       if (rude_.count(typed) != 0) Violation(At(where, i + 1), typed, "typed form is a rude word");
       if (!circumflexTyped_.insert(typed).second) Violation(At(where, i + 1), typed, "listed twice");
+      circumflexShown_.emplace(typed, show);
     }
   }
 
@@ -281,12 +332,23 @@ class LanguageCheck {
     return stems;
   }
 
+  // Short roots: a Turkish clue word the answer is built on with at most four more letters
+  // (AZ in AZALMA, ÜÇ in ÜÇLÜK), and an English clue word that ends in the answer (FEMALE for
+  // MALE, AWAKE for WAKE). Turkish particles that open many words by chance do not count.
+  bool NamesRoot(const std::string& w, const std::string& answer) const {
+    if (w == answer) return false;
+    if (!rules_.turkishCase) return Letters(answer) >= kMinWord && EndsWith(w, answer);
+    static const std::set<std::string> kParticles = {"VE", "YA", "DA", "DE", "Kİ", "EN", "MI", "Mİ", "MU", "MÜ"};
+    return Letters(w) >= 2 && StartsWith(answer, w) && Letters(answer) - Letters(w) <= 4 && kParticles.count(w) == 0;
+  }
+
   bool GivesAway(const std::string& clue, const std::string& answer) const {
     const auto stems = Stems(answer);
     for (const auto& w : ClueWords(clue, rules_.turkishCase)) {
       for (const auto& s : stems) {
         if (Letters(s) >= kMinWord ? StartsWith(w, s) : w == s) return true;
       }
+      if (NamesRoot(w, answer)) return true;
     }
     return false;
   }
@@ -301,12 +363,16 @@ class LanguageCheck {
                 std::to_string(questions_) + " questions, fewer than " + std::to_string(rules_.minQuestions));
     }
     std::unordered_set<std::string> answers;
+    std::unordered_map<std::string, size_t> clues;  // clue as shown → its question
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
       const std::string& answer = list[i];
       const std::string& clue = list[i + 1];
       CheckAnswer(At(where, i), answer);
       if (!answers.insert(answer).second) Violation(At(where, i), answer, "answer repeated");
       CheckClue(At(where, i + 1), clue, answer);
+      const auto [it, fresh] = clues.emplace(OneLine(clue), i / 2);
+      if (!fresh)
+        Violation(At(where, i + 1), clue, "clue repeated: question " + std::to_string(it->second) + " has it");
       ++answerLengths_[Letters(answer)];
     }
   }
@@ -318,6 +384,7 @@ class LanguageCheck {
     if (n <= kMaxDictionaryWord && !InDictionary(answer))
       Violation(where, answer, "answer missing from the dictionary");
     if (rude_.count(answer) != 0) Violation(where, answer, "answer is a rude word");
+    if (rudeForms_.count(answer) != 0) Violation(where, answer, "answer is a form of a rude word");
     if (misspelt_.count(answer) != 0 || circumflexTyped_.count(answer) != 0) {
       Violation(where, answer, "answer is listed as a wrong or circumflex-less form");
     }
@@ -331,6 +398,16 @@ class LanguageCheck {
     if (clue.find("    ") != std::string::npos) Violation(where, clue, "run of more than three spaces");
     if (Letters(clue) > kMaxClueLetters) Violation(where, clue, "clue longer than 100 characters");
     if (GivesAway(clue, answer)) Violation(where, clue, "clue contains the answer " + answer + " or its stem");
+    for (const auto& w : ClueWords(clue, rules_.turkishCase)) {
+      if (rude_.count(w) != 0 || rudeForms_.count(w) != 0) Violation(where, clue, "clue holds the rude word " + w);
+    }
+  }
+
+  // The clue as the player reads it: a line break (three spaces) counts as one space.
+  static std::string OneLine(const std::string& clue) {
+    std::string s = clue;
+    for (size_t at = s.find("   "); at != std::string::npos; at = s.find("   ", at + 1)) s.replace(at, 3, " ");
+    return s;
   }
 
   void PrintCounts() {
@@ -351,6 +428,9 @@ class LanguageCheck {
   std::unordered_set<std::string> rude_;
   std::unordered_set<std::string> circumflexTyped_;
   std::unordered_set<std::string> misspelt_;
+  std::unordered_set<std::string> innocent_;                      // reviewed forms of rude words that are words
+  std::unordered_set<std::string> rudeForms_;                     // derived forms of rude words, innocent ones left out
+  std::unordered_map<std::string, std::string> circumflexShown_;  // typed → shown
   std::map<std::string, size_t> lengthCounts_;
   std::map<size_t, size_t> answerLengths_;
   size_t rudeCount_ = 0;
@@ -365,14 +445,39 @@ std::vector<std::string> Letters(std::string_view utf8) { return CodePoints(utf8
 }  // namespace
 
 WordContentRules TurkishWordRules() {
-  return {"tr", Letters("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"), Letters("ÂÎÛ"), 4300, true};
+  WordContentRules rules;
+  rules.language = "tr";
+  rules.wheelLetters = Letters("ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
+  rules.circumflexLetters = Letters("ÂÎÛ");
+  rules.minQuestions = 4300;
+  rules.turkishCase = true;
+  // Verbs whose t softens (git, et, tat, güt) before the present -iyor; de- and ye- narrowing
+  // before a buffer y; vowel-dropping nouns in their dropped form; a final consonant softened.
+  rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN",  "YİYECEK", "DİYECEK", "DİYELİM",
+                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA"};
+  // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
+  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI", "OMUZU", "KAYIPI", "KİTAPI"};
+  rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM"};
+  // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
+  rules.circumflexForms = {
+      {"KÂTİP", "KATİP"}, {"MEKÂN", "MEKAN"}, {"BEKÂR", "BEKAR"}, {"SÜKÛN", "SÜKUN"}, {"RÜZGÂR", "RÜZGAR"}};
+  return rules;
 }
 
-WordContentRules EnglishWordRules() { return {"en", Letters("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), {}, 2600, false}; }
+WordContentRules EnglishWordRules() {
+  WordContentRules rules;
+  rules.language = "en";
+  rules.wheelLetters = Letters("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  rules.minQuestions = 2600;
+  // Innocent words that are also forms of rude ones stay; the rude forms are refused.
+  rules.validForms = {"CRAPS", "HUMPS", "COCKED", "FINGER", "SPICED", "ASSESS"};
+  rules.rudeForms = {"FUCKS", "RAPED", "PISSES", "WANKED", "BITCHES", "COCKS"};
+  return rules;
+}
 
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out) {
-  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson);
+                      std::ostream& out, std::string_view innocentText) {
+  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson, innocentText);
 }
 
 namespace {
@@ -398,7 +503,9 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
       ++violations;
       continue;
     }
-    violations += CheckWordFiles(rules, *sozluk, *sorular, out);
+    // Without the list every innocent form of a rude word is reported, which says what is missing.
+    const auto innocent = ReadFile(fs, FileSystem::Join(dir, kInnocentFormsFile));
+    violations += CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()));
   }
   out << (violations == 0 ? "word content: OK\n" : "word content: " + std::to_string(violations) + " violation(s)\n");
   return violations == 0;

@@ -1,14 +1,16 @@
 #pragma once
 // `zelvuna content check` for the word lists and question files: validates every rule the
-// game's judgement relies on (letters the wheel can show, per-length lists, rude words kept
-// out of the dictionary, pair lists that a typed word can only match at their first entry,
-// answers that fit the wheel and are in the dictionary, clues that do not give the answer)
-// and prints the counts and every violation with its entry.
+// game's judgement relies on (letters the wheel can show, per-length lists, rude words and
+// every form of them kept out of the dictionary, pair lists that a typed word can only match
+// at their first entry, answers that fit the wheel and are in the dictionary, clues that do
+// not give the answer, repeat no other clue and hold no rude word) and prints the counts and
+// every violation with its entry.
 
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelvuna {
@@ -20,6 +22,12 @@ struct WordContentRules {
   std::vector<std::string> circumflexLetters;  // capitals only a shown form may carry
   size_t minQuestions = 0;
   bool turkishCase = false;  // i -> İ and ı -> I when clues are compared in capitals
+  // Forms the inflection rules must get right: each must be a valid word, must not be one,
+  // or must be refused as rude; and typed forms that must show their circumflex form.
+  std::vector<std::string> validForms;
+  std::vector<std::string> invalidForms;
+  std::vector<std::string> rudeForms;
+  std::vector<std::pair<std::string, std::string>> circumflexForms;  // shown, typed
 };
 
 WordContentRules TurkishWordRules();
@@ -29,10 +37,14 @@ WordContentRules EnglishWordRules();
 // either wheel, so a typed word can never equal a correct form.
 inline constexpr char kYanlisDogruOnEki = '#';
 
-// Checks one language given the text of its two files; prints counts and violations to
-// `out` and returns the number of violations.
+// Checks one language given the text of its two files and of the list of reviewed innocent
+// forms of rude words (one per line, "#" comments; may be empty); prints counts and violations
+// to `out` and returns the number of violations.
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out);
+                      std::ostream& out, std::string_view innocentText = {});
+
+// The file beside sozluk.json that lists the innocent forms of rude words.
+inline constexpr const char* kInnocentFormsFile = "ayip-masum.txt";
 
 // Reads <contentDir>/{tr,en}/{sozluk,sorular}.json and checks both languages.
 // True when there is no violation.

@@ -27,6 +27,10 @@ TEST(ContentWords, MissingDirectoryIsReported) {
 WordContentRules SmallTurkish() {
   WordContentRules rules = TurkishWordRules();
   rules.minQuestions = 4;
+  rules.validForms = {"KİTAPÇI"};
+  rules.invalidForms = {"KİTAPI"};
+  rules.rudeForms = {"GÖT"};
+  rules.circumflexForms = {{"KÂTİP", "KATİP"}};
   return rules;
 }
 
@@ -75,8 +79,20 @@ const Case kCases[] = {
     {"clue holds the answer", "Miyavlayan ev hayvanı", "Kedigillerden ev hayvanı", false, "or its stem"},
     {"clue holds the verb stem", "Bir yere varmak", "Bir yere gelip ulaşmak", false, "or its stem"},
     {"clue with Turkish capitals", "Görme organı", "gözlük takılan organ", false, "or its stem"},
+    {"clue holds a short root", "Görme organı", "Gö ile başlayan organ", false, "or its stem"},
     {"too few questions", ", \"ÇİKOLATA\", \"Kakaodan yapılan tatlı\"", "", false, "fewer than 4"},
     {"odd question list", ", \"Kakaodan yapılan tatlı\"]", "]", false, "odd number of entries"},
+    {"clue repeated across a line break", "Bir yere varmak", "Miyavlayan   ev hayvanı", false,
+     "clue repeated: question 0 has it"},
+    {"rude word in a clue", "Kakaodan yapılan tatlı", "Kakaodan yapılan göt", false, "clue holds the rude word GÖT"},
+    {"inflected rude word in a clue", "Kakaodan yapılan tatlı", "Göte yapılan tatlı", false,
+     "clue holds the rude word GÖTE"},
+    {"false form in the dictionary", "\"GELMEK\"]", "\"GELMEK\", \"KİTAPI\"]", true, "KİTAPI\": is a false form"},
+    {"rude form in the dictionary", "\"KEDİ\", \"ELMA\"]", "\"KEDİ\", \"ELMA\", \"GÖTE\"]", true,
+     "\"GÖT\": its form GÖTE is a valid word"},
+    {"rude form as an answer", "\"ÇİKOLATA\"", "\"GÖTLERDE\"", false, "answer is a form of a rude word"},
+    {"listed valid form missing", "\"KİTAPÇI\"]", "\"KİTAPÇA\"]", true, "KİTAPÇI\": must be a valid word"},
+    {"circumflex form missing", "[\"KÂTİP\", \"KATİP\"]", "[\"MEKÂN\", \"MEKAN\"]", true, "must show KÂTİP"},
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -109,18 +125,50 @@ TEST(ContentWords, EachBrokenRuleIsReported) {
   }
 }
 
+// A form of a rude word that is a word of its own stays valid only when it is listed as
+// innocent; the softened and the kept final consonant are both derived.
+TEST(ContentWords, InnocentFormsOfRudeWordsAreListed) {
+  const std::string sozluk = Replace(kSozluk, "\"KEDİ\", \"ELMA\"]", "\"KEDİ\", \"ELMA\", \"GÖTÜ\", \"GÖDÜ\"]");
+  std::ostringstream unlisted;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), sozluk, kSorular, unlisted), 2u) << unlisted.str();
+  EXPECT_NE(unlisted.str().find("its form GÖDÜ is a valid word"), std::string::npos) << unlisted.str();
+  std::ostringstream listed;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), sozluk, kSorular, listed, "# reviewed\nGÖTÜ\r\nGÖDÜ\n"), 0u) << listed.str();
+  std::ostringstream contradiction;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, contradiction, "GÖT\n"), 1u) << contradiction.str();
+  EXPECT_NE(contradiction.str().find("also listed as an innocent form"), std::string::npos);
+}
+
+// English forms: -s, -es, -ed (doubled or not, e kept), -ing (e dropped, doubled).
+TEST(ContentWords, EnglishRudeFormsAreDerived) {
+  const std::string sozluk = R"({"harf3": ["CAT"], "harf4": ["WANK"], "harf5": ["FUCKS", "CRAPS"],
+"harf6": ["RAPING"], "harf7": ["TWATTED"], "harfSapkaAtilmis": [],
+"ayipKelimeler": ["FUCK", "CRAP", "TWAT", "RAPE"], "yanlisKelimeler": []})";
+  WordContentRules rules = EnglishWordRules();
+  rules.minQuestions = 1;
+  rules.validForms.clear();
+  rules.rudeForms.clear();
+  std::ostringstream out;
+  CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet that purrs"]})", out, "CRAPS\n");
+  for (const char* form : {"FUCKS", "TWATTED", "RAPING"})
+    EXPECT_NE(out.str().find(std::string("its form ") + form + " is a valid word"), std::string::npos) << form;
+  EXPECT_EQ(out.str().find("CRAPS is a valid word"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("WANK\""), std::string::npos) << out.str();
+}
+
 TEST(ContentWords, EnglishRulesUseEnglishCapitals) {
   const std::string sozluk = R"({"harf3": ["CAT", "SUN"], "harf4": [], "harf5": [], "harf6": [], "harf7": [],
 "harfSapkaAtilmis": [], "ayipKelimeler": [], "yanlisKelimeler": []})";
   WordContentRules rules = EnglishWordRules();
   rules.minQuestions = 2;
+  rules.validForms.clear();
+  rules.rudeForms.clear();
   std::ostringstream ok;
   EXPECT_EQ(CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet that purrs", "SUN", "It shines by day"]})", ok),
             0u)
       << ok.str();
   std::ostringstream bad;
-  EXPECT_EQ(CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet like other cats", "SUN", "Sunny star"]})", bad),
-            2u)
+  EXPECT_EQ(CheckWordFiles(rules, sozluk, R"({"liste": ["CAT", "A pet like a bobcat", "SUN", "Sunny star"]})", bad), 2u)
       << bad.str();
 }
 

@@ -10,6 +10,10 @@ const output = require('./lib/output');
 const { len } = require('./lib/text');
 
 const QUESTION_COUNT = { tr: 4500, en: 2800 };
+// Read by the content check only: the words it may find among the forms of a rude word.
+const INNOCENT_HEADER = ['# Forms of rude words that are innocent words in their own right, and entries of the',
+  '# upstream rude list reviewed as not rude: they stay valid words. Generated from',
+  '# tools/content/edits/*-rude-*.txt; the content check reads it, the game does not.'];
 
 function arg(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -20,16 +24,19 @@ function buildLanguage(lang, result, outDir, dumpDir) {
   const liste = questions.order(result.candidates, result.edits, QUESTION_COUNT[lang], result.checkHead);
   output.write(path.join(outDir, lang, 'sozluk.json'), output.sozlukMembers(result.sozluk, len));
   output.write(path.join(outDir, lang, 'sorular.json'), { liste });
+  output.writeLines(path.join(outDir, lang, 'ayip-masum.txt'), INNOCENT_HEADER, result.sozluk.innocentForms);
   const counts = {};
   for (const w of result.sozluk.words) counts[len(w)] = (counts[len(w)] || 0) + 1;
   console.log(`${lang}: words ${JSON.stringify(counts)}, questions ${liste.length / 2}, ` +
     `circumflex pairs ${result.sozluk.harfSapkaAtilmis.length / 2}, rude ${result.sozluk.ayipKelimeler.length}, ` +
-    `misspellings ${result.sozluk.yanlisKelimeler.length / 2}`);
+    `misspellings ${result.sozluk.yanlisKelimeler.length / 2}, rude forms kept out of the dictionary ` +
+    `${result.sozluk.removedAsRude.length}, innocent forms kept ${result.sozluk.innocentForms.length}`);
   if (dumpDir) {
     fs.mkdirSync(dumpDir, { recursive: true });
     const lines = [];
     for (let i = 0; i + 1 < liste.length; i += 2) lines.push(`${i / 2}\t${liste[i]}\t${liste[i + 1]}`);
     fs.writeFileSync(path.join(dumpDir, `${lang}-questions.tsv`), lines.join('\n') + '\n');
+    fs.writeFileSync(path.join(dumpDir, `${lang}-rude-removed.txt`), result.sozluk.removedAsRude.join('\n') + '\n');
   }
 }
 

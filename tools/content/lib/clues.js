@@ -39,9 +39,23 @@ function commonPrefix(a, b) {
 // True when the clue names the answer, one of its stems, or a word the answer is built on
 // or that is built on it: any clue word sharing all but the last three letters of the
 // answer (at least four) counts, which catches "RİSKİ" in a clue for "RİSKLİ".
-function givesAway(clueUpper, answer, stems, stopWords) {
+// Short roots count too: in Turkish (roots: 'prefix') a clue word the answer is built on with
+// at most four more letters (AZ in AZALMA, ÜÇ in ÜÇLÜK; particles that open many words by
+// chance excepted), in English (roots: 'suffix') a clue word ending in the answer (FEMALE for
+// MALE). The content check applies the same two rules.
+const PARTICLES = new Set(['VE', 'YA', 'DA', 'DE', 'Kİ', 'EN', 'MI', 'Mİ', 'MU', 'MÜ']);
+
+function namesRoot(w, answer, roots) {
+  if (w === answer) return false;
+  if (roots === 'suffix') return len(answer) >= 3 && w.endsWith(answer);
+  if (roots === 'prefix') return len(w) >= 2 && answer.startsWith(w) && len(answer) - len(w) <= 4 && !PARTICLES.has(w);
+  return false;
+}
+
+function givesAway(clueUpper, answer, stems, stopWords, roots = null) {
   const shared = Math.max(4, len(answer) - 3);
   for (const w of clueWords(clueUpper)) {
+    if (namesRoot(w, answer, roots)) return true;
     if (!stopWords.has(w) && commonPrefix(w, answer) >= shared) return true;
     if (w === answer || w.startsWith(answer)) return true;
     for (const s of stems) {

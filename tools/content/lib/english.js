@@ -4,6 +4,7 @@ const fs = require('fs');
 const path = require('path');
 const clues = require('./clues');
 const edits = require('./edits');
+const rudeForms = require('./rude');
 const { onWheel, len } = require('./text');
 
 const NM = path.join(__dirname, '..', 'node_modules');
@@ -141,11 +142,11 @@ function clueFor(answer, senses, synsets) {
     let c = clues.tidy(syn.gloss.split(';')[0].replace(/"[^"]*"/g, ''));
     if (!c || len(c) > MAX_EN_CLUE || len(c) < 4) continue;
     c = capitalise(c);
-    if (clues.givesAway(c.toUpperCase(), answer, stems, STOP)) continue;
+    if (clues.givesAway(c.toUpperCase(), answer, stems, STOP, 'suffix')) continue;
     // A short gloss ("Imagine") points at one answer better with the synset's other words.
     if (len(c) < SHORT_GLOSS) {
       const others = syn.written.map((w) => w.replace(/_/g, ' ')).filter((w) => /^[a-z]+$/.test(w) && w !== lower
-        && !clues.givesAway(w.toUpperCase(), answer, stems, STOP)).slice(0, 2);
+        && !clues.givesAway(w.toUpperCase(), answer, stems, STOP, 'suffix')).slice(0, 2);
       if (others.length) c = `${c}; ${others.join(', ')}`;
     }
     return c;
@@ -221,13 +222,17 @@ function questionCandidates(words, names, rude, innocent, freq, ed) {
 
 function build() {
   const { words, names } = loadWords();
-  const { rude, innocent } = loadRude();
+  const { rude: entries, innocent } = loadRude();
+  const innocentForms = new Set(edits.loadList(path.join(EDITS, 'en-rude-forms-innocent.txt')).map((w) => w.toUpperCase()));
+  const refused = rudeForms.refuse('en', [...entries], innocentForms, innocent, words);
+  const rude = new Set(refused.rude);
   for (const r of rude) words.delete(r);
   const ed = edits.load(path.join(EDITS, 'en.tsv'));
   const freq = loadFrequency();
   const candidates = questionCandidates(words, names, rude, innocent, freq, ed);
   const dictionary = new Set([...words].filter((w) => len(w) >= 3 && len(w) <= 7));
-  const sozluk = { words: dictionary, harfSapkaAtilmis: [], ayipKelimeler: [...rude].sort(), yanlisKelimeler: [] };
+  const sozluk = { words: dictionary, harfSapkaAtilmis: [], ayipKelimeler: refused.rude, yanlisKelimeler: [],
+    innocentForms: refused.innocent, removedAsRude: refused.removed };
   // Hand-written questions meet the same rules as generated ones.
   const checkHead = (answer, clue) => {
     const n = len(answer);

@@ -57,19 +57,37 @@ function applyTemplate(stem, tpl) {
   return out;
 }
 
-// Stem variants a vowel-initial suffix may attach to: softened final consonant
-// (kitap → kitab-), dropped high vowel (ağız → ağz-), both left to the checker.
-function vowelStems(w) {
+function softened(w) {
   const a = [...w];
-  const stems = [w];
   const last = a[a.length - 1];
-  if (SOFTEN[last]) {
-    const prev = a[a.length - 2];
-    stems.push(a.slice(0, -1).join('') + (last === 'k' && prev === 'n' ? 'g' : SOFTEN[last]));
+  if (!SOFTEN[last]) return null;
+  return a.slice(0, -1).join('') + (last === 'k' && a[a.length - 2] === 'n' ? 'g' : SOFTEN[last]);
+}
+
+// The stem without its last high vowel (ağız → ağz-), or null when the word has no such shape.
+function dropped(w) {
+  const a = [...w];
+  const last = a[a.length - 1];
+  if (a.length < 4 || VOWELS.has(last) || !'ıiuü'.includes(a[a.length - 2]) || VOWELS.has(a[a.length - 3])) return null;
+  return a.slice(0, -2).join('') + last;
+}
+
+// Stem variants a vowel-initial suffix may attach to: the softened final consonant
+// (kitap → kitab-) and the dropped high vowel (ağız → ağz-). A noun the lexicon marks as
+// vowel-dropping (IS_UD) takes only the dropped stem (burun → burn-, never "burunu"), unless
+// it is also marked as having both forms (IS_UDD: katil → katli, katili); a noun without
+// marks (hayır → hayrı) is offered both and the spell checker decides. A word outside the
+// lexicon (no tags at all) never drops.
+function vowelStems(w, kind, tags) {
+  const drop = dropped(w);
+  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) {
+    const soft = softened(drop);
+    return soft ? [drop, soft] : [drop];
   }
-  if (a.length >= 4 && !VOWELS.has(last) && 'ıiuü'.includes(a[a.length - 2]) && !VOWELS.has(a[a.length - 3])) {
-    stems.push(a.slice(0, -2).join('') + last);
-  }
+  const stems = [w];
+  const soft = softened(w);
+  if (soft) stems.push(soft);
+  if (drop && tags.size > 0) stems.push(drop);
   return stems;
 }
 
@@ -89,26 +107,43 @@ function suffixStarsWithVowel(stem, tpl) {
   return probe.length > 0 && VOWELS.has(probe[0]);
 }
 
-function presentForms(stem) {
+// Present continuous: a final a/e narrows into the -Iyor vowel (başla → başlıyor), and a
+// verb whose t softens (F_SD: git, et, tat) softens before it (gidiyor, ediyor, tadıyor).
+function presentForms(stem, tags) {
   const a = [...stem];
   const last = a[a.length - 1];
   let base = stem;
   if ('ae'.includes(last)) base = a.slice(0, -1).join('');
+  else if (tags.has('F_SD') && softened(stem)) base = softened(stem);
   const v = endsWithVowel(base) ? '' : harmonyI(base.length ? base : stem);
   return ['yor', 'yorum', 'yoruz', 'yorlar'].map((s) => base + v + s)
     .concat(['yor'].map((s) => stem + s));
 }
 
-function candidates(stem, kind) {
+// de- and ye- (F_GUDO) narrow their e before a suffix that starts with a buffer y:
+// diyen, yiyecek, diyelim (the spell checker keeps deyip, deyince where e stays).
+function narrowed(stem, tags) {
+  if (!tags.has('F_GUDO')) return null;
+  const a = [...stem];
+  const last = a[a.length - 1];
+  if (!'ae'.includes(last)) return null;
+  return a.slice(0, -1).join('') + (last === 'a' ? 'ı' : 'i');
+}
+
+// Every candidate form of a lemma. `tags` are the lexicon's marks of the lemma (an empty
+// set when the word is not in the lexicon, as for rude words: then no vowel drops).
+function candidates(stem, kind, tags = new Set()) {
   const out = new Set();
   const templates = kind === 'verb' ? VERB_SUFFIXES : NOUN_SUFFIXES;
+  const narrow = kind === 'verb' ? narrowed(stem, tags) : null;
   for (const tpl of templates) {
-    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem) : [stem];
+    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [stem];
+    if (narrow && tpl.startsWith('(y)')) stems.push(narrow);
     for (const s of stems) out.add(applyTemplate(s, tpl));
   }
-  if (kind === 'verb') for (const f of presentForms(stem)) out.add(f);
+  if (kind === 'verb') for (const f of presentForms(stem, tags)) out.add(f);
   out.delete(stem);
   return [...out];
 }
 
-module.exports = { candidates, harmonyA, applyTemplate };
+module.exports = { candidates, harmonyA, applyTemplate, NOUN_SUFFIXES, VERB_SUFFIXES };

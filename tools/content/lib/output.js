@@ -14,6 +14,12 @@ function write(file, members) {
   fs.writeFileSync(file, '{\n' + body + '\n}\n');
 }
 
+// A plain list: comment lines, then one entry per line.
+function writeLines(file, header, items) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, header.concat(items).join('\n') + '\n');
+}
+
 function sozlukMembers(sozluk, lengthOf) {
   const byLen = { 3: [], 4: [], 5: [], 6: [], 7: [] };
   for (const w of sozluk.words) byLen[lengthOf(w)].push(w);
@@ -27,4 +33,4 @@ function sozlukMembers(sozluk, lengthOf) {
   };
 }
 
-module.exports = { write, sozlukMembers };
+module.exports = { write, writeLines, sozlukMembers };

@@ -7,6 +7,7 @@ const kenet = require('./kenet');
 const inflect = require('./inflect');
 const clues = require('./clues');
 const edits = require('./edits');
+const rudeForms = require('./rude');
 const { trLower, trUpper, onWheel, len, plainTr, foldTr } = require('./text');
 
 const NM = path.join(__dirname, '..', 'node_modules');
@@ -98,7 +99,7 @@ function chooseLemmas(lex, spell, wn) {
 function attachForms(lemmas, spell) {
   for (const lemma of lemmas.values()) {
     if (lemma.kind === 'other') continue;
-    lemma.forms = inflect.candidates(lemma.word, lemma.kind).filter((f) => spell.has(f));
+    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags).filter((f) => spell.has(f));
   }
 }
 
@@ -144,19 +145,21 @@ function loadRude() {
 }
 
 // Plain spellings that are only a circumflex-less variant of a circumflex word
-// ("rüzgar" for "rüzgâr"): every sense of the plain form is a sense of the circumflex one,
-// and the circumflex is one that standard spelling keeps (â or û after k or g, which marks
-// the palatal consonant). Such a plain form is no word of its own: typing it shows the
-// circumflex form. Older circumflexes ("âşk", "hayâl") are not used.
+// ("rüzgar" for "rüzgâr", "bekar" for "bekâr"): the circumflex is one that standard spelling
+// keeps (â or û after k or g, which marks the palatal consonant) and the plain spelling has
+// no main sense of its own: its first KeNet sense is a sense of the circumflex word, or it
+// has no KeNet sense at all. One of the two spellings must be a lemma with a word class
+// (the lexicon gives "sükûn" no class, "sükun" one). Such a plain form is no word of its
+// own: typing it shows the circumflex form. Older circumflexes ("âşk", "hayâl") are not used.
 function circumflexVariants(lex, wn) {
   const variants = new Map();
   for (const [w, tags] of lex) {
-    if (!/[kg][âû]/.test(w) || !hasClass(tags) || tags.has('IS_KIS') || isForeignOnly(w, wn)) continue;
+    if (!/[kg][âû]/.test(w) || tags.has('IS_KIS') || isForeignOnly(w, wn)) continue;
     const p = plainTr(w);
-    if (p === w || variants.has(p)) continue;
-    const own = (wn.get(p) || []).map((s) => s.id);
+    if (p === w || variants.has(p) || !(hasClass(tags) || hasClass(lex.get(p) || new Set()))) continue;
+    const own = wn.get(p) || [];
     const shared = new Set((wn.get(w) || []).map((s) => s.id));
-    if (own.length > 0 && own.every((id) => shared.has(id))) variants.set(p, w);
+    if (own.length === 0 || shared.has(own[0].id)) variants.set(p, w);
   }
   return variants;
 }
@@ -273,7 +276,7 @@ function clueFor(answerWord, lemma, wn) {
     if (/^(bir özel isim|bkz)/i.test(c) || /…|\.\.\.|^-/.test(c)) return;
     if (/\b(argo|müstehcen|hakaret|aşağılama)/i.test(c)) return;
     c = capitalise(c);
-    if (clues.givesAway(trUpper(c), answer, stems, STOP)) return;
+    if (clues.givesAway(trUpper(c), answer, stems, STOP, 'prefix')) return;
     // "Xme işi" style definitions of verbal nouns only restate the verb.
     if (/(MA|ME|IŞ|İŞ|UŞ|ÜŞ|IM|İM|UM|ÜM)$/.test(answer) && /\b(işi|durumu|biçimi|eylemi)$/.test(c)) return;
     const score = rank * 8 + Math.max(0, len(c) - 40) * 0.4 - Math.min(s.relations, 40) * 0.3
@@ -318,19 +321,25 @@ function build() {
   const lemmas = chooseLemmas(lex, spell, wn);
   attachForms(lemmas, spell);
   attachFrequency(lemmas, loadCounts());
-  const { rude, innocent } = loadRude();
+  const { rude: entries, innocent } = loadRude();
   const variants = circumflexVariants(lex, wn);
-  const { words, variantForms } = buildDictionary(lemmas, rude, variants);
+  const { words, variantForms } = buildDictionary(lemmas, new Set(), variants);
   for (const w of edits.loadList(path.join(EDITS, 'tr-words-added.txt'))) {
     const u = trUpper(w);
-    if (spell.has(w) && len(u) >= 3 && len(u) <= 7 && !rude.has(u)) words.add(u);
+    if (spell.has(w) && len(u) >= 3 && len(u) <= 7) words.add(u);
   }
+  const innocentForms = new Set(edits.loadList(path.join(EDITS, 'tr-rude-forms-innocent.txt')).map(trUpper));
+  const refused = rudeForms.refuse('tr', [...entries], innocentForms, innocent, words);
+  const rude = new Set(refused.rude);
+  for (const r of rude) words.delete(r);
   const ed = edits.load(path.join(EDITS, 'tr.tsv'));
   const sozluk = {
     words,
     harfSapkaAtilmis: buildCircumflex(lemmas, words, rude, variantForms),
-    ayipKelimeler: [...rude].sort(cmp),
+    ayipKelimeler: refused.rude,
     yanlisKelimeler: buildMisspellings(words, rude),
+    innocentForms: refused.innocent,
+    removedAsRude: refused.removed,
   };
   // Typed forms of the pair lists are never answers: the answer test comes first.
   const notAnswers = new Set();
