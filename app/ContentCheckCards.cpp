@@ -63,6 +63,8 @@ class CardChecker {
         continue;
       }
       if (const std::string hata = AciklamaHatasi(metin); !hata.empty()) Violation(Card(i), hata);
+      // Card 0's texts are kept word for word as they came, without one.
+      if (i >= 2 && !metin.empty() && metin.back() != '.') Violation(Card(i), "a fact ends with a full stop");
       if (metin == kIsaretTr || metin == kIsaretEn) Violation(Card(i), "marker text before the last card");
       auto [it, fresh] = seen.emplace(metin, i);
       if (!fresh && !metin.empty()) Violation(Card(i), "same text as " + Card(it->second));

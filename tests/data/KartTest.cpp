@@ -118,6 +118,8 @@ TEST(ContentCheckCards, EachBrokenRuleIsReportedWithWhereItIs) {
       {"repeated fact", [](Kart& k, auto&) { k.aciklama[20] = k.aciklama[8]; },
        "cards/card 10 (tr): same text as card 4 (tr)"},
       {"empty fact", [](Kart& k, auto&) { k.aciklama[41].clear(); }, "cards/card 20 (en): empty text"},
+      {"no full stop", [](Kart& k, auto&) { k.aciklama[66].pop_back(); },
+       "cards/card 33 (tr): a fact ends with a full stop"},
       {"marker missing", [](Kart& k, auto&) { k.aciklama[623] = "son"; },
        "cards/card 311 (en): the last card must hold the marker"},
       {"neighbours share a topic", [](Kart&, auto& konu) { konu[8] = konu[7]; },
