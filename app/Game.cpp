@@ -8,13 +8,19 @@
 #include "platform/engine/SceneLoader.hpp"
 #include "puzzle/Oyun.hpp"
 #include "puzzle/UcanHarfKod.hpp"
+#include "services/BildirimKod.hpp"
 #include "services/BulutKod.hpp"
+#include "services/ChooserShareSheet.hpp"
 #include "services/ParaIAP.hpp"
 #include "services/Paylas.hpp"
+#include "services/ReklamEkrani.hpp"
 #include "services/ReklamKod.hpp"
 #include "services/RekorEkrani.hpp"
 #include "services/RekorServis.hpp"
+#include "services/SandboxKasa.hpp"
+#include "services/ServerAdService.hpp"
 #include "services/ServerGameServices.hpp"
+#include "services/ServerStore.hpp"
 #include "shell/HareketKod.hpp"
 #include "shell/HavaiFisekKod.hpp"
 #include "shell/MaskKod.hpp"
@@ -37,14 +43,38 @@ Game::Game(GamePlatform& platform) : platform_(platform), random_(platform.seed)
     serverGames_->playerId = [this] { return genel_ ? genel_->veri.oyuncuID : std::string(); };
     gameServices_ = serverGames_.get();
   }
+  store_ = platform_.store;
+  if (!store_) {
+    serverStore_ = std::make_unique<ServerStore>(platform_.http, platform_.credentials, platform_.device, log_,
+                                                 platform_.settings.serverUrl, platform_.settings.storePublicKey);
+    serverStore_->language = [this] { return genel_ ? genel_->veri.dilNo : 1; };
+    serverStore_->accountToken = [this] {
+      return genel_ && genel_->bulutKod ? genel_->bulutKod->OturumToken() : std::string();
+    };
+    store_ = serverStore_.get();
+  }
+  shareSheet_ = platform_.shareSheet;
+  if (!shareSheet_) {
+    chooser_ = std::make_unique<ChooserShareSheet>(platform_.device, platform_.clipboard, log_);
+    shareSheet_ = chooser_.get();
+  }
+  adService_ = platform_.adService;
+  if (!adService_) {
+    serverAds_ =
+        std::make_unique<ServerAdService>(platform_.http, platform_.device, log_, platform_.settings.serverUrl);
+    serverAds_->language = [this] { return genel_ ? genel_->veri.dilNo : 1; };
+    adService_ = serverAds_.get();
+  }
   engine_ = std::make_unique<Engine>(log_, platform_.renderer, platform_.audio);
   engine_->AddFrameHook([&http = platform_.http] { http.Poll(); });
+  if (serverAds_) engine_->AddFrameHook([ads = serverAds_.get()] { ads->Poll(); });
   engine_->GetInput().SetScreen(platform_.screen);
 }
 
 Game::~Game() {
   // Components go before the services they use.
   engine_.reset();
+  serverAds_.reset();
 }
 
 bool Game::Boot() {
@@ -59,9 +89,15 @@ bool Game::Boot() {
     log_.Error("scene: no Genel component");
     return false;
   }
+  if (chooser_) chooser_->Attach(engine_->GetScene().Find("panelGenel/panelPaylas"));
   BindButtons(engine_->GetScene().Root());
+  if (serverAds_) serverAds_->Attach(reklamEkrani_);
   if (serverGames_ && rekorEkrani_)
     serverGames_->showScreen = [ekran = rekorEkrani_](const std::string& tablo) { ekran->Ac(tablo); };
+  if (serverStore_ && kasa_)
+    serverStore_->checkout = [kasa = kasa_](const StoreProduct& product, std::function<void(bool)> answer) {
+      kasa->Ac(product, std::move(answer));
+    };
   engine_->Boot();
   return true;
 }
@@ -107,10 +143,7 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
   std::string component = game["component"].get<std::string>();
   static const std::map<std::string, std::function<void(Node&)>> plain = {
       {"Oyun", [](Node& n) { n.AddBehaviour<Oyun>(); }},
-      {"ReklamKod", [](Node& n) { n.AddBehaviour<ReklamKod>(); }},
-      {"ParaIAP", [](Node& n) { n.AddBehaviour<ParaIAP>(); }},
       {"BulutKod", [](Node& n) { n.AddBehaviour<BulutKod>(); }},
-      {"Paylas", [](Node& n) { n.AddBehaviour<Paylas>(); }},
       {"OdulPanel", [](Node& n) { n.AddBehaviour<OdulPanel>(); }},
       {"HavaiFisekKod", [](Node& n) { n.AddBehaviour<HavaiFisekKod>(); }},
       {"MaskKod", [](Node& n) { n.AddBehaviour<MaskKod>(); }},
@@ -127,8 +160,21 @@ void Game::AttachComponents(Node& node, const nlohmann::json& game) {
     node.AddBehaviour<TemaEditorKod>(TemaAyarlari::Oku(game));
   } else if (component == "RekorServis") {
     node.AddBehaviour<RekorServis>(gameServices_, Tablolar());
+  } else if (component == "ReklamKod") {
+    const Settings& s = platform_.settings;
+    node.AddBehaviour<ReklamKod>(adService_, ReklamBirimleri{s.adBannerUnit, s.adInterstitialUnit, s.adRewardedUnit});
+  } else if (component == "ReklamEkrani") {
+    reklamEkrani_ = &node.AddBehaviour<ReklamEkrani>();
   } else if (component == "RekorEkrani") {
     rekorEkrani_ = &node.AddBehaviour<RekorEkrani>(gameServices_, Tablolar());
+  } else if (component == "Paylas") {
+    node.AddBehaviour<Paylas>(shareSheet_);
+  } else if (component == "ParaIAP") {
+    node.AddBehaviour<ParaIAP>(store_);
+  } else if (component == "BildirimKod") {
+    bildirimKod_ = &node.AddBehaviour<BildirimKod>(platform_.notifications);
+  } else if (component == "SandboxKasa") {
+    kasa_ = &node.AddBehaviour<SandboxKasa>();
   } else if (component == "Genel") {
     genel_ = &node.AddBehaviour<Genel>(*services_, ReadGenelValues(game));
   } else if (auto it = plain.find(component); it != plain.end()) {
@@ -193,6 +239,10 @@ void Game::BindButtons(Node& node) {
       {"EMailKayitAcButon", Buluta([](BulutKod& b, int arg) { b.EMailKayitAcButon(arg); })},
       {"EMailKayitSifreYenileButon", Buluta([](BulutKod& b, int) { b.EMailKayitSifreYenileButon(); })},
       {"DilDegisimiYeniKaynagaKayitYap", Buluta([](BulutKod& b, int) { b.DilDegisimiYeniKaynagaKayitYap(); })},
+      {"PaylasButon",
+       [](Genel& g, int arg) {
+         if (g.paylasKod) g.paylasKod->PaylasButon(arg);
+       }},
       {"RekorGoster",
        [](Genel& g, int) {
          if (g.rekorKod) g.rekorKod->RekorGoster();
@@ -210,6 +260,42 @@ void Game::BindButtons(Node& node) {
       auto h = it->second;
       node.button->onClick = [e, arg, h] { h(*e, arg); };
     }
+  }
+  // The share chooser's buttons (they do nothing where the platform brings its own share sheet).
+  static const std::map<std::string, void (ChooserShareSheet::*)()> chooserHandlers = {
+      {"ShareCopy", &ChooserShareSheet::ShareCopy},
+      {"ShareEmail", &ChooserShareSheet::ShareEmail},
+      {"ShareMessaging", &ChooserShareSheet::ShareMessaging},
+      {"CloseShare", &ChooserShareSheet::CloseShare},
+  };
+  if (node.button && !node.button->onClick) {
+    if (auto it = chooserHandlers.find(node.button->action); it != chooserHandlers.end()) {
+      ChooserShareSheet* c = chooser_.get();
+      auto h = it->second;
+      node.button->onClick = [c, h] {
+        if (c) (c->*h)();
+      };
+    }
+  }
+  // The settings' reminders toggle: the toggle's click and icons, then the switch itself.
+  if (node.button && bildirimKod_ && !node.button->onClick && node.button->action == "BildirimButon") {
+    Genel* g = genel_;
+    BildirimKod* b = bildirimKod_;
+    node.button->onClick = [g, b] {
+      g->ToggleButon(2);
+      b->BildirimButon();
+    };
+  }
+  // The advert screen's close control.
+  if (node.button && reklamEkrani_ && !node.button->onClick && node.button->action == "CloseAdvert") {
+    ReklamEkrani* r = reklamEkrani_;
+    node.button->onClick = [r] { r->CloseAdvert(); };
+  }
+  // The sandbox checkout's buttons.
+  if (node.button && kasa_ && !node.button->onClick) {
+    SandboxKasa* k = kasa_;
+    if (node.button->action == "ConfirmSandboxPurchase") node.button->onClick = [k] { k->ConfirmSandboxPurchase(); };
+    if (node.button->action == "CancelSandboxPurchase") node.button->onClick = [k] { k->CancelSandboxPurchase(); };
   }
   // Buttons whose work comes with later screens: they click and say so.
   static const char* const kYakinda[] = {"KartOdulReklamButon"};

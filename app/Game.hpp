@@ -14,8 +14,19 @@
 
 namespace zelvuna {
 
+class BildirimKod;
+class ChooserShareSheet;
+class NotificationScheduler;
+class Clipboard;
+class AdService;
+class ReklamEkrani;
 class RekorEkrani;
+class ServerAdService;
+class SandboxKasa;
 class ServerGameServices;
+class ServerStore;
+class Store;
+class ShareSheet;
 
 // What a platform back-end (desktop window, headless driver) provides to a game.
 struct GamePlatform {
@@ -33,6 +44,16 @@ struct GamePlatform {
   Settings settings;
   // The leaderboards' provider; null: the game's own server (settings.serverUrl). Not owned.
   GameServices* gameServices = nullptr;
+  // The advertising service; null: house adverts from the game's own server. Not owned.
+  AdService* adService = nullptr;
+  // The purchase service; null: the sandbox store over the game's own server. Not owned.
+  Store* store = nullptr;
+  // The share sheet; null: the chooser drawn in the game (panelPaylas). Not owned.
+  ShareSheet* shareSheet = nullptr;
+  // The desktop's clipboard (the chooser copies to it); null: none. Not owned.
+  Clipboard* clipboard = nullptr;
+  // Where the daily reminders are scheduled; null: the platform posts none. Not owned.
+  NotificationScheduler* notifications = nullptr;
 };
 
 class Game {
@@ -57,6 +78,8 @@ class Game {
   PreferenceStore& Prefs() { return *prefs_; }
   Services& GetServices() { return *services_; }
   Genel& GetGenel() { return *genel_; }
+  // The house adverts (null when the platform brings its own advertising service).
+  ServerAdService* HouseAdverts() { return serverAds_.get(); }
 
  private:
   void AttachComponents(Node& node, const nlohmann::json& game);
@@ -72,6 +95,15 @@ class Game {
   std::unique_ptr<ServerGameServices> serverGames_;  // when the platform brings no game services
   GameServices* gameServices_ = nullptr;
   RekorEkrani* rekorEkrani_ = nullptr;
+  std::unique_ptr<ServerAdService> serverAds_;  // when the platform brings no advertising service
+  AdService* adService_ = nullptr;
+  ReklamEkrani* reklamEkrani_ = nullptr;
+  std::unique_ptr<ServerStore> serverStore_;  // when the platform brings no store
+  Store* store_ = nullptr;
+  SandboxKasa* kasa_ = nullptr;
+  std::unique_ptr<ChooserShareSheet> chooser_;  // when the platform brings no share sheet
+  ShareSheet* shareSheet_ = nullptr;
+  BildirimKod* bildirimKod_ = nullptr;
   std::unique_ptr<Engine> engine_;
   Genel* genel_ = nullptr;
 };

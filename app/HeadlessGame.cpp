@@ -40,6 +40,11 @@ HeadlessGame::HeadlessGame(HeadlessWorld& world, HeadlessOptions options) {
                                    options.http ? *options.http : world.http,
                                    options.renderer ? *options.renderer : renderer_, audio_, options.screen,
                                    options.seed, options.settings, options.gameServices});
+  platform_->shareSheet = options.shareSheet;
+  platform_->adService = options.adService;
+  platform_->store = options.store;
+  platform_->clipboard = &world.clipboard;
+  platform_->notifications = &world.reminders;
   game_ = std::make_unique<Game>(*platform_);
   driver_ = std::make_unique<HeadlessDriver>(game_->GetEngine(), audio_, renderer_);
 }

@@ -14,6 +14,8 @@
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/headless/MemoryCredentialStore.hpp"
 #include "platform/headless/MemoryFileSystem.hpp"
+#include "platform/headless/RecordingClipboard.hpp"
+#include "platform/headless/RecordingNotifications.hpp"
 
 namespace zelvuna {
 
@@ -22,7 +24,9 @@ struct HeadlessWorld {
   MemoryFileSystem data;
   FakeDevice device;
   MemoryCredentialStore credentials;
-  FakeHttp http;  // scripted web answers (none: every request fails as offline)
+  FakeHttp http;                     // scripted web answers (none: every request fails as offline)
+  RecordingClipboard clipboard;      // the desktop's clipboard: what the share chooser copied
+  RecordingNotifications reminders;  // the device's local notifications: they outlive a launch
   std::string dataDir = "/data/zelvuna";
 };
 
@@ -45,6 +49,12 @@ struct HeadlessOptions {
   // The leaderboards' provider (a recording fake); null: the game's own server over the web client.
   // Not owned.
   GameServices* gameServices = nullptr;
+  // The purchase service (a recording fake); null: the sandbox store over the web client. Not owned.
+  Store* store = nullptr;
+  // The share sheet (a recording fake); null: the game's own chooser. Not owned.
+  ShareSheet* shareSheet = nullptr;
+  // The advertising service (a recording fake); null: house adverts from the game's server. Not owned.
+  AdService* adService = nullptr;
 };
 
 class HeadlessGame {

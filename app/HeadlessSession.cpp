@@ -41,6 +41,8 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
                 renderer_, audio_, options.screen,    options.seed,    options.settings, nullptr} {
   device_.language = options.language;
   device_.online = options.online;
+  platform_.clipboard = &clipboard_;
+  platform_.notifications = &reminders_;
   game_ = std::make_unique<Game>(platform_);
   driver_ = std::make_unique<HeadlessDriver>(game_->GetEngine(), audio_, renderer_);
   Engine& engine = game_->GetEngine();
@@ -72,5 +74,11 @@ std::vector<std::string> HeadlessSession::TakeSounds() {
 }
 
 std::vector<std::string> HeadlessSession::TakeOpened() { return std::exchange(device_.openedUrls, {}); }
+
+std::vector<std::string> HeadlessSession::TakeCopied() { return std::exchange(clipboard_.texts, {}); }
+
+std::vector<RecordingNotifications::Call> HeadlessSession::TakeReminders() {
+  return std::exchange(reminders_.calls, {});
+}
 
 }  // namespace zelvuna

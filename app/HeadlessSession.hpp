@@ -12,6 +12,8 @@
 #include "platform/headless/ClockDevice.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/headless/MemoryCredentialStore.hpp"
+#include "platform/headless/RecordingClipboard.hpp"
+#include "platform/headless/RecordingNotifications.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
@@ -55,6 +57,10 @@ class HeadlessSession {
   std::vector<std::string> TakeLog();
   std::vector<std::string> TakeSounds();
   std::vector<std::string> TakeOpened();
+  // The texts the game put on the clipboard since the previous call (none reach the desktop).
+  std::vector<std::string> TakeCopied();
+  // The reminders scheduled and cancelled since the previous call (none reach the desktop).
+  std::vector<RecordingNotifications::Call> TakeReminders();
 
  private:
   HeadlessSessionOptions options_;
@@ -65,6 +71,8 @@ class HeadlessSession {
   std::unique_ptr<Http> http_;
   NullRenderer renderer_;
   RecordingAudio audio_;
+  RecordingClipboard clipboard_;
+  RecordingNotifications reminders_;
   GamePlatform platform_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<HeadlessDriver> driver_;

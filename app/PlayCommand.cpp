@@ -1,19 +1,25 @@
 #include "PlayCommand.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "AssetRoot.hpp"
 #include "Game.hpp"
 #include "HeadlessSession.hpp"
 #include "Script.hpp"
 #include "platform/desktop/CurlHttp.hpp"
+#include "platform/desktop/DesktopReminders.hpp"
 #include "platform/desktop/DesktopSecretStore.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "platform/desktop/SdlAudio.hpp"
+#include "platform/desktop/SdlClipboard.hpp"
 #include "platform/desktop/SdlRenderer.hpp"
 #include "platform/desktop/SdlWindow.hpp"
 #include "platform/desktop/SystemDevice.hpp"
@@ -53,6 +59,9 @@ constexpr const char* kHelp =
     "                       starts unreachable (`net on` in a script)\n"
     "  --server URL         the game server (http://HOST:PORT) for cloud backup, leaderboards and\n"
     "                       the message board; a headless run talks to it only when given\n"
+    "  --store-key HEX      the public key (64 hexadecimal digits) of the store's receipts that the\n"
+    "                       game trusts (`zelvuna-server admin --db DB store-key` prints it);\n"
+    "                       without it the store grants nothing\n"
     "  --board-prefix URL   where the message board is fetched from, for this run (the language\n"
     "                       number is appended; default with --server: URL/board/2024/zlv_android_);\n"
     "                       a headless run fetches it only when given\n"
@@ -87,6 +96,7 @@ struct PlayOptions {
   std::optional<std::string> boardPrefix;
   std::optional<std::string> server;
   std::optional<std::string> configDir;
+  std::optional<std::string> storeKey;
   std::vector<Step> steps;
 };
 
@@ -186,6 +196,12 @@ constexpr Option kOptions[] = {
               Bad(err, "--board-prefix needs an http or https address with a host, not \"" + v[0] + "\"");
      }},
     {"--server", 1, ApplyServer},
+    {"--store-key", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       bool hex = v[0].size() == 64 && v[0].find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+       o.storeKey = v[0];
+       return hex || Bad(err, "--store-key needs a public key of 64 hexadecimal digits, not \"" + v[0] + "\"");
+     }},
     {"--seed", 1, ApplySeed},
     {"--now", 1, ApplyNow},
     {"--screen", 2, ApplyScreen},
@@ -221,6 +237,10 @@ Settings RunSettings(const PlayOptions& o) {
     settings.messageBoardPrefix = *o.server + kServerBoardPath;
   }
   if (o.boardPrefix) settings.messageBoardPrefix = *o.boardPrefix;
+  if (o.storeKey) {
+    settings.storePublicKey = *o.storeKey;
+    for (char& c : settings.storePublicKey) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return settings;
 }
 
@@ -268,6 +288,14 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
 
 // ---- Sessions ----
 
+// What the reminders' timer runs: this program's `remind` on this data folder.
+std::vector<std::string> RemindCommand(const std::string& dataDir) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path data = std::filesystem::absolute(dataDir, ec);
+  return {self.string(), "remind", "--data-dir", data.string()};
+}
+
 // The game in a window of the phone's shape, until the window closes. Nothing when no window opens.
 std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot, std::ostream& out, std::ostream& err) {
   SdlWindow window;
@@ -280,7 +308,7 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   SystemDevice device;
   device.onOpenUrl = [&err](const std::string& url) {
     std::string why;
-    if (!OpenInBrowser(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+    if (!OpenLink(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
   };
   CurlHttp http;
   Settings settings = RunSettings(o);
@@ -309,12 +337,21 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
                         o.seed ? *o.seed : LaunchSeed(),
                         settings,
                         nullptr};
+  SdlClipboard clipboard;
+  platform.clipboard = &clipboard;
+  // The daily reminders: a schedule file in the data folder, posted by `zelvuna remind` from a timer.
+  Log remindersLog;
+  remindersLog.SetEcho(echo);
+  SystemdTimer timer(SystemdTimer::UserPlaces(), RemindCommand(o.dataDir), SystemdTimer::SpawnRunner(), remindersLog);
+  DesktopReminders reminders(files, o.dataDir, timer, remindersLog);
+  platform.notifications = &reminders;
   Game game(platform);
   game.GetLog().SetEcho(echo);
   if (!game.Boot()) {
     err << "zelvuna play: the game could not start (see the log above)\n";
     return kFailed;
   }
+  game.GetEngine().AddFrameHook([&reminders] { reminders.Flush(); });
   window.Run(game.GetEngine(), [&] { return device.QuitRequested(); });
   game.Shutdown();
   return kOk;
@@ -347,6 +384,7 @@ int RunSteps(const PlayOptions& o, HeadlessSession& session, std::ostream& out) 
   for (const Step& s : o.steps) {
     ok = RunStep(s, session, out) && ok;
     for (const std::string& url : session.TakeOpened()) out << "open " << url << "\n";
+    for (const std::string& text : session.TakeCopied()) out << "copy " << text.size() << " bytes\n";
   }
   Game& game = session.GetGame();
   Genel& g = game.GetGenel();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "HeadlessSession.hpp"
+#include "ReminderDump.hpp"
 #include "SessionDump.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "puzzle/HarfSecKod.hpp"
@@ -280,7 +281,8 @@ Script::Next Script::Type(const Line& line) {
 // ---- Output ----
 
 Script::Next Script::Dump(const Line&) {
-  SessionEvents events{session_.TakeSounds(), session_.TakeLog(), session_.TakeOpened()};
+  SessionEvents events{session_.TakeSounds(), session_.TakeLog(), session_.TakeOpened(), session_.TakeCopied()};
+  events.reminders = ReminderDump(session_.TakeReminders());
   out_ << JsonLine(SessionDump(session_.GetGame(), session_.GetDevice().Now(), events)) << "\n";
   out_.flush();
   return Next::Go;

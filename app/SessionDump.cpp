@@ -11,6 +11,8 @@
 #include "platform/headless/ClockDevice.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
+#include "services/ParaIAP.hpp"
+#include "services/ServerAdService.hpp"
 
 namespace zelvuna {
 
@@ -151,6 +153,31 @@ json Active(const Genel& g) {
   return out;
 }
 
+// The links opened, as texts, then the clipboard texts set, as {"clipboard": text}.
+json Opened(const SessionEvents& events) {
+  json out = events.opened;
+  for (const std::string& text : events.copied) out.push_back({{"clipboard", text}});
+  return out;
+}
+
+// The adverts shown since the previous dump: unit kind, creative and how each ended.
+json Adverts(Game& game) {
+  json out = json::array();
+  if (ServerAdService* ads = game.HouseAdverts())
+    for (const AdRecord& r : ads->TakeRecords())
+      out.push_back({{"kind", r.kind}, {"creative", r.creative}, {"ended", r.ended}});
+  return out;
+}
+
+// The purchases since the previous dump: product, transaction and what became of it.
+json Purchases(Genel& g) {
+  json out = json::array();
+  if (g.paraIAP)
+    for (const SatisKaydi& k : g.paraIAP->KayitlariAl())
+      out.push_back({{"product", k.urun}, {"transaction", k.islem}, {"result", k.sonuc}});
+  return out;
+}
+
 }  // namespace
 
 json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& events) {
@@ -170,7 +197,10 @@ json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& even
           {"active", Active(g)},
           {"sounds", events.sounds},
           {"log", events.log},
-          {"opened", events.opened}};
+          {"opened", Opened(events)},
+          {"adverts", Adverts(game)},
+          {"purchases", Purchases(g)},
+          {"reminders", events.reminders}};
 }
 
 json NodeDump(const Node& n) {

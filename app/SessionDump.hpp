@@ -18,7 +18,9 @@ class Node;
 struct SessionEvents {
   std::vector<std::string> sounds;
   std::vector<std::string> log;
-  std::vector<std::string> opened;  // web addresses the game opened
+  std::vector<std::string> opened;                     // links the game opened (web, e-mail and messaging links)
+  std::vector<std::string> copied;                     // texts the game put on the clipboard
+  nlohmann::json reminders = nlohmann::json::array();  // the reminders scheduled and cancelled
 };
 
 nlohmann::json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& events);

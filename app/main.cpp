@@ -6,6 +6,7 @@
 
 #include "ContentCheck.hpp"
 #include "PlayCommand.hpp"
+#include "RemindCommand.hpp"
 #include "SaveTool.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 
@@ -19,6 +20,7 @@ constexpr const char* kUsage =
     "  zelvuna save dump FILE                                      print a save file as JSON\n"
     "  zelvuna save write FILE                                     write a save file from JSON on stdin\n"
     "  zelvuna content check [--root DIR]                          check the content and assets\n"
+    "  zelvuna remind [--data-dir DIR]                             post the daily reminders that are due\n"
     "Each command takes --help.\n";
 
 }  // namespace
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     return zelvuna::RunSaveTool(rest, std::cin, std::cout, std::cerr, fs);
   }
   if (command == "content") return zelvuna::RunContentCommand(rest, std::cout, std::cerr);
+  if (command == "remind") return zelvuna::RunRemind(rest, std::cout, std::cerr);
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
     return 0;

@@ -58,7 +58,8 @@ Api::Api(Accounts& accounts, Storage& storage, const Settings& settings)
       recovery_(
           storage, settings_, [&accounts] { return accounts.Now(); }, limits_, mailer_),
       profiles_(
-          storage, settings_, [&accounts] { return accounts.Now(); }, limits_) {
+          storage, settings_, [&accounts] { return accounts.Now(); }, limits_),
+      purchases_(storage, [&accounts] { return accounts.Now(); }) {
   std::string error;
   if (!clientAddress_.Trust(settings_.trustedProxies, error)) {
     ServerLog::Error("settings: no proxy is trusted, since one entry is " + error);
@@ -82,6 +83,11 @@ void Api::Install(httplib::Server& server) {
   server.Get(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::ReadLeaderboard));
   server.Post("/v1/recovery", route(&Api::RequestRecovery));
   server.Post("/v1/profiles", route(&Api::ProfileSignIn));
+  server.Get("/v1/store/products", route(&Api::StoreProducts));
+  server.Post("/v1/store/purchases", route(&Api::StorePurchase));
+  server.Post("/v1/store/finish", route(&Api::StoreFinish));
+  server.Post("/v1/store/pending", route(&Api::StorePending));
+  server.Post("/v1/store/entitlements", route(&Api::StoreEntitlements));
   server.Get("/reset", route(&Api::ResetForm));
   server.Post("/reset", route(&Api::ResetPassword));
   server.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", route(&Api::BoardDocument));

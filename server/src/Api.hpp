@@ -11,6 +11,7 @@
 #include "Leaderboards.hpp"
 #include "Mailer.hpp"
 #include "Profiles.hpp"
+#include "Purchases.hpp"
 #include "RateLimits.hpp"
 #include "Recovery.hpp"
 #include "Settings.hpp"
@@ -22,6 +23,8 @@ class Api {
   Api(Accounts& accounts, Storage& storage, const Settings& settings);
   // Adds the routes and the request limits to `server`.
   void Install(httplib::Server& server);
+  // The key the store signs its receipts with (not owned); without one the store sells nothing.
+  void UseStoreKey(const StoreKey* key) { purchases_.UseKey(key); }
 
  private:
   void Register(const httplib::Request& req, httplib::Response& res);
@@ -40,6 +43,15 @@ class Api {
   void ResetForm(const httplib::Request& req, httplib::Response& res);
   void ResetPassword(const httplib::Request& req, httplib::Response& res);
   void ProfileSignIn(const httplib::Request& req, httplib::Response& res);
+  // The sandbox store (Api.Store.cpp).
+  void StoreProducts(const httplib::Request& req, httplib::Response& res);
+  void StorePurchase(const httplib::Request& req, httplib::Response& res);
+  void StoreFinish(const httplib::Request& req, httplib::Response& res);
+  void StorePending(const httplib::Request& req, httplib::Response& res);
+  void StoreEntitlements(const httplib::Request& req, httplib::Response& res);
+  // The signed-in account of a store request: 0 without an Authorization header; nothing (answered
+  // 401) for a token that is not a live session.
+  std::optional<int64_t> StoreAccount(const httplib::Request& req, httplib::Response& res);
 
   std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
   std::optional<int64_t> SignedIn(const httplib::Request& req, httplib::Response& res);
@@ -57,6 +69,7 @@ class Api {
   Mailer mailer_;
   Recovery recovery_;
   Profiles profiles_;
+  Purchases purchases_;
 };
 
 }  // namespace zelvuna::server

@@ -20,6 +20,7 @@
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "SmtpRelay.hpp"
+#include "StoreKey.hpp"
 #include "storage/OpenStorage.hpp"
 
 namespace zelvuna::server {
@@ -30,7 +31,8 @@ constexpr const char* kUsage =
     "usage: zelvuna-server serve --db FILE|postgresql://... --listen HOST:PORT [--password-passes N]"
     " [--password-memory-mib N] | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS"
     " | change EMAIL [--language N] [--cards N] [--question N]"
-    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox;"
+    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key;"
+    " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
     " --trusted-proxy ADDRESS|CIDR (repeatable)";
 
@@ -145,7 +147,8 @@ bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port
 constexpr size_t kWorkerThreads = 128;
 
 // Runs until SIGINT or SIGTERM.
-int Serve(Storage& storage, const Settings& settings, const std::string& host, int port, std::ostream& err) {
+int Serve(Storage& storage, const Settings& settings, const StoreKey* storeKey, const std::string& host, int port,
+          std::ostream& err) {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -154,6 +157,7 @@ int Serve(Storage& storage, const Settings& settings, const std::string& host, i
 
   Accounts accounts(storage, settings, Now);
   Api api(accounts, storage, settings);
+  api.UseStoreKey(storeKey);
   httplib::Server http;
   // Answers go out at once: with Nagle's algorithm a reply written in two parts waits for the
   // client's delayed acknowledgement.
@@ -360,13 +364,35 @@ int AdminOutbox(Storage& storage, std::ostream& out, std::ostream& err) {
 std::string AdminUsage(const Arguments& args) {
   const std::string command = args.rest.empty() ? std::string() : args.rest[0];
   if (command.empty()) return "admin needs a command";
-  if (command != "change" && args.options.size() > 1) return "admin " + command + " takes no option but --db";
+  const size_t keyOption = command == "store-key" && args.options.count("--store-key") ? 1 : 0;
+  if (command != "change" && args.options.size() > 1 + keyOption)
+    return "admin " + command + " takes no option but --db";
   const size_t words = args.rest.size();
-  const bool known =
-      command == "show" || command == "gift" || command == "change" || command == "message" || command == "outbox";
+  const bool known = command == "show" || command == "gift" || command == "change" || command == "message" ||
+                     command == "outbox" || command == "store-key";
   if (!known) return "unknown admin command " + command;
-  const size_t wanted = command == "outbox" ? 1 : command == "show" || command == "change" ? 2 : 3;
+  const size_t wanted = command == "outbox" || command == "store-key" ? 1
+                        : command == "show" || command == "change"    ? 2
+                                                                      : 3;
   return words == wanted ? std::string() : "wrong arguments for admin " + command;
+}
+
+// The store's receipt key file: the one named, else the one beside the database file.
+std::string StoreKeyPath(const Arguments& args) {
+  auto named = args.options.find("--store-key");
+  return named != args.options.end() ? named->second : StoreKey::DefaultPath(args.options.at("--db"));
+}
+
+// Prints the public half of the store's receipt key (made when missing), for the game to trust.
+int AdminStoreKey(const Arguments& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  auto key = StoreKey::Open(StoreKeyPath(args), error);
+  if (!key) {
+    err << "zelvuna-server: " << error << "\n";
+    return 1;
+  }
+  out << key->PublicHex() << "\n";
+  return 0;
 }
 
 int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostream& err) {
@@ -375,6 +401,7 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
   if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
   if (command == "change") return AdminChange(storage, args, out, err);
   if (command == "outbox") return AdminOutbox(storage, out, err);
+  if (command == "store-key") return AdminStoreKey(args, out, err);
   return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
 
@@ -389,9 +416,10 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::string error;
   const std::vector<std::string> allowed =
       serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
-                                       "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy"}
-            : std::vector<std::string>{"--db",    "--language", "--cards",     "--question",
-                                       "--coins", "--sales",    "--ad-removal"};
+                                       "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy",
+                                       "--store-key"}
+            : std::vector<std::string>{"--db",    "--language", "--cards",      "--question",
+                                       "--coins", "--sales",    "--ad-removal", "--store-key"};
   if (!Split(args, 1, allowed, parsed, error)) {
     return UsageError(err, error);
   }
@@ -425,7 +453,11 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 1;
   }
   if (serve) ServerLog::Info("storage: " + DescribeStorage(parsed.options["--db"]));
-  return serve ? Serve(*storage, settings, host, port, err) : Admin(*storage, parsed, out, err);
+  if (!serve) return Admin(*storage, parsed, out, err);
+  // Without its key the store sells nothing; the rest of the server runs.
+  auto storeKey = StoreKey::Open(StoreKeyPath(parsed), error);
+  if (!storeKey) ServerLog::Error("store: " + error + "; the sandbox store sells nothing");
+  return Serve(*storage, settings, storeKey ? &*storeKey : nullptr, host, port, err);
 }
 
 }  // namespace zelvuna::server

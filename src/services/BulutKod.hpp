@@ -103,6 +103,9 @@ class BulutKod : public Behaviour {
   float fSaykil = 0;
   int baglantiDenemeleri = 0;  // automatic sign-ins started
 
+  // The signed-in account's session token ("" when none): the store restores its entitlements too.
+  std::string OturumToken() const { return sunucu_ ? sunucu_->Oturum() : std::string(); }
+
  private:
   Services& Svc() const;
   BulutSunucu& Sunucu();

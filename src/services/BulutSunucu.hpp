@@ -40,6 +40,7 @@ class BulutSunucu {
   void Gonder(const std::string& yol, const nlohmann::json* govde, bool oturumlu, Sonuc sonuc);
   void OturumKoy(std::string token) { token_ = std::move(token); }
   bool OturumVarMi() const { return !token_.empty(); }
+  const std::string& Oturum() const { return token_; }
   size_t Bekleyen() const { return bekleyenler_.size(); }
 
  private:

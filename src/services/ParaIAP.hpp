@@ -1,6 +1,8 @@
 #pragma once
-// The purchases component. For now the market's side of it: the six packs with their built-in price
-// labels, and a buy operation that only records what was asked for; its own issue talks to the store.
+// The purchases component: sells the five coin packs and the removal of adverts through the
+// platform's purchase service. It shows a price on each market button, starts a purchase when one is
+// pressed and, when the store confirms one, grants it once (the transaction ids it granted are
+// remembered), saves, and only then lets the store finish the transaction.
 
 #include <array>
 #include <string>
@@ -8,8 +10,11 @@
 
 #include "platform/engine/Behaviour.hpp"
 #include "platform/engine/Node.hpp"
+#include "platform/engine/Store.hpp"
 
 namespace zelvuna {
+
+class Genel;
 
 // One product of the market, in the store's order.
 struct MarketPaketi {
@@ -29,25 +34,72 @@ inline constexpr std::array<MarketPaketi, 6> kMarketPaketleri{{
     {"satis25", 16150, true, "249,99 TL", "$24,99"},
 }};
 
-class ParaIAP : public Behaviour {
+// What became of one purchase the store delivered (or one the game refused to start).
+struct SatisKaydi {
+  std::string urun;
+  std::string islem;  // the transaction id ("" when none was started)
+  std::string sonuc;  // granted, restored, duplicate, unrecognized, refused, failed: REASON
+};
+
+class ParaIAP : public Behaviour, public StoreListener {
  public:
+  // The preference holding the transaction ids already granted, one a line.
+  static constexpr const char* kIslemlerTercihi = "iapIslemler";
+  // Ids kept (the oldest go first) and the longest id taken from the preference.
+  static constexpr size_t kEnCokIslem = 512;
+  static constexpr size_t kEnUzunIslem = 64;
+
+  // `store` may be null (a build without a store): every buy only logs then.
+  explicit ParaIAP(Store* store);
+  ~ParaIAP() override;
+  ParaIAP(const ParaIAP&) = delete;
+  ParaIAP& operator=(const ParaIAP&) = delete;
+
+  void Start() override;
+
+  // At start and at each market opening: puts the built-in price labels of the language, initialises
+  // the store when it is not, then restores and puts the store's prices.
+  void IAPGuncelle(int dilNo);
+  void InitializePurchasing();
+  void RestorePurchases();
+  // The market's buy buttons.
+  void SatisFreeAds() { Satis("free_ads"); }
+  void Satis2Birim() { Satis("satis2"); }
+  void Satis4Birim() { Satis("satis4"); }
+  void Satis8Birim() { Satis("satis8"); }
+  void Satis14Birim() { Satis("satis14"); }
+  void Satis25Birim() { Satis("satis25"); }
+  void BuyProductID(const std::string& productId);
+  bool IsInitialized() const { return initialized_; }
+
+  // The store's answers.
+  void OnInitialized() override;
+  void OnInitializeFailed(StoreInitFailure reason, const std::string& message) override;
+  bool ProcessPurchase(const StorePurchase& purchase) override;
+  void OnPurchaseFailed(const StoreProduct& product, StorePurchaseFailure reason) override;
+
+  // What became of the purchases since the last call (for a scripted session's dump).
+  std::vector<SatisKaydi> KayitlariAl();
+
+  Genel* genelKod = nullptr;
   // The price labels of the market's buttons, in the order of kMarketPaketleri (scene references).
   std::array<Node*, kMarketPaketleri.size()> txFiyat{};
 
-  // Refreshes the prices on the labels: the built-in ones of the language until a store answers.
-  void IAPGuncelle(int dilNo) {
-    ++guncellemeler;
-    for (size_t i = 0; i < txFiyat.size(); ++i) {
-      if (!txFiyat[i]) continue;
-      if (!txFiyat[i]->text) txFiyat[i]->text.emplace();
-      txFiyat[i]->text->text = dilNo == 0 ? kMarketPaketleri[i].fiyatTr : kMarketPaketleri[i].fiyatEn;
-    }
-  }
-  // Starts buying a product (a stand-in until the store is built: it only records the product id).
-  void SatinAl(const std::string& urun) { satinAlmalar.push_back(urun); }
+ private:
+  void Satis(const std::string& productId);
+  void FiyatlariYaz(int dilNo);
+  void Log(const std::string& line) const;
+  bool Verildi(const std::string& islem) const;
+  void IslemiHatirla(const std::string& islem);
+  // Pays a recognised product; false when the id is none of the market's.
+  bool Ode(const std::string& urun);
+  void Kaydet(const std::string& urun, const std::string& islem, const std::string& sonuc);
 
-  int guncellemeler = 0;
-  std::vector<std::string> satinAlmalar;
+  Store* store_;
+  bool initialized_ = false;
+  bool initializing_ = false;
+  std::vector<std::string> islemler_;  // granted transaction ids, oldest first
+  std::vector<SatisKaydi> kayitlar_;
 };
 
 }  // namespace zelvuna

@@ -68,7 +68,7 @@ void Genel::MarketPaketButon(int iPaket) {
     svc_.log.Error("MarketPaketButon: no pack " + std::to_string(iPaket));
     return;
   }
-  if (paraIAP) paraIAP->SatinAl(kMarketPaketleri[static_cast<size_t>(iPaket)].urun);
+  if (paraIAP) paraIAP->BuyProductID(kMarketPaketleri[static_cast<size_t>(iPaket)].urun);
   SesCal("Düğme");
 }
 

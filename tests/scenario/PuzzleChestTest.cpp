@@ -303,8 +303,10 @@ TEST_F(PuzzleChest, TheChestPaysOnlyFromItsOpenPanel) {
   O().SandikOduluAlButon();  // still opening
   EXPECT_EQ(Flying(), 0);
   ASSERT_TRUE(Until([&] { return !O().SandikAciliyorMu(); }));
+  world.device.online = true;  // an advert request counts only online
   ASSERT_TRUE(D().Click("panelGenel/panelOyun/panelSandikAc0/panelSandikAc4/btnSandikReklam"));
   EXPECT_EQ(reklam.odulIstekleri[1], 1);
+  G().PopupKapat(false);  // no advert service answered: its warning goes
   EXPECT_TRUE(PanelShown());
   // The advert pays: the chest empties and closes, once.
   EXPECT_TRUE(O().SandikReklamOdulu());

@@ -118,6 +118,8 @@ void ServerFixture::Start(Settings settings) {
   }
   accounts_ = std::make_unique<Accounts>(*storage_, settings, [this] { return now_.load(); });
   api_ = std::make_unique<Api>(*accounts_, *storage_, settings);
+  if (!storeKey_) storeKey_ = StoreKey::Open((dir_.Path() / "store-key").string(), error);
+  api_->UseStoreKey(storeKey_ ? &*storeKey_ : nullptr);
   http_ = std::make_unique<httplib::Server>();
   api_->Install(*http_);
   port_ = http_->bind_to_any_port("127.0.0.1");

@@ -14,6 +14,7 @@
 
 #include "Accounts.hpp"
 #include "Api.hpp"
+#include "StoreKey.hpp"
 #include "storage/Storage.hpp"
 
 namespace zelvuna::server {
@@ -64,6 +65,8 @@ class ServerFixture {
   // The fixture's own temporary folder (the database file lives there when it is one).
   const std::filesystem::path& Dir() const { return dir_.Path(); }
   bool OnPostgres() const { return !schema_.empty(); }
+  // The store's receipt key (its file lives in the fixture's folder).
+  const StoreKey& ReceiptKey() const { return *storeKey_; }
   // Everything the database keeps, as text or bytes, for tests that look for what must not be there.
   std::string StoredBytes();
   int SchemaVersion();
@@ -86,6 +89,7 @@ class ServerFixture {
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<Accounts> accounts_;
   std::unique_ptr<Api> api_;
+  std::optional<StoreKey> storeKey_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;

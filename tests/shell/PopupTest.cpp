@@ -305,12 +305,13 @@ TEST_F(Popups, TheMusicToggleStopsAndStartsTheMusicWithoutRestartingIt) {
   EXPECT_FALSE(D().Sounds().IsPlaying("Fon"));
 }
 
-TEST_F(Popups, TheReminderToggleOnlyClicks) {
+TEST_F(Popups, TheReminderToggleClicksOnceAndSwitchesTheReminders) {
   OpenSettings();
   ASSERT_TRUE(D().Click(kToggle[2]));
   EXPECT_EQ(Heard("Düğme"), 1u);
-  EXPECT_TRUE(G().bildirimAcikMi);
-  EXPECT_EQ(Picture(kToggle[2]), "sprites/anahtar_acik");
+  EXPECT_FALSE(G().bildirimAcikMi);
+  EXPECT_EQ(P().GetInt("bildirim", -1), 0);
+  EXPECT_EQ(Picture(kToggle[2]), "sprites/anahtar_kapali");
 
   // What the reminders stored is painted at the next launch, whatever value it holds.
   P().SetInt("bildirim", 7);

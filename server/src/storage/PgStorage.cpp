@@ -91,6 +91,18 @@ constexpr std::array kMigrations = {
          account_id BIGINT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
          expires_at BIGINT NOT NULL);
        CREATE INDEX profile_sessions_expiry ON profile_sessions(expires_at);)",
+    // 5: the store
+    R"(CREATE TABLE store_transactions (
+         id TEXT PRIMARY KEY,
+         device TEXT NOT NULL,
+         account_id BIGINT NOT NULL DEFAULT 0,
+         product TEXT NOT NULL,
+         issued_at BIGINT NOT NULL,
+         signature TEXT NOT NULL,
+         ad_removal INTEGER NOT NULL,
+         finished INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX store_transactions_device ON store_transactions(device, issued_at);
+       CREATE INDEX store_transactions_account ON store_transactions(account_id);)",
 };
 
 // Migrations of one schema run one process at a time: the first of this advisory lock's two keys
@@ -989,6 +1001,86 @@ StoreStatus PgStorage::DeleteExpiredGrants(int64_t now) {
     }
     return status;
   });
+}
+
+// ---- The sandbox store ----
+
+namespace {
+constexpr const char* kStoreColumns =
+    "SELECT id, device, account_id, product, issued_at, signature, ad_removal, finished FROM store_transactions ";
+
+void StoreRows(const Rows& rows, std::vector<StoreTransaction>& out) {
+  for (int i = 0; i < rows.Count(); ++i) {
+    out.push_back({rows.Text(i, 0), rows.Text(i, 1), rows.Int(i, 2), rows.Text(i, 3), rows.Int(i, 4), rows.Text(i, 5),
+                   rows.Int(i, 6) != 0, rows.Int(i, 7) != 0});
+  }
+}
+}  // namespace
+
+StoreStatus PgStorage::AddStoreTransaction(const StoreTransaction& t, bool refuseHeldAdRemoval) {
+  return InTransaction([&](Connection& c) {
+    if (refuseHeldAdRemoval) {
+      // Purchases of one device or account take turns here, so two cannot both find nothing held.
+      StoreStatus locked = c.Run("SELECT pg_advisory_xact_lock(7352, hashtext($1))", {t.device}, "store lock failed");
+      if (locked == StoreStatus::Ok && t.accountId != 0)
+        locked = c.Run("SELECT pg_advisory_xact_lock(7353, hashtext($1::text))", {t.accountId}, "store lock failed");
+      if (locked != StoreStatus::Ok) return locked;
+      Rows held;
+      const StoreStatus found = FirstRow(c.Run("SELECT 1 FROM store_transactions WHERE ad_removal = 1 AND (device = $1 "
+                                               "OR ($2::bigint <> 0 AND account_id = "
+                                               "$2::bigint)) LIMIT 1",
+                                               {t.device, t.accountId}, held, "store read failed"),
+                                         held);
+      if (found == StoreStatus::Ok) return StoreStatus::Conflict;
+      if (found != StoreStatus::NotFound) return found;
+    }
+    return c.Run(
+        "INSERT INTO store_transactions (id, device, account_id, product, issued_at, signature, ad_removal, finished) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, 0)",
+        {t.id, t.device, t.accountId, t.product, t.issuedAt, t.signature, int64_t{t.adRemoval ? 1 : 0}},
+        "store write failed");
+  });
+}
+
+StoreStatus PgStorage::FinishStoreTransaction(std::string_view device, std::string_view id) {
+  return InTransaction([&](Connection& c) {
+    Rows rows;
+    const StoreStatus found =
+        FirstRow(c.Run("SELECT finished FROM store_transactions WHERE id = $1 AND device = $2 FOR UPDATE", {id, device},
+                       rows, "store read failed"),
+                 rows);
+    if (found != StoreStatus::Ok) return found;
+    if (rows.Int(0, 0) != 0) return StoreStatus::Conflict;
+    return c.Run("UPDATE store_transactions SET finished = 1 WHERE id = $1 AND device = $2", {id, device},
+                 "store write failed");
+  });
+}
+
+StoreStatus PgStorage::UnfinishedStoreTransactions(std::string_view device, std::vector<StoreTransaction>& out) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  static const std::string sql =
+      std::string(kStoreColumns) + "WHERE device = $1 AND finished = 0 ORDER BY issued_at, id";
+  Rows rows;
+  out.clear();
+  const StoreStatus ran = c->Run(sql.c_str(), {device}, rows, "store read failed");
+  if (ran == StoreStatus::Ok) StoreRows(rows, out);
+  return ran;
+}
+
+StoreStatus PgStorage::AdRemovalTransactions(std::string_view device, int64_t accountId,
+                                             std::vector<StoreTransaction>& out) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  static const std::string sql =
+      std::string(kStoreColumns) +
+      "WHERE ad_removal = 1 AND finished = 1 AND (device = $1 OR ($2::bigint <> 0 AND account_id = $2::bigint)) "
+      "ORDER BY issued_at, id";
+  Rows rows;
+  out.clear();
+  const StoreStatus ran = c->Run(sql.c_str(), {device, accountId}, rows, "store read failed");
+  if (ran == StoreStatus::Ok) StoreRows(rows, out);
+  return ran;
 }
 
 }  // namespace zelvuna::server

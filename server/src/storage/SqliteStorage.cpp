@@ -89,6 +89,18 @@ constexpr std::array kMigrations = {
          account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
          expires_at INTEGER NOT NULL);
        CREATE INDEX profile_sessions_expiry ON profile_sessions(expires_at);)",
+    // 5: the store
+    R"(CREATE TABLE store_transactions (
+         id TEXT PRIMARY KEY,
+         device TEXT NOT NULL,
+         account_id INTEGER NOT NULL DEFAULT 0,
+         product TEXT NOT NULL,
+         issued_at INTEGER NOT NULL,
+         signature TEXT NOT NULL,
+         ad_removal INTEGER NOT NULL,
+         finished INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX store_transactions_device ON store_transactions(device, issued_at);
+       CREATE INDEX store_transactions_account ON store_transactions(account_id);)",
 };
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
@@ -888,6 +900,79 @@ StoreStatus SqliteStorage::DeleteExpiredGrants(int64_t now) {
     Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE expires_at <= ?");
     tokens.Bind(1, now);
     return RunChange(tokens, false);
+  });
+}
+
+// ---- The sandbox store ----
+
+StoreStatus SqliteStorage::AddStoreTransaction(const StoreTransaction& t, bool refuseHeldAdRemoval) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    if (refuseHeldAdRemoval) {
+      Statement held = Prepare(
+          "SELECT 1 FROM store_transactions WHERE ad_removal = 1 AND (device = ? OR (? <> 0 AND account_id = ?)) "
+          "LIMIT 1");
+      held.Bind(1, std::string_view(t.device)).Bind(2, t.accountId).Bind(3, t.accountId);
+      const StoreStatus found = OneRow(held, "store read failed");
+      if (found == StoreStatus::Ok) return StoreStatus::Conflict;
+      if (found != StoreStatus::NotFound) return found;
+    }
+    Statement add = Prepare(
+        "INSERT INTO store_transactions (id, device, account_id, product, issued_at, signature, ad_removal, finished) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, 0)");
+    add.Bind(1, std::string_view(t.id))
+        .Bind(2, std::string_view(t.device))
+        .Bind(3, t.accountId)
+        .Bind(4, std::string_view(t.product))
+        .Bind(5, t.issuedAt)
+        .Bind(6, std::string_view(t.signature))
+        .Bind(7, int64_t{t.adRemoval ? 1 : 0});
+    return RunChange(add, false);
+  });
+}
+
+StoreStatus SqliteStorage::FinishStoreTransaction(std::string_view device, std::string_view id) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement find = Prepare("SELECT finished FROM store_transactions WHERE id = ? AND device = ?");
+    find.Bind(1, id).Bind(2, device);
+    if (const StoreStatus found = OneRow(find, "store read failed"); found != StoreStatus::Ok) return found;
+    if (find.Int(0) != 0) return StoreStatus::Conflict;
+    Statement mark = Prepare("UPDATE store_transactions SET finished = 1 WHERE id = ? AND device = ?");
+    mark.Bind(1, id).Bind(2, device);
+    return RunChange(mark, true);
+  });
+}
+
+namespace {
+constexpr const char* kStoreColumns =
+    "SELECT id, device, account_id, product, issued_at, signature, ad_removal, finished FROM store_transactions ";
+}  // namespace
+
+StoreStatus SqliteStorage::UnfinishedStoreTransactions(std::string_view device, std::vector<StoreTransaction>& out) {
+  std::lock_guard lock(mutex_);
+  const std::string sql = std::string(kStoreColumns) + "WHERE device = ? AND finished = 0 ORDER BY issued_at, id";
+  Statement st = Prepare(sql.c_str());
+  st.Bind(1, device);
+  out.clear();
+  return EachRow(st, "store read failed", [&] {
+    out.push_back(
+        {st.Text(0), st.Text(1), st.Int(2), st.Text(3), st.Int(4), st.Text(5), st.Int(6) != 0, st.Int(7) != 0});
+  });
+}
+
+StoreStatus SqliteStorage::AdRemovalTransactions(std::string_view device, int64_t accountId,
+                                                 std::vector<StoreTransaction>& out) {
+  std::lock_guard lock(mutex_);
+  const std::string sql = std::string(kStoreColumns) +
+                          "WHERE ad_removal = 1 AND finished = 1 AND (device = ? OR (? <> 0 AND account_id = ?)) "
+                          "ORDER BY issued_at, id";
+  Statement st = Prepare(sql.c_str());
+  st.Bind(1, device).Bind(2, accountId).Bind(3, accountId);
+  out.clear();
+  return EachRow(st, "store read failed", [&] {
+    out.push_back(
+        {st.Text(0), st.Text(1), st.Int(2), st.Text(3), st.Int(4), st.Text(5), st.Int(6) != 0, st.Int(7) != 0});
   });
 }
 

@@ -71,6 +71,11 @@ class SqliteStorage final : public Storage {
   StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
   StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
   StoreStatus DeleteExpiredGrants(int64_t now) override;
+  StoreStatus AddStoreTransaction(const StoreTransaction& transaction, bool refuseHeldAdRemoval) override;
+  StoreStatus FinishStoreTransaction(std::string_view device, std::string_view id) override;
+  StoreStatus UnfinishedStoreTransactions(std::string_view device, std::vector<StoreTransaction>& out) override;
+  StoreStatus AdRemovalTransactions(std::string_view device, int64_t accountId,
+                                    std::vector<StoreTransaction>& out) override;
 
   // The schema version the file is at (the number of migrations applied).
   int SchemaVersion();

@@ -70,6 +70,20 @@ struct Profile {
   int64_t createdAt = 0;
 };
 
+// A purchase of the sandbox store. Its receipt is signed when it is made; the game finishes it once it
+// has granted it. An ad-removal purchase is an entitlement of the device and of the account it was
+// made under (0: none).
+struct StoreTransaction {
+  std::string id;
+  std::string device;  // the hash of the device's store key
+  int64_t accountId = 0;
+  std::string product;
+  int64_t issuedAt = 0;
+  std::string signature;  // hex
+  bool adRemoval = false;
+  bool finished = false;
+};
+
 // One row of a leaderboard: the player's best score, with its place counted from 1.
 struct ScoreRow {
   int64_t rank = 0;
@@ -176,6 +190,17 @@ class Storage {
   virtual StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
   // Deletes the expired profile sessions and recovery tokens (expires_at <= now).
   virtual StoreStatus DeleteExpiredGrants(int64_t now) = 0;
+
+  // Adds a store purchase. With `refuseHeldAdRemoval`, in one transaction: Conflict, with nothing
+  // added, when the device or the account (when not 0) already holds an ad-removal purchase.
+  virtual StoreStatus AddStoreTransaction(const StoreTransaction& transaction, bool refuseHeldAdRemoval) = 0;
+  // NotFound when the device has no such purchase; Conflict, with nothing changed, when it is finished.
+  virtual StoreStatus FinishStoreTransaction(std::string_view device, std::string_view id) = 0;
+  // The device's purchases not yet finished, oldest first.
+  virtual StoreStatus UnfinishedStoreTransactions(std::string_view device, std::vector<StoreTransaction>& out) = 0;
+  // The finished ad-removal purchases of the device or of the account (when not 0), oldest first.
+  virtual StoreStatus AdRemovalTransactions(std::string_view device, int64_t accountId,
+                                            std::vector<StoreTransaction>& out) = 0;
 };
 
 }  // namespace zelvuna::server

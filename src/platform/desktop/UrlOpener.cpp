@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/engine/WebAddress.hpp"
@@ -12,11 +13,9 @@ extern char** environ;
 
 namespace zelvuna {
 
-bool OpenInBrowser(const std::string& url, std::string& error) {
-  if (!IsOpenableWebAddress(url)) {
-    error = "not an http or https address";
-    return false;
-  }
+namespace {
+
+bool Launch(const std::string& url, std::string& error) {
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
@@ -31,6 +30,39 @@ bool OpenInBrowser(const std::string& url, std::string& error) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+bool MailLinkCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::strchr("-._~%?=&@", c) != nullptr;
+}
+
+bool HexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+bool IsOpenableMailLink(const std::string& link) {
+  constexpr std::string_view kScheme = "mailto:";
+  if (!link.starts_with(kScheme)) return false;
+  for (size_t i = kScheme.size(); i < link.size(); ++i) {
+    char c = link[i];
+    if (c == '\0' || !MailLinkCharacter(c)) return false;
+    if (c == '%' && (i + 2 >= link.size() || !HexDigit(link[i + 1]) || !HexDigit(link[i + 2]))) return false;
+  }
+  return true;
+}
+
+bool OpenInBrowser(const std::string& url, std::string& error) {
+  if (!IsOpenableWebAddress(url)) {
+    error = "not an http or https address";
+    return false;
+  }
+  return Launch(url, error);
+}
+
+bool OpenLink(const std::string& link, std::string& error) {
+  if (IsOpenableMailLink(link)) return Launch(link, error);
+  return OpenInBrowser(link, error);
 }
 
 }  // namespace zelvuna

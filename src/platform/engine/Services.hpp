@@ -41,6 +41,12 @@ struct Settings {
   // server gives them).
   std::string cardsLeaderboard = "kart";
   std::string coinsLeaderboard = "jeton";
+  // The advertising account's units of the banner, the interstitial and the rewarded advert.
+  std::string adBannerUnit = "3f9c2a7e51d84b06";
+  std::string adInterstitialUnit = "a61e0d9b47c23f58";
+  std::string adRewardedUnit = "d25b8f30e9a7416c";
+  // The public key (hex) of the store's receipts the game trusts; empty: the store grants nothing.
+  std::string storePublicKey;
 };
 
 struct Services {

@@ -1,0 +1,72 @@
+// The sandbox store's routes.
+
+#include "Api.hpp"
+
+#include "JsonBody.hpp"
+
+namespace zelvuna::server {
+
+namespace {
+
+void Reply(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body = nlohmann::json::object()) {
+  res.status = outcome.status;
+  res.set_content(outcome.Ok() ? body.dump() : nlohmann::json{{"error", outcome.message}}.dump(), "application/json");
+}
+
+}  // namespace
+
+std::optional<int64_t> Api::StoreAccount(const httplib::Request& req, httplib::Response& res) {
+  if (!req.has_header("Authorization")) return int64_t{0};
+  return SignedIn(req, res);
+}
+
+void Api::StoreProducts(const httplib::Request& req, httplib::Response& res) {
+  const int64_t language = req.has_param("lang") && req.get_param_value("lang") == "0" ? 0 : 1;
+  Reply(res, Outcome{}, Purchases::Catalogue(language));
+}
+
+void Api::StorePurchase(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) return;
+  const auto account = StoreAccount(req, res);
+  if (!account) return;
+  const auto device = JsonBody::Text(*body, "device");
+  const auto product = JsonBody::Text(*body, "product");
+  if (!device || !product) return Reply(res, {400, "Invalid input: device and product are required"});
+  nlohmann::json receipt;
+  const Outcome outcome = purchases_.Buy(*device, *account, *product, receipt);
+  Reply(res, outcome, receipt);
+}
+
+void Api::StoreFinish(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) return;
+  const auto device = JsonBody::Text(*body, "device");
+  const auto transaction = JsonBody::Text(*body, "transaction");
+  if (!device || !transaction) return Reply(res, {400, "Invalid input: device and transaction are required"});
+  Reply(res, purchases_.Finish(*device, *transaction));
+}
+
+void Api::StorePending(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) return;
+  const auto device = JsonBody::Text(*body, "device");
+  if (!device) return Reply(res, {400, "Invalid input: device is required"});
+  nlohmann::json out;
+  const Outcome outcome = purchases_.Pending(*device, out);
+  Reply(res, outcome, out);
+}
+
+void Api::StoreEntitlements(const httplib::Request& req, httplib::Response& res) {
+  const auto body = Body(req, res);
+  if (!body) return;
+  const auto account = StoreAccount(req, res);
+  if (!account) return;
+  const auto device = JsonBody::Text(*body, "device");
+  if (!device) return Reply(res, {400, "Invalid input: device is required"});
+  nlohmann::json out;
+  const Outcome outcome = purchases_.Entitlements(*device, *account, out);
+  Reply(res, outcome, out);
+}
+
+}  // namespace zelvuna::server

@@ -1,0 +1,76 @@
+#include "services/BildirimKod.hpp"
+
+#include "data/Genel.hpp"
+#include "platform/engine/Engine.hpp"
+
+namespace zelvuna {
+
+namespace {
+constexpr const char* kAcikAnahtari = "bildirim";
+constexpr const char* kGunAnahtari = "bldrmtrh";
+constexpr const char* kGunBicimi = "dd / MM / yyyy";
+
+struct Metin {
+  const char* baslik;
+  const char* yazi;
+};
+constexpr Metin kTurkce{"ZLV - İlginç Bilgiler", "Hadi biraz beyin çalıştıralım :-)"};
+constexpr Metin kIngilizce{"Zelvuna (ZLV)", "Gear up for a brain workout!"};
+}  // namespace
+
+BildirimKod::BildirimKod(NotificationScheduler* zamanlayici) : zamanlayici_(zamanlayici) {}
+
+void BildirimKod::Start() {
+  genelKod = engine().GetScene().FindFirst<Genel>();
+  BildirimYukle();
+}
+
+std::string BildirimKod::BugununAnahtari() const {
+  return FormatDateTime(genelKod->services().device.Now(), kGunBicimi);
+}
+
+Notification BildirimKod::Hatirlatma(int dilNo, const SeriGirdisi& girdi) {
+  const Metin& m = dilNo == 0 ? kTurkce : kIngilizce;
+  return {m.baslik, m.yazi, girdi.saniye, girdi.tekrarSaniye, kOzelVeri};
+}
+
+void BildirimKod::BildirimYukle() {
+  if (!genelKod) return;
+  PreferenceStore& prefs = genelKod->services().prefs;
+  const int dilNo = genelKod->veri.dilNo;
+  genelKod->bildirimAcikMi = prefs.GetInt(kAcikAnahtari, 1) == 1;
+  const std::string bugun = BugununAnahtari();
+  if (prefs.GetString(kGunAnahtari, kBosGun) == bugun || !genelKod->bildirimAcikMi) return;
+  if (!zamanlayici_) return;
+  Log& log = genelKod->services().log;
+  if (!zamanlayici_->Initialize()) {
+    log.Error("reminders: the scheduler is not ready; the series is built at the next start");
+    return;
+  }
+  zamanlayici_->CancelAll();
+  for (const SeriGirdisi& girdi : kSeri) {
+    if (!zamanlayici_->Schedule(Hatirlatma(dilNo, girdi))) {
+      log.Error("reminders: the series could not be scheduled whole; it is built again at the next start");
+      return;
+    }
+  }
+  // Only a whole series counts for the day: a cut-short one is rebuilt at the next start.
+  prefs.SetString(kGunAnahtari, bugun);
+}
+
+void BildirimKod::BildirimButon() {
+  if (!genelKod) return;
+  genelKod->services().log.Info("Bildirim Buton");
+  genelKod->bildirimAcikMi = !genelKod->bildirimAcikMi;
+  genelKod->ToggleSimgeleri();
+  genelKod->SesCal("Düşme");
+  PreferenceStore& prefs = genelKod->services().prefs;
+  prefs.SetInt(kAcikAnahtari, genelKod->bildirimAcikMi ? 1 : 0);
+  prefs.SetString(kGunAnahtari, kBosGun);
+  if (genelKod->bildirimAcikMi)
+    BildirimYukle();
+  else if (zamanlayici_)
+    zamanlayici_->CancelAll();
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,129 @@
+#include "services/ReklamEkrani.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/engine/Engine.hpp"
+#include "platform/engine/Node.hpp"
+#include "platform/engine/SceneLoader.hpp"
+
+namespace zelvuna {
+
+namespace {
+
+constexpr const char* kBanner = "panelGenel/rtBannerZemin/goBanner";
+
+void Yaz(Node* n, const std::string& yazi) {
+  if (n && n->text) n->text->text = yazi;
+}
+
+void Resim(Node* n, const AdCreative& reklam) {
+  if (!n || !n->image) return;
+  n->image->picture = reklam.picture;
+  n->SetActive(!reklam.picture.empty());
+}
+
+void Zemin(Node* n, const AdCreative& reklam) {
+  if (!n || !n->image) return;
+  if (auto c = ParseColor(reklam.color)) n->image->color = *c;
+}
+
+}  // namespace
+
+void ReklamEkrani::Awake() {
+  Bagla();
+  engine().AddFrameHook([this] { Tik(); });
+}
+
+void ReklamEkrani::Bagla() {
+  if (bagliMi_) return;
+  bagliMi_ = true;
+  auto bul = [this](Node* kok, const char* yol) {
+    Node* n = kok ? kok->Find(yol) : nullptr;
+    if (!n) engine().GetLog().Error(std::string("scene: advert screen lacks ") + yol);
+    return n;
+  };
+  panel_ = bul(&node(), "panelReklam");
+  resim_ = bul(panel_, "goKutu/imReklam");
+  baslik_ = bul(panel_, "goKutu/txReklamBaslik");
+  yazi_ = bul(panel_, "goKutu/txReklamYazi");
+  sayac_ = bul(panel_, "goKutu/txReklamSayac");
+  kapat_ = bul(panel_, "goKutu/btnReklamKapat");
+  banner_ = engine().GetScene().Find(kBanner);
+  if (!banner_) engine().GetLog().Error(std::string("scene: missing ") + kBanner);
+  bannerResim_ = bul(banner_, "imBanner");
+  bannerBaslik_ = bul(banner_, "txBannerBaslik");
+  bannerYazi_ = bul(banner_, "txBannerYazi");
+}
+
+void ReklamEkrani::BannerGoster(const AdCreative& reklam) {
+  Bagla();
+  if (!banner_) return;
+  Zemin(banner_, reklam);
+  Resim(bannerResim_, reklam);
+  Yaz(bannerBaslik_, reklam.title);
+  Yaz(bannerYazi_, reklam.text);
+  banner_->SetActive(true);
+}
+
+void ReklamEkrani::BannerGizle() {
+  if (banner_) banner_->SetActive(false);
+}
+
+bool ReklamEkrani::Ac(AdKind tur, const AdCreative& reklam, std::function<void()> earned,
+                      std::function<void(bool)> closed) {
+  Bagla();
+  if (acikMi_ || !panel_ || !kapat_ || !sayac_) return false;
+  tur_ = tur;
+  earned_ = std::move(earned);
+  closed_ = std::move(closed);
+  kazanildiMi_ = false;
+  acilis_ = engine().RealTimeSinceStart();
+  if (Node* kutu = panel_->Find("goKutu")) Zemin(kutu, reklam);
+  Resim(resim_, reklam);
+  Yaz(baslik_, reklam.title);
+  Yaz(yazi_, reklam.text);
+  // A rewarded promotion can be closed at any time (earning nothing before its end).
+  kapat_->SetActive(tur_ == AdKind::Rewarded);
+  sayac_->SetActive(true);
+  Yaz(sayac_, "");
+  eskiZamanOlcegi_ = engine().TimeScale();
+  engine().SetTimeScale(0);
+  acikMi_ = true;
+  panel_->SetActive(true);
+  Tik();
+  return true;
+}
+
+void ReklamEkrani::Tik() {
+  if (!acikMi_) return;
+  double gecen = engine().RealTimeSinceStart() - acilis_;
+  double sure = tur_ == AdKind::Rewarded ? kOdulluSure : kKapatmaGecikmesi;
+  double kalan = sure - gecen;
+  if (kalan > 0) {
+    Yaz(sayac_, std::to_string(static_cast<int>(std::ceil(kalan))));
+    return;
+  }
+  sayac_->SetActive(false);
+  kapat_->SetActive(true);
+  if (tur_ == AdKind::Rewarded && !kazanildiMi_) {
+    kazanildiMi_ = true;
+    if (earned_) earned_();
+  }
+}
+
+void ReklamEkrani::CloseAdvert() {
+  if (!acikMi_ || !kapat_->ActiveSelf()) return;
+  Kapat();
+}
+
+void ReklamEkrani::Kapat() {
+  acikMi_ = false;
+  panel_->SetActive(false);
+  engine().SetTimeScale(eskiZamanOlcegi_);
+  auto closed = std::move(closed_);
+  earned_ = nullptr;
+  if (closed) closed(kazanildiMi_);
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,94 @@
+// The house adverts from the game's server, drawn by the game: the interstitial's close control
+// after 5 s and the rewarded promotion's 15 s, both on real time while the game clock stands still.
+
+#include "PuzzleFixture.hpp"
+#include "services/ReklamKod.hpp"
+#include "services/ServerAdService.hpp"
+
+namespace zelvuna::test {
+namespace {
+
+constexpr const char* kAds = R"({
+  "banner": [{"id": "b1", "title": "Kartlar", "text": "311 kart", "picture": "sprites/kart_ikon", "color": "#3d7bd9ff"}],
+  "interstitial": [{"id": "i1", "title": "Sandık", "text": "Aç", "picture": "sprites/sandik", "color": "#1b2a3aff"}],
+  "rewarded": [{"id": "r1", "title": "Roket", "text": "Dene", "picture": "sprites/roket", "color": "#e0559bff"},
+               {"id": "bad", "title": "x", "picture": "../../etc/passwd"}]
+})";
+
+class HouseAdverts : public Puzzle {
+ protected:
+  void SetUp() override {
+    Puzzle::SetUp();
+    world.device.online = true;
+    options.settings.serverUrl = "http://127.0.0.1:9";
+    world.http.ServeBody("http://127.0.0.1:9/ads?lang=0", kAds);
+  }
+  ReklamKod& R() { return *G().reklamKod; }
+  ServerAdService& Ads() { return *game->GetGame().HouseAdverts(); }
+  void Started() {
+    StartPlaying();
+    D().Seconds(7);
+  }
+  bool Shown() { return D().IsActive("panelGenel/goReklam/panelReklam"); }
+  bool CloseShown() { return D().IsActive("panelGenel/goReklam/panelReklam/goKutu/btnReklamKapat"); }
+  static constexpr const char* kClose = "panelGenel/goReklam/panelReklam/goKutu/btnReklamKapat";
+};
+
+TEST_F(HouseAdverts, TheBannerShowsAHouseAdvert) {
+  Started();
+  EXPECT_TRUE(D().IsActive("panelGenel/rtBannerZemin/goBanner"));
+  EXPECT_EQ(D().Text("panelGenel/rtBannerZemin/goBanner/txBannerBaslik"), "Kartlar");
+}
+
+TEST_F(HouseAdverts, AnInterstitialClosesAfterFiveSecondsWhileTheGameClockStands) {
+  Started();
+  D().Seconds(25);
+  R().GecisReklamGoster();
+  ASSERT_TRUE(Shown());
+  double clock = D().GetEngine().Time();
+  EXPECT_FALSE(CloseShown());
+  D().Seconds(4.5);
+  EXPECT_FALSE(CloseShown());
+  EXPECT_EQ(D().GetEngine().Time(), clock);
+  D().Seconds(0.6);
+  ASSERT_TRUE(CloseShown());
+  ASSERT_TRUE(D().Click(kClose));
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(D().GetEngine().TimeScale(), 1.0f);
+  D().Frames(2);
+  EXPECT_TRUE(G().panelPopup[0]->ActiveSelf());  // the thanks
+  auto records = Ads().TakeRecords();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().kind, "interstitial");
+  EXPECT_EQ(records.back().creative, "i1");
+  EXPECT_EQ(records.back().ended, "closed");
+}
+
+TEST_F(HouseAdverts, ARewardedPromotionPaysAfterItsCountdownAndNothingWhenClosedEarly) {
+  Started();
+  R().OdulluReklamGoster(0);
+  ASSERT_TRUE(Shown());
+  D().Seconds(3);
+  EXPECT_EQ(D().Text("panelGenel/goReklam/panelReklam/goKutu/txReklamSayac"), "12");
+  ASSERT_TRUE(D().Click(kClose));  // early
+  D().Frames(2);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(G().panelPopup[0]->ActiveSelf());
+  EXPECT_FALSE(D().IsActive("panelGenel/goReklam/panelReklamYukleniyor"));
+  EXPECT_EQ(Ads().TakeRecords().back().ended, "closed early");
+
+  D().Frames(2);
+  R().OdulluReklamGoster(0);
+  ASSERT_TRUE(Shown());
+  D().Seconds(15.1);
+  ASSERT_TRUE(D().Click(kClose));
+  D().Frames(2);
+  EXPECT_TRUE(G().panelPopup[0]->ActiveSelf());
+  EXPECT_EQ(G().txPopup[3]->text->text, "+50");
+  auto records = Ads().TakeRecords();
+  EXPECT_EQ(records.back().creative, "r1");  // the invalid creative was left out
+  EXPECT_EQ(records.back().ended, "rewarded");
+}
+
+}  // namespace
+}  // namespace zelvuna::test
