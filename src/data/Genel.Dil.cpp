@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/DilKod.hpp"
 #include "data/Diller.hpp"
 #include "platform/engine/Engine.hpp"
 
@@ -94,6 +95,8 @@ void Genel::DilSecButon(int yeniDilNo) {
   else
     svc_.log.Error("DilSeç - HATA");  // no texts for that language: the previous ones stay
   panelMenu->SetActive(true);
+  // Texts outside the menu (the ad-removal offer beside the message board) take the new language too.
+  for (DilKod* metin : engine().GetScene().FindAll<DilKod>()) metin->DilUygula();
   PopupKapat(false);
   if (engine().Time() > kYeniSoruKontrolSuresi) YeniSorularVarMiKontrol();
 }

@@ -39,6 +39,16 @@ TEST_F(Language, SwitchingClosesEveryOverlayAndKeepsTheGameGoing) {
   EXPECT_EQ(G().sYaz.at(40), "");
 }
 
+TEST_F(Language, TextsOutsideTheMenuTakeTheNewLanguageToo) {
+  Launch();
+  ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnEnglish"));
+  const std::string offer = "panelGenel/goMesaj/goFreeAdsButon/txFreeAds";
+  D().Find("panelGenel/goMesaj/goFreeAdsButon")->SetActive(true);
+  EXPECT_EQ(D().Text(offer), "REMOVE ADS");
+  G().DilSecButon(0);
+  EXPECT_EQ(D().Text(offer), "REKLAMLARI KALDIR");
+}
+
 TEST_F(Language, AMissingResourceKeepsThePreviousContentAndLogs) {
   options.overlay.erase("content/en/sozluk.json");
   options.overlay.erase("content/en/sorular.json");
