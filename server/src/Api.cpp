@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "Adverts.hpp"
 #include "BoardDocuments.hpp"
 #include "JsonBody.hpp"
 #include "ResetPage.hpp"
@@ -88,6 +89,7 @@ void Api::Install(httplib::Server& server) {
   server.Post("/v1/store/finish", route(&Api::StoreFinish));
   server.Post("/v1/store/pending", route(&Api::StorePending));
   server.Post("/v1/store/entitlements", route(&Api::StoreEntitlements));
+  server.Get("/ads", route(&Api::HouseAdverts));
   server.Get("/reset", route(&Api::ResetForm));
   server.Post("/reset", route(&Api::ResetPassword));
   server.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", route(&Api::BoardDocument));
@@ -233,6 +235,21 @@ void Api::BoardDocument(const httplib::Request& req, httplib::Response& res) {
   }
   res.status = found == StoreStatus::NotFound ? 404 : 500;
   res.set_content(found == StoreStatus::NotFound ? "No message\n" : "Server error\n", "text/plain; charset=utf-8");
+}
+
+// The house adverts of a language (?lang=0 or 1), for anyone: they hold nothing private.
+void Api::HouseAdverts(const httplib::Request& req, httplib::Response& res) {
+  const std::string lang = req.has_param("lang") ? req.get_param_value("lang") : std::string();
+  if (lang != "0" && lang != "1") {
+    Refuse(res, 400, "Invalid input: lang is 0 or 1");
+    return;
+  }
+  std::vector<Advert> all;
+  if (storage_.ListAdverts(all) != StoreStatus::Ok) {
+    Refuse(res, 500, "Server error");
+    return;
+  }
+  Answer(res, Outcome{}, Adverts::ForLanguage(all, lang == "0" ? 0 : 1));
 }
 
 void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {

@@ -37,6 +37,7 @@ class Api {
   void ReadStatistics(const httplib::Request& req, httplib::Response& res);
   void WriteStatistics(const httplib::Request& req, httplib::Response& res);
   void BoardDocument(const httplib::Request& req, httplib::Response& res);
+  void HouseAdverts(const httplib::Request& req, httplib::Response& res);
   void SubmitScore(const httplib::Request& req, httplib::Response& res);
   void ReadLeaderboard(const httplib::Request& req, httplib::Response& res);
   void RequestRecovery(const httplib::Request& req, httplib::Response& res);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Accounts.hpp"
+#include "Adverts.hpp"
 #include "Api.hpp"
 #include "BoardDocuments.hpp"
 #include "ClientAddress.hpp"
@@ -31,7 +32,8 @@ constexpr const char* kUsage =
     "usage: zelvuna-server serve --db FILE|postgresql://... --listen HOST:PORT [--password-passes N]"
     " [--password-memory-mib N] | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS"
     " | change EMAIL [--language N] [--cards N] [--question N]"
-    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key;"
+    " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key"
+    " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID;"
     " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
     " --trusted-proxy ADDRESS|CIDR (repeatable)";
@@ -181,6 +183,8 @@ int Serve(Storage& storage, const Settings& settings, const StoreKey* storeKey, 
   storage.DeleteExpiredSessions(Now());
   storage.DeleteExpiredGrants(Now());
   storage.DeleteRateEventsBefore(Now() - settings.Sanitised().rateWindowSeconds);
+  if (storage.SeedAdverts(Adverts::Defaults(), Now()) != StoreStatus::Ok)
+    ServerLog::Error("adverts: the shipped adverts could not be added");
   ServerLog::Info("serving on " + host + ":" + std::to_string(port));
   http.listen_after_bind();
   pthread_kill(watcher.native_handle(), SIGTERM);
@@ -369,8 +373,15 @@ std::string AdminUsage(const Arguments& args) {
     return "admin " + command + " takes no option but --db";
   const size_t words = args.rest.size();
   const bool known = command == "show" || command == "gift" || command == "change" || command == "message" ||
-                     command == "outbox" || command == "store-key";
+                     command == "outbox" || command == "store-key" || command == "ad";
   if (!known) return "unknown admin command " + command;
+  if (command == "ad") {
+    const std::string sub = words > 1 ? args.rest[1] : std::string();
+    const size_t adWords = sub == "list" ? 2 : sub == "remove" ? 3 : sub == "add" ? 8 : 0;
+    return adWords != 0 && words == adWords
+               ? std::string()
+               : "usage: admin ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID";
+  }
   const size_t wanted = command == "outbox" || command == "store-key" ? 1
                         : command == "show" || command == "change"    ? 2
                                                                       : 3;
@@ -395,8 +406,38 @@ int AdminStoreKey(const Arguments& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// `ad list`, `ad add KIND LANG TITLE TEXT PICTURE|- COLOR` and `ad remove ID`: the house adverts.
+int AdminAd(Storage& storage, const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  const std::string& sub = words[1];
+  if (sub == "list") {
+    std::vector<Advert> all;
+    if (storage.ListAdverts(all) != StoreStatus::Ok) return StorageError(err);
+    for (const Advert& a : all)
+      out << Adverts::Describe(a).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    return 0;
+  }
+  if (sub == "remove") {
+    uint64_t id = 0;
+    if (!ParseNumber(words[2], id)) return UsageError(err, "the advert's id is a whole number");
+    const StoreStatus removed = storage.RemoveAdvert(static_cast<int64_t>(id));
+    if (removed == StoreStatus::NotFound) return UsageError(err, "no advert " + words[2]);
+    if (removed != StoreStatus::Ok) return StorageError(err);
+    out << "removed advert " << id << "\n";
+    return 0;
+  }
+  Advert advert{0,        words[2], words[3] == "0" ? 0 : words[3] == "1" ? 1 : -1,
+                words[4], words[5], words[6] == "-" ? std::string() : words[6],
+                words[7], 0};
+  if (std::string wrong = Adverts::Check(advert); !wrong.empty()) return UsageError(err, wrong);
+  int64_t id = 0;
+  if (storage.AddAdvert(advert, Now(), id) != StoreStatus::Ok) return StorageError(err);
+  out << "added advert " << id << "\n";
+  return 0;
+}
+
 int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string& command = args.rest[0];
+  if (command == "ad") return AdminAd(storage, args.rest, out, err);
   if (command == "show") return AdminShow(storage, args.rest[1], out, err);
   if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
   if (command == "change") return AdminChange(storage, args, out, err);

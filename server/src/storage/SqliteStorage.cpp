@@ -101,6 +101,17 @@ constexpr std::array kMigrations = {
          finished INTEGER NOT NULL DEFAULT 0);
        CREATE INDEX store_transactions_device ON store_transactions(device, issued_at);
        CREATE INDEX store_transactions_account ON store_transactions(account_id);)",
+    // 6: house adverts, and whether the defaults were added
+    R"(CREATE TABLE adverts (
+         id INTEGER PRIMARY KEY,
+         kind TEXT NOT NULL,
+         language INTEGER NOT NULL,
+         title TEXT NOT NULL,
+         text TEXT NOT NULL,
+         picture TEXT NOT NULL,
+         color TEXT NOT NULL,
+         created_at INTEGER NOT NULL);
+       CREATE TABLE advert_seeds (seeded_at INTEGER NOT NULL);)",
 };
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
@@ -817,6 +828,59 @@ StoreStatus SqliteStorage::ListOutbox(std::vector<OutboxMail>& out) {
   out.clear();
   return EachRow(st, "outbox read failed", [&] {
     out.push_back(OutboxMail{st.Int(0), st.Text(1), st.Text(2), st.Text(3), st.Int(4)});
+  });
+}
+
+StoreStatus SqliteStorage::InsertAdvertLocked(const Advert& advert, int64_t now) {
+  Statement st = Prepare(
+      "INSERT INTO adverts (kind, language, title, text, picture, color, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  st.Bind(1, advert.kind)
+      .Bind(2, advert.language)
+      .Bind(3, advert.title)
+      .Bind(4, advert.text)
+      .Bind(5, advert.picture)
+      .Bind(6, advert.color)
+      .Bind(7, now);
+  return RunChange(st, false);
+}
+
+StoreStatus SqliteStorage::SeedAdverts(const std::vector<Advert>& defaults, int64_t now) {
+  std::lock_guard lock(mutex_);
+  return InTransaction([&] {
+    Statement seeded = Prepare("SELECT COUNT(*) FROM advert_seeds");
+    if (StoreStatus found = OneRow(seeded, "advert seed read failed"); found != StoreStatus::Ok) {
+      return found == StoreStatus::NotFound ? StoreStatus::Failed : found;
+    }
+    if (seeded.Int(0) > 0) return StoreStatus::Ok;
+    for (const Advert& advert : defaults) {
+      if (StoreStatus added = InsertAdvertLocked(advert, now); added != StoreStatus::Ok) return added;
+    }
+    Statement mark = Prepare("INSERT INTO advert_seeds (seeded_at) VALUES (?)");
+    mark.Bind(1, now);
+    return RunChange(mark, false);
+  });
+}
+
+StoreStatus SqliteStorage::AddAdvert(const Advert& advert, int64_t now, int64_t& id) {
+  std::lock_guard lock(mutex_);
+  const StoreStatus added = InsertAdvertLocked(advert, now);
+  if (added == StoreStatus::Ok) id = sqlite3_last_insert_rowid(db_);
+  return added;
+}
+
+StoreStatus SqliteStorage::RemoveAdvert(int64_t id) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM adverts WHERE id = ?");
+  st.Bind(1, id);
+  return RunChange(st, true);
+}
+
+StoreStatus SqliteStorage::ListAdverts(std::vector<Advert>& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT id, kind, language, title, text, picture, color, created_at FROM adverts ORDER BY id");
+  out.clear();
+  return EachRow(st, "advert read failed", [&] {
+    out.push_back(Advert{st.Int(0), st.Text(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Text(6), st.Int(7)});
   });
 }
 

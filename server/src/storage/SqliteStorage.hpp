@@ -62,6 +62,10 @@ class SqliteStorage final : public Storage {
   StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
                             int64_t now) override;
   StoreStatus ListOutbox(std::vector<OutboxMail>& out) override;
+  StoreStatus SeedAdverts(const std::vector<Advert>& defaults, int64_t now) override;
+  StoreStatus AddAdvert(const Advert& advert, int64_t now, int64_t& id) override;
+  StoreStatus RemoveAdvert(int64_t id) override;
+  StoreStatus ListAdverts(std::vector<Advert>& out) override;
   StoreStatus AddRateEvent(std::string_view key, int64_t at) override;
   StoreStatus CountRateEvents(std::string_view key, int64_t since, int64_t& count) override;
   StoreStatus DeleteRateEventsBefore(int64_t before) override;
@@ -93,6 +97,7 @@ class SqliteStorage final : public Storage {
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
   StoreStatus ReadAccount(Statement& st, Account& out);
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
+  StoreStatus InsertAdvertLocked(const Advert& advert, int64_t now);
   StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
   StoreStatus Fail(const char* what);
   StoreStatus InTransaction(const std::function<StoreStatus()>& work);

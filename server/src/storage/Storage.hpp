@@ -85,6 +85,18 @@ struct StoreTransaction {
 };
 
 // One row of a leaderboard: the player's best score, with its place counted from 1.
+// A house advert: a creative of our own that the game draws with its own pictures.
+struct Advert {
+  int64_t id = 0;
+  std::string kind;      // "banner", "interstitial" or "rewarded"
+  int64_t language = 0;  // 0 Turkish, 1 English
+  std::string title;
+  std::string text;
+  std::string picture;  // "sprites/NAME", or empty
+  std::string color;    // "#rrggbbaa"
+  int64_t createdAt = 0;
+};
+
 struct ScoreRow {
   int64_t rank = 0;
   int64_t accountId = 0;
@@ -201,6 +213,14 @@ class Storage {
   // The finished ad-removal purchases of the device or of the account (when not 0), oldest first.
   virtual StoreStatus AdRemovalTransactions(std::string_view device, int64_t accountId,
                                             std::vector<StoreTransaction>& out) = 0;
+
+  // House adverts. The defaults are added once per database, whatever the operator removes later.
+  virtual StoreStatus SeedAdverts(const std::vector<Advert>& defaults, int64_t now) = 0;
+  virtual StoreStatus AddAdvert(const Advert& advert, int64_t now, int64_t& id) = 0;
+  // NotFound for an unknown id.
+  virtual StoreStatus RemoveAdvert(int64_t id) = 0;
+  // Every advert, oldest first.
+  virtual StoreStatus ListAdverts(std::vector<Advert>& out) = 0;
 };
 
 }  // namespace zelvuna::server
