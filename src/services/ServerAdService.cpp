@@ -53,12 +53,15 @@ ServerAdService::ServerAdService(Http& http, const Device& device, Log& log, std
     : http_(http), device_(device), log_(log), serverUrl_(std::move(serverUrl)) {}
 
 ServerAdService::~ServerAdService() {
-  if (inFlight_) http_.Cancel(inFlight_);
+  for (HttpRequestId id : inFlight_)
+    if (id) http_.Cancel(id);
 }
 
 void ServerAdService::Subscribe(AdEvent event, Handler handler) { handlers_.emplace_back(event, std::move(handler)); }
 
 void ServerAdService::Poll() {
+  // A banner drawn before the player chose a language is drawn again in the new one.
+  if (bannerLang_ >= 0 && bannerLang_ != Lang()) ShowBanner({});
   // Handlers may queue more: those wait for the next frame.
   std::deque<Pending> due = std::exchange(pending_, {});
   for (const Pending& p : due) {
@@ -73,14 +76,21 @@ void ServerAdService::Initialise() {
     Queue(AdEvent::InitialiseFailed);
     return;
   }
-  if (inFlight_) http_.Cancel(inFlight_);
-  int lang = language ? language() : 1;
-  std::string url = serverUrl_ + "/ads?lang=" + std::to_string(lang == 0 ? 0 : 1);
-  inFlight_ = http_.Get(url, [this](const HttpResult& result) {
-    inFlight_ = {};
-    Answered(result);
-  });
+  answered_ = 0;
+  anyLoaded_ = false;
+  for (int lang = 0; lang < 2; ++lang) {
+    if (inFlight_[lang]) http_.Cancel(inFlight_[lang]);
+    std::string url = serverUrl_ + "/ads?lang=" + std::to_string(lang);
+    inFlight_[lang] = http_.Get(url, [this, lang](const HttpResult& result) {
+      inFlight_[lang] = {};
+      Answered(lang, result);
+    });
+  }
 }
+
+int ServerAdService::Lang() const { return language && language() == 0 ? 0 : 1; }
+
+std::vector<AdCreative>& ServerAdService::Creatives(AdKind kind) { return creatives_[Lang()][Slot(kind)]; }
 
 std::vector<AdCreative> ServerAdService::ParseCreatives(const std::string& body, const std::string& kind) {
   std::vector<AdCreative> out;
@@ -102,32 +112,35 @@ std::vector<AdCreative> ServerAdService::ParseCreatives(const std::string& body,
   return out;
 }
 
-void ServerAdService::Answered(const HttpResult& result) {
-  if (!result.ok) {
-    log_.Info("adverts: the server gave no adverts (" + std::to_string(result.status) + ")");
-    Queue(AdEvent::InitialiseFailed);
-    return;
+void ServerAdService::Answered(int lang, const HttpResult& result) {
+  if (result.ok) {
+    anyLoaded_ = true;
+    for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
+      creatives_[lang][Slot(kind)] = ParseCreatives(result.body, AdKindName(kind));
+      turn_[lang][Slot(kind)] = 0;
+    }
+  } else {
+    log_.Info("adverts: the server gave no adverts for language " + std::to_string(lang) + " (" +
+              std::to_string(result.status) + ")");
   }
-  for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
-    creatives_[Slot(kind)] = ParseCreatives(result.body, AdKindName(kind));
-    turn_[Slot(kind)] = 0;
-  }
-  // The answer arrived between frames: handlers hear of it now.
-  Queue(AdEvent::Initialised);
+  if (++answered_ < 2) return;
+  // The answers arrived between frames: handlers hear of them now.
+  Queue(anyLoaded_ ? AdEvent::Initialised : AdEvent::InitialiseFailed);
   Poll();
 }
 
 const AdCreative* ServerAdService::Next(AdKind kind) {
-  auto& list = creatives_[Slot(kind)];
+  auto& list = Creatives(kind);
   if (list.empty()) return nullptr;
-  const AdCreative* c = &list[turn_[Slot(kind)] % list.size()];
-  turn_[Slot(kind)] = (turn_[Slot(kind)] + 1) % list.size();
+  size_t& turn = turn_[Lang()][Slot(kind)];
+  const AdCreative* c = &list[turn % list.size()];
+  turn = (turn + 1) % list.size();
   return c;
 }
 
 void ServerAdService::CreateBanner(const std::string&) {
   bannerCreated_ = true;
-  Queue(creatives_[Slot(AdKind::Banner)].empty() ? AdEvent::BannerLoadFailed : AdEvent::BannerLoaded);
+  Queue(Creatives(AdKind::Banner).empty() ? AdEvent::BannerLoadFailed : AdEvent::BannerLoaded);
 }
 
 void ServerAdService::ShowBanner(const std::string&) {
@@ -136,18 +149,20 @@ void ServerAdService::ShowBanner(const std::string&) {
     ekran_->BannerGoster(*c);
     records_.push_back({AdKindName(AdKind::Banner), c->id, "shown"});
   }
+  bannerLang_ = c && ekran_ ? Lang() : -1;
 }
 
 void ServerAdService::HideBanner(const std::string&) {
+  bannerLang_ = -1;
   if (ekran_) ekran_->BannerGizle();
 }
 
 void ServerAdService::LoadInterstitial(const std::string&) {
-  interstitialReady_ = !creatives_[Slot(AdKind::Interstitial)].empty();
+  interstitialReady_ = !Creatives(AdKind::Interstitial).empty();
 }
 
 void ServerAdService::LoadRewarded(const std::string&) {
-  rewardedReady_ = !creatives_[Slot(AdKind::Rewarded)].empty();
+  rewardedReady_ = !Creatives(AdKind::Rewarded).empty();
   Queue(rewardedReady_ ? AdEvent::RewardedLoaded : AdEvent::RewardedLoadFailed);
 }
 

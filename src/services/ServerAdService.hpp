@@ -85,7 +85,10 @@ class ServerAdService : public AdService {
     AdShowId show;
   };
   void Queue(AdEvent event, AdShowId show = 0) { pending_.push_back({event, show}); }
-  void Answered(const HttpResult& result);
+  void Answered(int lang, const HttpResult& result);
+  // The player's language now (it may change after loading), and its creatives of a kind.
+  int Lang() const;
+  std::vector<AdCreative>& Creatives(AdKind kind);
   // The next creative of a kind in turn; null when there is none.
   const AdCreative* Next(AdKind kind);
   AdShowId ShowFull(AdKind kind);
@@ -98,13 +101,17 @@ class ServerAdService : public AdService {
   ReklamEkrani* ekran_ = nullptr;
   std::vector<std::pair<AdEvent, Handler>> handlers_;
   std::deque<Pending> pending_;
-  std::vector<AdCreative> creatives_[3];
-  size_t turn_[3] = {0, 0, 0};
+  // Both languages' creatives are loaded, so a language chosen after loading shows its own.
+  std::vector<AdCreative> creatives_[2][3];
+  size_t turn_[2][3] = {{0, 0, 0}, {0, 0, 0}};
+  int answered_ = 0;
+  int bannerLang_ = -1;  // the language of the banner on screen; -1 when none is
+  bool anyLoaded_ = false;
   bool interstitialReady_ = false;
   bool rewardedReady_ = false;
   bool bannerCreated_ = false;
   AdShowId lastShow_ = 0;
-  HttpRequestId inFlight_{};
+  HttpRequestId inFlight_[2] = {};
   std::vector<AdRecord> records_;
 };
 

@@ -40,8 +40,8 @@ TEST(AdvertEndToEnd, TheServersBannerShowsAndOneTheOperatorRemovesIsGone) {
   std::istringstream lines(listed.out);
   for (std::string line; std::getline(lines, line);) {
     const json advert = json::parse(line, nullptr, false);
-    if (advert.is_object() && advert["kind"] == "banner")
-      ASSERT_EQ(server.Admin({"ad", "remove", std::to_string(advert["id"].get<int64_t>())}).status, 0);
+    if (!advert.is_object() || advert["kind"] != "banner") continue;
+    ASSERT_EQ(server.Admin({"ad", "remove", std::to_string(advert["id"].get<int64_t>())}).status, 0);
   }
   TempDir another;
   for (const json& advert : Shown(server, another)) EXPECT_NE(advert["kind"], "banner") << advert;

@@ -40,6 +40,18 @@ TEST_F(HouseAdverts, TheBannerShowsAHouseAdvert) {
   EXPECT_EQ(D().Text("panelGenel/rtBannerZemin/goBanner/txBannerBaslik"), "Kartlar");
 }
 
+TEST_F(HouseAdverts, ABannerIsInTheLanguageChosenAfterTheAdvertsWereLoaded) {
+  world.http.ServeBody("http://127.0.0.1:9/ads?lang=1", R"({"banner": [{"id": "e1", "title": "Cards", "text": "311",
+    "picture": "sprites/kart_ikon", "color": "#3d7bd9ff"}], "interstitial": [], "rewarded": []})");
+  world.device.language = "en";
+  Launch();
+  D().Seconds(8);  // the adverts are loaded before the player picks a language
+  ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnTurkce"));
+  Play();
+  D().Seconds(7);
+  EXPECT_EQ(D().Text("panelGenel/rtBannerZemin/goBanner/txBannerBaslik"), "Kartlar");
+}
+
 TEST_F(HouseAdverts, AnInterstitialClosesAfterFiveSecondsWhileTheGameClockStands) {
   Started();
   D().Seconds(25);
