@@ -13,6 +13,13 @@ inline constexpr size_t kSYazBoyu = 41;
 inline constexpr int kDilTurkce = 0;
 inline constexpr int kDilIngilizce = 1;
 
+// A text in both languages: language 0 shows the Turkish one, any other number the English one.
+struct IkiDil {
+  const char* tr;
+  const char* en;
+  constexpr const char* Sec(int dilNo) const { return dilNo == kDilTurkce ? tr : en; }
+};
+
 // The texts of language `dilNo` (0 Turkish, 1 English) in index order; nothing for any other number.
 const std::array<std::string_view, kSYazBoyu>* SYazTablosu(int dilNo);
 

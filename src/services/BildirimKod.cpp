@@ -1,5 +1,6 @@
 #include "services/BildirimKod.hpp"
 
+#include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 
@@ -10,12 +11,8 @@ constexpr const char* kAcikAnahtari = "bildirim";
 constexpr const char* kGunAnahtari = "bldrmtrh";
 constexpr const char* kGunBicimi = "dd / MM / yyyy";
 
-struct Metin {
-  const char* baslik;
-  const char* yazi;
-};
-constexpr Metin kTurkce{"ZLV - İlginç Bilgiler", "Hadi biraz beyin çalıştıralım :-)"};
-constexpr Metin kIngilizce{"Zelvuna (ZLV)", "Gear up for a brain workout!"};
+constexpr IkiDil kBaslik{"ZLV - İlginç Bilgiler", "Zelvuna (ZLV)"};
+constexpr IkiDil kYazi{"Hadi biraz beyin çalıştıralım :-)", "Gear up for a brain workout!"};
 }  // namespace
 
 BildirimKod::BildirimKod(NotificationScheduler* zamanlayici) : zamanlayici_(zamanlayici) {}
@@ -30,8 +27,7 @@ std::string BildirimKod::BugununAnahtari() const {
 }
 
 Notification BildirimKod::Hatirlatma(int dilNo, const SeriGirdisi& girdi) {
-  const Metin& m = dilNo == 0 ? kTurkce : kIngilizce;
-  return {m.baslik, m.yazi, girdi.saniye, girdi.tekrarSaniye, kOzelVeri};
+  return {kBaslik.Sec(dilNo), kYazi.Sec(dilNo), girdi.saniye, girdi.tekrarSaniye, kOzelVeri};
 }
 
 void BildirimKod::BildirimYukle() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "data/Sozluk.hpp"
 #include "platform/engine/Engine.hpp"
@@ -29,10 +30,6 @@ constexpr const char* kYolKurtarma = "/v1/recovery";
 constexpr const char* kYolAd = "/v1/display-name";
 constexpr const char* kYolEPosta = "/v1/contact-email";
 
-struct IkiDil {
-  const char* tr;
-  const char* en;
-};
 constexpr IkiDil kGecersizEPosta{"Geçersiz e-mail adresi", "Invalid email address"};
 constexpr IkiDil kGecersizGiris{"Geçersiz e-mail ya da şifre", "Invalid email or password"};
 constexpr IkiDil kKurtarmaGonderildi{"E-Mail adresinize gönderdiğimiz bağlantı ile yeni şifre oluşturun",
@@ -118,7 +115,7 @@ Routine BulutKod::Sonra(std::function<void()> is) {
   is();
 }
 
-bool BulutKod::Tr() const { return genelKod->veri.dilNo == 0; }
+const char* BulutKod::Dilde(const IkiDil& yazi) const { return yazi.Sec(genelKod->veri.dilNo); }
 
 void BulutKod::Ses(const char* ad) { genelKod->SesCal(ad); }
 
@@ -172,27 +169,23 @@ void BulutKod::EMailOyunKayitButon() {
     Yazi(txSifre, BulutSifre::Gruplu(sifre));
     Goster(goEMailSifre, true);
   }
-  bool tr = Tr();
   for (Node* n : {inEMailKaydet, inEMailAc})
-    if (n && n->inputField) n->inputField->placeholder = tr ? kEPostaYeri.tr : kEPostaYeri.en;
-  if (inSifre && inSifre->inputField) inSifre->inputField->placeholder = tr ? kSifreYeri.tr : kSifreYeri.en;
+    if (n && n->inputField) n->inputField->placeholder = Dilde(kEPostaYeri);
+  if (inSifre && inSifre->inputField) inSifre->inputField->placeholder = Dilde(kSifreYeri);
   Goster(panelEMailKayit, true);
   Ses("Düğme");
 }
 
-void BulutKod::OyunuKaydetButon() {
-  if (!genelKod) return;
-  Goster(goKaydetAc, false);
-  Yazi(txKaydetHata, "");
-  Goster(goKaydet, true);
-  Ses("Düğme");
-}
+void BulutKod::OyunuKaydetButon() { AltPanelAc(goKaydet, txKaydetHata); }
 
-void BulutKod::KayitliOyunuAcButon() {
+void BulutKod::KayitliOyunuAcButon() { AltPanelAc(goAc, txAcHata); }
+
+// From the chooser to the save or the open sub-panel, its error line cleared.
+void BulutKod::AltPanelAc(Node* altPanel, Node* hataSatiri) {
   if (!genelKod) return;
   Goster(goKaydetAc, false);
-  Yazi(txAcHata, "");
-  Goster(goAc, true);
+  Yazi(hataSatiri, "");
+  Goster(altPanel, true);
   Ses("Düğme");
 }
 
@@ -215,7 +208,7 @@ void BulutKod::EMailKaydetButon() {
   std::string eposta = Girdi(inEMailKaydet);
   if (HarfSayisi(eposta) < kEnAzGirdi) {
     Ses("Hata");
-    Yazi(txKaydetHata, Tr() ? kGecersizEPosta.tr : kGecersizEPosta.en);
+    Yazi(txKaydetHata, Dilde(kGecersizEPosta));
     return;
   }
   Ses("Düğme");
@@ -293,7 +286,7 @@ void BulutKod::EMailKayitAcButon(int iMod) {
     sifre = BulutSifre::Yazilandan(Girdi(inSifre));
     if (HarfSayisi(eposta) < kEnAzGirdi || HarfSayisi(sifre) < kEnAzGirdi) {
       Ses("Hata");
-      Yazi(txAcHata, Tr() ? kGecersizGiris.tr : kGecersizGiris.en);
+      Yazi(txAcHata, Dilde(kGecersizGiris));
       return;
     }
     Ses("Düğme");
@@ -362,7 +355,7 @@ void BulutKod::EMailKayitSifreYenileButon() {
   std::string eposta = Girdi(inEMailAc);
   if (HarfSayisi(eposta) < kEnAzGirdi) {
     Ses("Hata");
-    Yazi(txAcHata, Tr() ? kGecersizEPosta.tr : kGecersizEPosta.en);
+    Yazi(txAcHata, Dilde(kGecersizEPosta));
     return;
   }
   Ses("Düğme");
@@ -381,7 +374,7 @@ void BulutKod::EMailKayitSifreYenileButon() {
 
 void BulutKod::OnEMailKayitSifreYenile() {
   BekleGoster(false);
-  Yazi(txAcHata, Tr() ? kKurtarmaGonderildi.tr : kKurtarmaGonderildi.en);
+  Yazi(txAcHata, Dilde(kKurtarmaGonderildi));
 }
 
 // ---- Errors ----
@@ -399,7 +392,7 @@ void BulutKod::OnEMailKayitHata(const BulutCevap& hata) {
     secilen = kHataKurtarmaYazi;
     GirdiYaz(inSifre, "");
   }
-  std::string metin = Tr() ? secilen.tr : secilen.en;
+  std::string metin = Dilde(secilen);
   Yazi(txKaydetHata, metin);
   Yazi(txAcHata, metin);
   BekleGoster(false);

@@ -22,6 +22,7 @@ namespace zelvuna {
 
 class Genel;
 class Node;
+struct IkiDil;
 struct Services;
 
 class BulutKod : public Behaviour {
@@ -109,7 +110,9 @@ class BulutKod : public Behaviour {
  private:
   Services& Svc() const;
   BulutSunucu& Sunucu();
-  bool Tr() const;
+  // The text in the record's language.
+  const char* Dilde(const IkiDil& yazi) const;
+  void AltPanelAc(Node* altPanel, Node* hataSatiri);
   std::string KayitliEMail() const;
   std::string KayitliSifre() const;
   void HesabiSakla(const std::string& eposta, const std::string& sifre);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Node.hpp"
@@ -10,11 +11,10 @@ namespace zelvuna {
 
 namespace {
 
-using Ikili = std::array<std::string, 2>;
-const Ikili kYukleniyor{"Yükleniyor...", "Loading..."};
-const Ikili kBaglantiHatasi{"Bağlantı hatası", "Connection error"};
-const Ikili kBos{"Henüz skor yok", "No scores yet"};
-const std::array<Ikili, 2> kSkorBasliklari{Ikili{"KART", "CARDS"}, Ikili{"JETON", "COINS"}};
+constexpr IkiDil kYukleniyor{"Yükleniyor...", "Loading..."};
+constexpr IkiDil kBaglantiHatasi{"Bağlantı hatası", "Connection error"};
+constexpr IkiDil kBos{"Henüz skor yok", "No scores yet"};
+constexpr std::array<IkiDil, 2> kSkorBasliklari{IkiDil{"KART", "CARDS"}, IkiDil{"JETON", "COINS"}};
 constexpr const char* kBosluk = "• • •";
 
 constexpr Color kSatirZemin{0.937f, 0.894f, 0.824f, 1};    // #efe4d2
@@ -59,9 +59,7 @@ void RekorEkrani::Bagla() {
   txSkorBaslik = bul("goKutu/txSkorBaslik");
 }
 
-const std::string& RekorEkrani::Dil(const Ikili& yazilar) const {
-  return yazilar[genel_ && genel_->veri.dilNo == 1 ? 1 : 0];
-}
+std::string RekorEkrani::Dil(const IkiDil& yazi) const { return yazi.Sec(genel_ ? genel_->veri.dilNo : kDilTurkce); }
 
 void RekorEkrani::Ac(const std::string& tablo) {
   Bagla();

@@ -16,6 +16,7 @@ namespace zelvuna {
 
 class Genel;
 class Node;
+struct IkiDil;
 
 class RekorEkrani : public Behaviour {
  public:
@@ -50,8 +51,8 @@ class RekorEkrani : public Behaviour {
   void SatirYaz(Satir& satir, const LeaderboardRow& row);
   void BoslukYaz(Satir& satir);
   void DurumYaz(const std::string& yazi);
-  // Text i of a two-language pair in the record's language.
-  const std::string& Dil(const std::array<std::string, 2>& yazilar) const;
+  // The text in the record's language.
+  std::string Dil(const IkiDil& yazi) const;
 
   GameServices* servisler_;
   RekorTablolari tablolar_;

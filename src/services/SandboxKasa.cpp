@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 #include "services/ParaIAP.hpp"
@@ -9,6 +10,9 @@
 namespace zelvuna {
 
 namespace {
+
+constexpr IkiDil kReklamsiz{"REKLAMSIZ OYUN", "NO ADS"};
+constexpr IkiDil kJeton{" JETON", " COINS"};
 
 void Yaz(Node& kok, const char* yol, const std::string& yazi) {
   Node* n = kok.Find(yol);
@@ -22,12 +26,12 @@ void Yaz(Node& kok, const char* yol, const std::string& yazi) {
 bool SandboxKasa::AcikMi() const { return node().ActiveSelf(); }
 
 std::string SandboxKasa::UrunYazisi(const std::string& urun) const {
-  bool tr = genel_ && genel_->veri.dilNo == 0;
+  const int dilNo = genel_ ? genel_->veri.dilNo : kDilIngilizce;
   for (const MarketPaketi& p : kMarketPaketleri) {
     if (urun != p.urun) continue;
-    std::string reklamsiz = tr ? "REKLAMSIZ OYUN" : "NO ADS";
+    std::string reklamsiz = kReklamsiz.Sec(dilNo);
     if (p.jeton == 0) return reklamsiz;
-    std::string jeton = "+" + std::to_string(p.jeton) + (tr ? " JETON" : " COINS");
+    std::string jeton = "+" + std::to_string(p.jeton) + kJeton.Sec(dilNo);
     return p.reklamsiz ? jeton + "\n" + reklamsiz : jeton;
   }
   return urun;

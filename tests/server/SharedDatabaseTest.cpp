@@ -11,14 +11,22 @@ namespace {
 
 using nlohmann::json;
 
-TEST(ServerSharedDatabase, ConcurrentMergesOfOnePlayerTakeTurns) {
-  ServerFixture server;
-  server.SignedIn("ayse@example.com", "123456");
-  Account account;
-  ASSERT_EQ(server.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
-  const std::unique_ptr<Storage> second = server.OpenAnother();
-  ASSERT_NE(second, nullptr);
+// One player, and a second storage on the database of the first server.
+class OnePlayerOnTwoStorages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.SignedIn("ayse@example.com", "123456");
+    ASSERT_EQ(server.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
+    second = server.OpenAnother();
+    ASSERT_NE(second, nullptr);
+  }
 
+  ServerFixture server;
+  Account account;
+  std::unique_ptr<Storage> second;
+};
+
+TEST_F(OnePlayerOnTwoStorages, ConcurrentMergesOfOnePlayerTakeTurns) {
   // Each merge reads the count and writes it one higher: an interleaving would lose increments.
   constexpr int kThreads = 8;
   constexpr int kMerges = 25;
@@ -44,13 +52,7 @@ TEST(ServerSharedDatabase, ConcurrentMergesOfOnePlayerTakeTurns) {
   EXPECT_EQ(stored["Kart"].value, kThreads * kMerges);
 }
 
-TEST(ServerSharedDatabase, ARecoveryTokenUsedOnTwoServersAtOnceWorksOnce) {
-  ServerFixture server;
-  server.SignedIn("ayse@example.com", "123456");
-  Account account;
-  ASSERT_EQ(server.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
-  const std::unique_ptr<Storage> second = server.OpenAnother();
-  ASSERT_NE(second, nullptr);
+TEST_F(OnePlayerOnTwoStorages, ARecoveryTokenUsedOnTwoServersAtOnceWorksOnce) {
   for (int round = 0; round < 20; ++round) {
     const std::string tokenHash = "token-hash-" + std::to_string(round);
     ASSERT_EQ(server.Store().AddRecoveryToken(tokenHash, account.id, server.Now() + 3600), StoreStatus::Ok);

@@ -818,20 +818,31 @@ StoreStatus PgStorage::ScoreRank(std::string_view board, int64_t accountId, Scor
   return found;
 }
 
-StoreStatus PgStorage::AddFailure(std::string_view key, int64_t at) {
+// Sign-in failures and rate events are both times kept under a key: one statement adds one, one
+// counts those of a key since a time.
+StoreStatus PgStorage::AddKeyedEvent(const char* sql, const char* what, std::string_view key, int64_t at) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO signin_failures (key, at) VALUES ($1, $2)", {key, at}, "failure write failed");
+  return c->Run(sql, {key, at}, what);
 }
 
-StoreStatus PgStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
+StoreStatus PgStorage::CountKeyedEvents(const char* sql, const char* what, std::string_view key, int64_t since,
+                                        int64_t& count) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   Rows rows;
-  const StoreStatus ran = c->Run("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", {key, since}, rows,
-                                 "failure count failed");
+  const StoreStatus ran = c->Run(sql, {key, since}, rows, what);
   if (ran == StoreStatus::Ok && rows.Count() == 1) count = rows.Int(0, 0);
   return ran == StoreStatus::Ok && rows.Count() != 1 ? StoreStatus::Failed : ran;
+}
+
+StoreStatus PgStorage::AddFailure(std::string_view key, int64_t at) {
+  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES ($1, $2)", "failure write failed", key, at);
+}
+
+StoreStatus PgStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
+  return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", "failure count failed",
+                          key, since, count);
 }
 
 StoreStatus PgStorage::ClearFailures(std::string_view key) {
@@ -996,19 +1007,12 @@ StoreStatus PgStorage::ListAdverts(std::vector<Advert>& out) {
 }
 
 StoreStatus PgStorage::AddRateEvent(std::string_view key, int64_t at) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO rate_events (key, at) VALUES ($1, $2)", {key, at}, "rate event write failed");
+  return AddKeyedEvent("INSERT INTO rate_events (key, at) VALUES ($1, $2)", "rate event write failed", key, at);
 }
 
 StoreStatus PgStorage::CountRateEvents(std::string_view key, int64_t since, int64_t& count) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  Rows rows;
-  const StoreStatus ran = c->Run("SELECT COUNT(*) FROM rate_events WHERE key = $1 AND at > $2", {key, since}, rows,
-                                 "rate event count failed");
-  if (ran == StoreStatus::Ok && rows.Count() == 1) count = rows.Int(0, 0);
-  return ran == StoreStatus::Ok && rows.Count() != 1 ? StoreStatus::Failed : ran;
+  return CountKeyedEvents("SELECT COUNT(*) FROM rate_events WHERE key = $1 AND at > $2", "rate event count failed", key,
+                          since, count);
 }
 
 StoreStatus PgStorage::DeleteRateEventsBefore(int64_t before) {

@@ -98,6 +98,8 @@ class PgStorage final : public Storage {
   explicit PgStorage(std::string conninfo);
   bool Migrate(std::string& error);
   Lease Borrow();
+  StoreStatus AddKeyedEvent(const char* sql, const char* what, std::string_view key, int64_t at);
+  StoreStatus CountKeyedEvents(const char* sql, const char* what, std::string_view key, int64_t since, int64_t& count);
   void GiveBack(std::unique_ptr<Connection> connection);
   // Runs `work` between BEGIN and COMMIT on one connection, rolling back when it does not return Ok;
   // a transaction that lost a deadlock or a serialisation check is tried again.

@@ -708,25 +708,34 @@ StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, 
   return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
+// Sign-in failures and rate events are both times kept under a key: one statement adds one, one
+// counts those of a key since a time.
+StoreStatus SqliteStorage::AddKeyedEvent(const char* sql, std::string_view key, int64_t at) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO signin_failures (key, at) VALUES (?, ?)");
+  Statement st = Prepare(sql);
   st.Bind(1, key).Bind(2, at);
   return RunChange(st, false);
 }
 
-StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
+StoreStatus SqliteStorage::CountKeyedEvents(const char* sql, const char* what, std::string_view key, int64_t since,
+                                            int64_t& count) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT COUNT(*) FROM signin_failures WHERE key = ? AND at > ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
+  Statement st = Prepare(sql);
   st.Bind(1, key).Bind(2, since);
-  if (st.Step() != SQLITE_ROW) {
-    return Fail("failure count failed");
+  if (StoreStatus found = OneRow(st, what); found != StoreStatus::Ok) {
+    return found == StoreStatus::NotFound ? StoreStatus::Failed : found;
   }
   count = st.Int(0);
   return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
+  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES (?, ?)", key, at);
+}
+
+StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
+  return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = ? AND at > ?", "failure count failed", key,
+                          since, count);
 }
 
 StoreStatus SqliteStorage::ClearFailures(std::string_view key) {
@@ -885,21 +894,12 @@ StoreStatus SqliteStorage::ListAdverts(std::vector<Advert>& out) {
 }
 
 StoreStatus SqliteStorage::AddRateEvent(std::string_view key, int64_t at) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO rate_events (key, at) VALUES (?, ?)");
-  st.Bind(1, key).Bind(2, at);
-  return RunChange(st, false);
+  return AddKeyedEvent("INSERT INTO rate_events (key, at) VALUES (?, ?)", key, at);
 }
 
 StoreStatus SqliteStorage::CountRateEvents(std::string_view key, int64_t since, int64_t& count) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT COUNT(*) FROM rate_events WHERE key = ? AND at > ?");
-  st.Bind(1, key).Bind(2, since);
-  if (StoreStatus found = OneRow(st, "rate event count failed"); found != StoreStatus::Ok) {
-    return found == StoreStatus::NotFound ? StoreStatus::Failed : found;
-  }
-  count = st.Int(0);
-  return StoreStatus::Ok;
+  return CountKeyedEvents("SELECT COUNT(*) FROM rate_events WHERE key = ? AND at > ?", "rate event count failed", key,
+                          since, count);
 }
 
 StoreStatus SqliteStorage::DeleteRateEventsBefore(int64_t before) {

@@ -98,6 +98,8 @@ class SqliteStorage final : public Storage {
   StoreStatus ReadAccount(Statement& st, Account& out);
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
   StoreStatus InsertAdvertLocked(const Advert& advert, int64_t now);
+  StoreStatus AddKeyedEvent(const char* sql, std::string_view key, int64_t at);
+  StoreStatus CountKeyedEvents(const char* sql, const char* what, std::string_view key, int64_t since, int64_t& count);
   StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
   StoreStatus Fail(const char* what);
   StoreStatus InTransaction(const std::function<StoreStatus()>& work);
