@@ -33,23 +33,34 @@ int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Log log;
   log.SetEcho([&err](const LogLine& l) { err << "zelvuna remind: " << l.text << "\n"; });
   ReminderSchedule schedule(files, FileSystem::Join(dataDir, ReminderSchedule::kFileName), log);
-  schedule.Load();
+  // The due reminders are taken out under the schedule's lock and posted after it is let go, so the
+  // game never waits on the notification service; a one-off that could not be posted is put back.
+  std::vector<PendingReminder> due;
+  const bool taken = schedule.Update([&](std::vector<PendingReminder>& entries) {
+    due = ReminderSchedule::TakeDue(entries, now);
+    return !due.empty();
+  });
+  // Posted only once the schedule no longer holds them, so no reminder is posted twice.
+  if (!due.empty() && !taken) return 1;
   int posted = 0;
-  int failed = 0;
-  for (const PendingReminder& r : schedule.TakeDue(now)) {
+  std::vector<PendingReminder> retry;
+  for (const PendingReminder& r : due) {
     std::string why;
     if (post(r, why)) {
       ++posted;
       continue;
     }
-    ++failed;
     err << "zelvuna remind: \"" << r.title << "\" not posted: " << why << "\n";
     // A one-off reminder waits for the next run; a repeating one has its next time already.
-    if (r.repeat == 0) schedule.Entries().push_back(r);
+    if (r.repeat == 0) retry.push_back(r);
   }
-  if ((posted || failed) && !schedule.Save()) return 1;
+  const bool putBack = retry.empty() || schedule.Update([&](std::vector<PendingReminder>& entries) {
+    entries.insert(entries.end(), retry.begin(), retry.end());
+    return true;
+  });
+  if (!putBack) return 1;
   out << "zelvuna remind: " << posted << " posted, " << schedule.Entries().size() << " pending\n";
-  return failed ? 1 : 0;
+  return posted == static_cast<int>(due.size()) ? 0 : 1;
 }
 
 int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

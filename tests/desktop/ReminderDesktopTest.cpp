@@ -245,5 +245,36 @@ TEST(RemindCommand, PostsWhatIsDueAndKeepsWhatDidNotReachTheDesktop) {
   EXPECT_EQ(RunRemind({"--bogus"}, out, err, 150, post), 2);
 }
 
+// The game keeps the schedule while it runs and `zelvuna remind` changes it under it: each writes the
+// schedule as the other left it, so a posted reminder never comes back and a new one is never lost.
+TEST(RemindCommand, TheGameAndTheCommandEachChangeTheScheduleAsTheOtherLeftIt) {
+  FakeUser user;
+  Log log;
+  DiskFileSystem files;
+  int64_t now = kStart;
+  SystemdTimer timer{user.places, {"zelvuna", "remind"}, user.Runner(), log};
+  DesktopReminders game{files, user.dir.Path(), timer, log, [&now] { return now; }};
+  ASSERT_TRUE(game.Initialize());
+  ASSERT_TRUE(game.Schedule({"now", "a", 0, 0, ""}));
+  ASSERT_TRUE(game.Schedule({"tomorrow", "b", kDay, 0, ""}));
+
+  std::vector<std::string> posted;
+  auto post = [&posted](const PendingReminder& r, std::string&) {
+    posted.push_back(r.title);
+    return true;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunRemind({"--data-dir", user.dir.Path()}, out, err, kStart + 60, post), 0);
+  EXPECT_EQ(posted, std::vector<std::string>{"now"});
+
+  // The game, still running, schedules one more: the posted reminder stays gone.
+  ASSERT_TRUE(game.Schedule({"later", "c", 2 * kDay, 0, ""}));
+  ReminderSchedule file(files, user.dir.File(ReminderSchedule::kFileName), log);
+  file.Load();
+  std::vector<std::string> pending;
+  for (const auto& r : file.Entries()) pending.push_back(r.title);
+  EXPECT_EQ(pending, (std::vector<std::string>{"tomorrow", "later"}));
+}
+
 }  // namespace
 }  // namespace zelvuna

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/storage/DiskFileSystem.hpp"
 #include "storage/TempDir.hpp"
@@ -104,6 +107,26 @@ TEST(DiskFileSystem, MakeDirectoriesRenameRemove) {
   EXPECT_FALSE(disk.Rename(dir.File("a/file"), dir.File("a/other")));
   EXPECT_TRUE(disk.Remove(dir.File("a/b/moved")));
   EXPECT_FALSE(disk.Remove(dir.File("a/b/moved")));
+}
+
+TEST(DiskFileSystem, ALockIsHeldUntilItsHandleGoes) {
+  TempDir dir;
+  DiskFileSystem fs;
+  const std::string path = dir.File("schedule.json");
+  auto first = fs.LockExclusive(path);
+  ASSERT_TRUE(first);
+  std::atomic<bool> got{false};
+  std::thread other([&] {
+    auto second = fs.LockExclusive(path);  // another descriptor: it waits for the first
+    got = second != nullptr;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(got) << "taken while the first handle still held it";
+  first.reset();
+  other.join();
+  EXPECT_TRUE(got);
+  EXPECT_FALSE(fs.Exists(path)) << "the lock never makes the file it guards";
+  EXPECT_FALSE(fs.LockExclusive(dir.File("missing/schedule.json"))) << "no folder, no lock";
 }
 
 }  // namespace

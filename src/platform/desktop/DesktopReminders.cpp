@@ -30,16 +30,17 @@ bool DesktopReminders::Initialize() {
 }
 
 void DesktopReminders::CancelAll() {
-  schedule_.Entries().clear();
   loaded_ = true;
-  schedule_.Save();
+  schedule_.Update([](std::vector<PendingReminder>& entries) {
+    entries.clear();
+    return true;
+  });
   Changed();
 }
 
 bool DesktopReminders::Schedule(const Notification& n) {
-  if (!loaded_) schedule_.Load();
   loaded_ = true;
-  if (schedule_.Entries().size() >= ReminderSchedule::kMaxEntries || n.delaySeconds < 0 || n.repeatSeconds < 0 ||
+  if (n.delaySeconds < 0 || n.repeatSeconds < 0 ||
       (n.repeatSeconds > 0 && n.repeatSeconds < ReminderSchedule::kMinRepeat)) {
     log_.Error("reminders: a reminder the schedule cannot keep was refused");
     return false;
@@ -52,11 +53,15 @@ bool DesktopReminders::Schedule(const Notification& n) {
   r.title = n.title.substr(0, ReminderSchedule::kMaxTextBytes);
   r.text = n.text.substr(0, ReminderSchedule::kMaxTextBytes);
   r.data = n.data.substr(0, ReminderSchedule::kMaxTextBytes);
-  schedule_.Entries().push_back(std::move(r));
+  bool full = false;
+  const bool saved = schedule_.Update([&](std::vector<PendingReminder>& entries) {
+    full = entries.size() >= ReminderSchedule::kMaxEntries;
+    if (!full) entries.push_back(std::move(r));
+    return !full;
+  });
+  if (full) log_.Error("reminders: a reminder the schedule cannot keep was refused");
   Changed();
-  if (schedule_.Save()) return true;
-  schedule_.Entries().pop_back();
-  return false;
+  return saved;
 }
 
 void DesktopReminders::Changed() { changed_ = true; }

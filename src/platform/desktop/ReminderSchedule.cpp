@@ -80,10 +80,20 @@ bool ReminderSchedule::Save() {
   return false;
 }
 
-std::vector<PendingReminder> ReminderSchedule::TakeDue(int64_t now) {
+bool ReminderSchedule::Update(const std::function<bool(std::vector<PendingReminder>&)>& change) {
+  const auto lock = files_.LockExclusive(path_);
+  if (!lock) log_.Error("reminders: " + path_ + " cannot be locked; changing it without the lock");
+  Load();
+  if (!change(entries_)) return false;
+  if (Save()) return true;
+  Load();
+  return false;
+}
+
+std::vector<PendingReminder> ReminderSchedule::TakeDue(std::vector<PendingReminder>& entries, int64_t now) {
   std::vector<PendingReminder> due;
   std::vector<PendingReminder> kept;
-  for (PendingReminder& r : entries_) {
+  for (PendingReminder& r : entries) {
     if (r.due > now) {
       kept.push_back(std::move(r));
       continue;
@@ -96,7 +106,7 @@ std::vector<PendingReminder> ReminderSchedule::TakeDue(int64_t now) {
     r.due += steps * r.repeat;
     kept.push_back(std::move(r));
   }
-  entries_ = std::move(kept);
+  entries = std::move(kept);
   return due;
 }
 

@@ -4,6 +4,7 @@
 // checked as it is read: another version or a damaged disk may have left anything in it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,19 @@ class ReminderSchedule {
   void Load();
   // Writes the whole schedule as one step. False when it could not be written (the old file stays).
   bool Save();
+  // Reads the file again, lets `change` alter the entries and writes them, holding the file's lock
+  // throughout: the game and `zelvuna remind` each change the schedule as the other left it, never
+  // an older copy. Nothing is written when `change` returns false. False when nothing was written;
+  // the entries are then the file's.
+  bool Update(const std::function<bool(std::vector<PendingReminder>&)>& change);
 
   std::vector<PendingReminder>& Entries() { return entries_; }
   const std::string& Path() const { return path_; }
 
   // Takes out every reminder due at `now`: one-off reminders leave the schedule, repeating ones move
   // to their first time after `now` (so missed repeats are posted once, not one by one).
-  std::vector<PendingReminder> TakeDue(int64_t now);
+  std::vector<PendingReminder> TakeDue(int64_t now) { return TakeDue(entries_, now); }
+  static std::vector<PendingReminder> TakeDue(std::vector<PendingReminder>& entries, int64_t now);
 
   // The schedule as the file holds it, and back; Parse drops what is not a sound entry.
   static std::string Serialize(const std::vector<PendingReminder>& entries);

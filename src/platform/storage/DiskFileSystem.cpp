@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,35 @@ std::vector<std::string> DiskFileSystem::List(const std::string& dir) const {
   }
   ::closedir(d);
   return names;
+}
+
+namespace {
+class FlockHold : public FileSystem::Lock {
+ public:
+  explicit FlockHold(int fd) : fd_(fd) {}
+  ~FlockHold() override { ::close(fd_); }  // closing the descriptor lets go of the lock
+  FlockHold(const FlockHold&) = delete;
+  FlockHold& operator=(const FlockHold&) = delete;
+
+ private:
+  int fd_;
+};
+}  // namespace
+
+std::unique_ptr<FileSystem::Lock> DiskFileSystem::LockExclusive(const std::string& path) {
+  if (path.empty() || path.back() == '/') return nullptr;
+  const std::string lockPath = path + ".lock";
+  const int fd = OpenRetrying(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+  if (fd < 0) return nullptr;
+  int r = 0;
+  do {
+    r = ::flock(fd, LOCK_EX);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FlockHold>(fd);
 }
 
 }  // namespace zelvuna

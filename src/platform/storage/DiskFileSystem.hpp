@@ -23,6 +23,9 @@ class DiskFileSystem : public FileSystem {
   bool Remove(const std::string& path) override;
   bool MakeDirectories(const std::string& path) override;
   std::vector<std::string> List(const std::string& dir) const override;
+  // An advisory lock (flock) on "<path>.lock", made when missing; the file itself is never locked,
+  // since an atomic write replaces it.
+  std::unique_ptr<Lock> LockExclusive(const std::string& path) override;
 };
 
 }  // namespace zelvuna

@@ -3,6 +3,7 @@
 // The desktop provider works on a real directory; the headless one keeps files in memory.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,16 @@ class FileSystem {
   // The names of the regular files in `dir` ("" is the working directory), without the directory;
   // nothing when it cannot be listed. A file system that cannot list has nothing to clean up.
   virtual std::vector<std::string> List(const std::string& /*dir*/) const { return {}; }
+
+  // An exclusive hold on `path` shared with other programs, kept while the handle lives: two
+  // programs that read, change and write one file take turns instead of losing each other's change.
+  // A file system no other program sees has nobody to take turns with.
+  class Lock {
+   public:
+    virtual ~Lock() = default;
+  };
+  // Waits for the hold; nothing when it cannot be taken (the caller goes on without it).
+  virtual std::unique_ptr<Lock> LockExclusive(const std::string& /*path*/) { return std::make_unique<Lock>(); }
 
   // An atomic write of `path` goes through a temporary file beside it: this prefix and six
   // characters. One that is still there was left by a write that was cut short (a crash, a kill).
