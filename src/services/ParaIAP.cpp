@@ -175,14 +175,8 @@ bool ParaIAP::ProcessPurchase(const StorePurchase& purchase) {
   if (!genelKod) return false;
   Genel& g = *genelKod;
   const std::string& urun = purchase.productId;
-  // However often a transaction is delivered, it is granted once; the store may finish it again.
-  if (!purchase.transactionId.empty() && Verildi(purchase.transactionId)) {
-    if (purchase.restored) return true;  // every restore brings back what is held: nothing to say
-    Log("ProcessPurchase: transaction '" + purchase.transactionId + "' was granted before");
-    Kaydet(urun, purchase.transactionId, "duplicate");
-    return true;
-  }
-  // A restore brings back only what is not held.
+  // A restore brings back ad removal when it is not held, whether or not its transaction was granted
+  // here before (the mark can be lost while the list of transactions is kept); it never pays coins.
   if (purchase.restored) {
     const MarketPaketi* paket = Paket(urun);
     if (!paket || !paket->reklamsiz || paket->jeton != 0) {
@@ -192,8 +186,13 @@ bool ParaIAP::ProcessPurchase(const StorePurchase& purchase) {
     }
     if (g.reklamsizMi) {
       IslemiHatirla(purchase.transactionId);
-      return true;
+      return true;  // every restore brings back what is held: nothing to say
     }
+  } else if (!purchase.transactionId.empty() && Verildi(purchase.transactionId)) {
+    // However often a transaction is delivered, it is granted once; the store may finish it again.
+    Log("ProcessPurchase: transaction '" + purchase.transactionId + "' was granted before");
+    Kaydet(urun, purchase.transactionId, "duplicate");
+    return true;
   }
   if (!Paket(urun)) {
     // Neither applauded nor completed: the store keeps it until the game knows the product.

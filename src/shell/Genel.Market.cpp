@@ -20,8 +20,11 @@ constexpr float kMarketYuksekReklamli = 1870;
 constexpr float kMarketYuksek = 1620;
 constexpr size_t kBaglantiYokYazi = 16;
 constexpr const char* kOrtakButonlar = "panelGenel/goOrtakButonlar";
-// The price label of pack i: rtMarketPopup/goPaket{i}/imFiyat/txFiyat.
-std::string FiyatYolu(size_t i) { return "goPaket" + std::to_string(i) + "/imFiyat/txFiyat"; }
+// The price labels of the packs under rtMarketPopup, in the order of kMarketPaketleri. The
+// ad-removal price is the offer goFreeAdsButon, which gives way to its mark once adverts are removed.
+constexpr std::array<const char*, kMarketPaketleri.size()> kFiyatYollari{
+    "goPaket0/goFreeAdsButon/imFiyat/txFiyat", "goPaket1/imFiyat/txFiyat", "goPaket2/imFiyat/txFiyat",
+    "goPaket3/imFiyat/txFiyat",                "goPaket4/imFiyat/txFiyat", "goPaket5/imFiyat/txFiyat"};
 }  // namespace
 
 void Genel::MarketBagla() {
@@ -30,8 +33,8 @@ void Genel::MarketBagla() {
   goOrtakButonlar = Bul(kOrtakButonlar);
   if (!paraIAP) return;
   for (size_t i = 0; i < paraIAP->txFiyat.size(); ++i) {
-    paraIAP->txFiyat[i] = rtMarketPopup->Find(FiyatYolu(i));
-    if (!paraIAP->txFiyat[i]) svc_.log.Error("scene: missing market label " + FiyatYolu(i));
+    paraIAP->txFiyat[i] = rtMarketPopup->Find(kFiyatYollari[i]);
+    if (!paraIAP->txFiyat[i]) svc_.log.Error(std::string("scene: missing market label ") + kFiyatYollari[i]);
   }
 }
 

@@ -85,8 +85,9 @@ void Genel::MesajPaneliBagla() {
   goMesajLinkVar = Bul("panelGenel/goMesaj/panelMesajVar/goIcerik/goMesajLinkVar");
   txMsjLinkBaslik = Bul("panelGenel/goMesaj/panelMesajVar/goIcerik/goMesajLinkVar/txMsjLinkBaslik");
   txMsjLinkButon = Bul("panelGenel/goMesaj/panelMesajVar/goIcerik/goMesajLinkVar/btnMesajLink/txMsjLinkButon");
-  goFreeAdsButon = Bul("panelGenel/goMesaj/goFreeAdsButon");
-  goFreeAdsAlindi = Bul("panelGenel/goMesaj/goFreeAdsAlindi");
+  // The ad-removal offer is the price of the market's ad-removal pack; its mark takes its place.
+  goFreeAdsButon = Bul("panelGenel/panelMarket/rtMarketPopup/goPaket0/goFreeAdsButon");
+  goFreeAdsAlindi = Bul("panelGenel/panelMarket/rtMarketPopup/goPaket0/goFreeAdsAlindi");
 }
 
 Routine Genel::MesajAl() {

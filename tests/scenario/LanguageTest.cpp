@@ -42,11 +42,10 @@ TEST_F(Language, SwitchingClosesEveryOverlayAndKeepsTheGameGoing) {
 TEST_F(Language, TextsOutsideTheMenuTakeTheNewLanguageToo) {
   Launch();
   ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnEnglish"));
-  const std::string offer = "panelGenel/goMesaj/goFreeAdsButon/txFreeAds";
-  D().Find("panelGenel/goMesaj/goFreeAdsButon")->SetActive(true);
-  EXPECT_EQ(D().Text(offer), "REMOVE ADS");
+  const std::string mark = "panelGenel/panelMarket/rtMarketPopup/goPaket0/goFreeAdsAlindi/txFreeAdsAlindi";
+  EXPECT_EQ(D().Text(mark), "OWNED");
   G().DilSecButon(0);
-  EXPECT_EQ(D().Text(offer), "REKLAMLARI KALDIR");
+  EXPECT_EQ(D().Text(mark), "ALINDI");
 }
 
 TEST_F(Language, AMissingResourceKeepsThePreviousContentAndLogs) {

@@ -64,7 +64,7 @@ TEST_F(Purchase, StorePricesReplaceTheLabelsAndUnknownProductsKeepTheirs) {
   EXPECT_TRUE(Logged("OnInitialized: PASS"));
   OpenMarket();
   EXPECT_EQ(D().Text(Pack(1) + "/imFiyat/txFiyat"), "€2.49");
-  EXPECT_EQ(D().Text(Pack(0) + "/imFiyat/txFiyat"), "$9,99");
+  EXPECT_EQ(D().Text(Pack(0) + "/goFreeAdsButon/imFiyat/txFiyat"), "$9,99");
   EXPECT_TRUE(Logged("RestorePurchases FAIL. Not supported on this platform. Current = Android"));
   // Not available, and not known: neither is bought.
   ASSERT_TRUE(D().Click(Pack(2)));
@@ -169,6 +169,27 @@ TEST_F(Purchase, ARestoreBringsBackAdRemovalOnceAndNoCoins) {
   G().PopupKapat(false);
   OpenMarket();
   EXPECT_EQ(P_().KayitlariAl().size(), 1u);
+}
+
+// The mark can be lost while the granted transactions are kept (a restored save, an operator's order):
+// the next restore brings ad removal back all the same.
+TEST_F(Purchase, ARestoreBringsBackALostAdRemovalWhoseTransactionWasGrantedHere) {
+  store.restores = true;
+  store.platform = "IPhonePlayer";
+  store.InitializedAll();
+  ASSERT_TRUE(Buy("free_ads", "t-ads"));
+  ASSERT_TRUE(G().reklamsizMi);
+  P().SetInt("rklmsz", 0);
+  Relaunch();
+  ASSERT_FALSE(G().reklamsizMi);
+  store.restores = true;
+  store.platform = "IPhonePlayer";
+  store.owned = {{"free_ads", "t-ads", true}};
+  store.InitializedAll();
+  OpenMarket();
+  EXPECT_TRUE(G().reklamsizMi);
+  EXPECT_EQ(P().GetInt("rklmsz"), 1);
+  EXPECT_TRUE(G().goFreeAdsAlindi->ActiveSelf());
 }
 
 TEST_F(Purchase, FailuresAreLoggedAndGrantNothing) {

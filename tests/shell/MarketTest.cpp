@@ -243,8 +243,13 @@ TEST_F(Market, PacksShowTheirPricesAndTheirButtonsAskForTheirProduct) {
   Start();
   ASSERT_TRUE(D().Click(kCounterButton));
   const char* prices[] = {"99,99 TL", "19,99 TL", "39,99 TL", "79,99 TL", "129,99 TL", "249,99 TL"};
-  for (size_t i = 0; i < kMarketPaketleri.size(); ++i)
-    EXPECT_EQ(D().Text(std::string(kFrame) + "/goPaket" + std::to_string(i) + "/imFiyat/txFiyat"), prices[i]);
+  for (size_t i = 0; i < kMarketPaketleri.size(); ++i) {
+    // The ad-removal price is the offer itself, shown while adverts are on.
+    const std::string price = i == 0 ? "/goPaket0/goFreeAdsButon" : "/goPaket" + std::to_string(i);
+    EXPECT_EQ(D().Text(std::string(kFrame) + price + "/imFiyat/txFiyat"), prices[i]);
+  }
+  EXPECT_TRUE(D().IsActive(std::string(kFrame) + "/goPaket0/goFreeAdsButon"));
+  EXPECT_FALSE(D().IsActive(std::string(kFrame) + "/goPaket0/goFreeAdsAlindi"));
   for (const char* pack : {"goPaket2", "goPaket5", "goPaket0"})
     ASSERT_TRUE(D().Click(std::string(kFrame) + "/" + pack));
   // Without a store (no server here) every pack only says so.

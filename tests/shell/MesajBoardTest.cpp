@@ -388,8 +388,8 @@ TEST_F(Links, TheSupportPanelRemembersTheAnswerAndRatingOpensTheStorePage) {
 TEST_F(Links, AdRemovalShowsItsMarkerAndHidesTheOfferAndTheBanner) {
   G().goFreeAdsButon->SetActive(true);
   G().RekKald();
-  EXPECT_TRUE(D().IsActive("panelGenel/goMesaj/goFreeAdsAlindi"));
-  EXPECT_FALSE(D().IsActive("panelGenel/goMesaj/goFreeAdsButon"));
+  EXPECT_TRUE(G().goFreeAdsAlindi->ActiveSelf());
+  EXPECT_FALSE(G().goFreeAdsButon->ActiveSelf());
   ASSERT_NE(G().reklamKod, nullptr);
   EXPECT_TRUE(G().reklamKod->bannerGizliMi);
 }
