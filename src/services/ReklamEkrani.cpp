@@ -48,6 +48,7 @@ void ReklamEkrani::Bagla() {
   baslik_ = bul(panel_, "goKutu/txReklamBaslik");
   yazi_ = bul(panel_, "goKutu/txReklamYazi");
   sayac_ = bul(panel_, "goKutu/txReklamSayac");
+  odulSayac_ = bul(panel_, "goKutu/imReklamOdulSayac");
   kapat_ = bul(panel_, "goKutu/btnReklamKapat");
   banner_ = engine().GetScene().Find(kBanner);
   if (!banner_) engine().GetLog().Error(std::string("scene: missing ") + kBanner);
@@ -73,7 +74,7 @@ void ReklamEkrani::BannerGizle() {
 bool ReklamEkrani::Ac(AdKind tur, const AdCreative& reklam, std::function<void()> earned,
                       std::function<void(bool)> closed) {
   Bagla();
-  if (acikMi_ || !panel_ || !kapat_ || !sayac_) return false;
+  if (acikMi_ || !panel_ || !kapat_ || !sayac_ || !odulSayac_) return false;
   tur_ = tur;
   earned_ = std::move(earned);
   closed_ = std::move(closed);
@@ -85,8 +86,9 @@ bool ReklamEkrani::Ac(AdKind tur, const AdCreative& reklam, std::function<void()
   Yaz(yazi_, reklam.text);
   // A rewarded promotion can be closed at any time (earning nothing before its end).
   kapat_->SetActive(tur_ == AdKind::Rewarded);
-  sayac_->SetActive(true);
-  Yaz(sayac_, "");
+  sayac_->SetActive(tur_ != AdKind::Rewarded);
+  odulSayac_->SetActive(tur_ == AdKind::Rewarded);
+  Yaz(Sayac(), "");
   eskiZamanOlcegi_ = engine().TimeScale();
   engine().SetTimeScale(0);
   acikMi_ = true;
@@ -101,15 +103,20 @@ void ReklamEkrani::Tik() {
   double sure = tur_ == AdKind::Rewarded ? kOdulluSure : kKapatmaGecikmesi;
   double kalan = sure - gecen;
   if (kalan > 0) {
-    Yaz(sayac_, std::to_string(static_cast<int>(std::ceil(kalan))));
+    Yaz(Sayac(), std::to_string(static_cast<int>(std::ceil(kalan))));
     return;
   }
   sayac_->SetActive(false);
+  odulSayac_->SetActive(false);
   kapat_->SetActive(true);
   if (tur_ == AdKind::Rewarded && !kazanildiMi_) {
     kazanildiMi_ = true;
     if (earned_) earned_();
   }
+}
+
+Node* ReklamEkrani::Sayac() const {
+  return tur_ == AdKind::Rewarded ? odulSayac_->Find("txReklamOdulSayac") : sayac_;
 }
 
 void ReklamEkrani::CloseAdvert() {

@@ -34,13 +34,15 @@ class ReklamEkrani : public Behaviour {
   void Bagla();
   // Runs every frame on real time.
   void Tik();
+  Node* Sayac() const;  // the countdown text of the advert on screen
   void Kapat();
 
   Node* panel_ = nullptr;
   Node* resim_ = nullptr;
   Node* baslik_ = nullptr;
   Node* yazi_ = nullptr;
-  Node* sayac_ = nullptr;
+  Node* sayac_ = nullptr;      // an interstitial's countdown, where its close control comes
+  Node* odulSayac_ = nullptr;  // a rewarded promotion's, beside its close control
   Node* kapat_ = nullptr;
   Node* banner_ = nullptr;
   Node* bannerResim_ = nullptr;

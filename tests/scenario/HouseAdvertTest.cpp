@@ -81,7 +81,11 @@ TEST_F(HouseAdverts, ARewardedPromotionPaysAfterItsCountdownAndNothingWhenClosed
   R().OdulluReklamGoster(0);
   ASSERT_TRUE(Shown());
   D().Seconds(3);
-  EXPECT_EQ(D().Text("panelGenel/goReklam/panelReklam/goKutu/txReklamSayac"), "12");
+  // The countdown sits beside the close control, not under it.
+  const std::string countdown = "panelGenel/goReklam/panelReklam/goKutu/imReklamOdulSayac";
+  EXPECT_TRUE(D().IsActive(countdown));
+  EXPECT_FALSE(D().IsActive("panelGenel/goReklam/panelReklam/goKutu/txReklamSayac"));
+  EXPECT_EQ(D().Text(countdown + "/txReklamOdulSayac"), "12");
   ASSERT_TRUE(D().Click(kClose));  // early
   D().Frames(2);
   EXPECT_FALSE(Shown());
