@@ -213,6 +213,7 @@ void Game::BindButtons(Node& node) {
       {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
       {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
       {"KartOdulToplaButon", Oyuna([](Oyun& o, int arg) { o.KartOdulToplaButon(arg != 0); })},
+      {"KartOdulReklamButon", Oyuna([](Oyun& o, int) { o.KartOdulReklamButon(); })},
       {"IpucuButon", Oyuna([](Oyun& o, int) { o.IpucuButon(); })},
       {"CekicButon", Oyuna([](Oyun& o, int) { o.CekicButon(); })},
       {"KaristirButon", Oyuna([](Oyun& o, int) { o.KaristirButon(); })},
@@ -297,8 +298,6 @@ void Game::BindButtons(Node& node) {
     if (node.button->action == "ConfirmSandboxPurchase") node.button->onClick = [k] { k->ConfirmSandboxPurchase(); };
     if (node.button->action == "CancelSandboxPurchase") node.button->onClick = [k] { k->CancelSandboxPurchase(); };
   }
-  // Buttons whose work comes with later screens: they click and say so.
-  static const char* const kYakinda[] = {"KartOdulReklamButon"};
   // Link buttons name a link key or an address as text ("button": {"action": "UrlAc", "arg": "Politika"}).
   if (node.button && node.button->action == "UrlAc" && !node.button->onClick) {
     Genel* g = genel_;
@@ -307,15 +306,7 @@ void Game::BindButtons(Node& node) {
   }
   if (node.button && !node.button->action.empty() && !node.button->onClick) {
     auto it = handlers.find(node.button->action);
-    bool yakinda = std::find(std::begin(kYakinda), std::end(kYakinda), node.button->action) != std::end(kYakinda);
-    if (it == handlers.end() && yakinda) {
-      Genel* g = genel_;
-      std::string action = node.button->action;
-      node.button->onClick = [g, action] {
-        g->SesCal("Düğme");
-        g->services().log.Info(action + " (not built yet)");
-      };
-    } else if (it == handlers.end()) {
+    if (it == handlers.end()) {
       log_.Error("scene: no handler for " + node.button->action + " on " + node.Path());
     } else {
       Genel* g = genel_;

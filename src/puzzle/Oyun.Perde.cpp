@@ -23,6 +23,7 @@ constexpr size_t kSorulanlarKirpma = 5;
 constexpr int kKartOdulu = 100;
 constexpr int kKartOduluVideo = 200;
 constexpr int kKartOdulJetonSay = 20;
+constexpr int kKartReklamOdulNo = 2;
 constexpr float kReklamPerdeSiniri = 7;
 
 // A square's type from the layout, held to the four known types.
@@ -327,6 +328,12 @@ void Oyun::KartOdulToplaButon(bool videoIzlediMi) {
   genelKod->veri.fotoPerde = 0;
   KartYukleBaslat();
   genelKod->JetonOlustur(kKartOdulJetonSay, videoIzlediMi ? kKartOduluVideo : kKartOdulu, false, {0, 0, 0});
+}
+
+void Oyun::KartOdulReklamButon() {
+  if (!KartPaneliAcikMi() || kartAciliyorMu_) return;
+  genelKod->SesCal("Düğme");
+  if (reklamKod) reklamKod->OdulluReklamGoster(kKartReklamOdulNo);
 }
 
 // ---- Counters ----

@@ -101,6 +101,8 @@ class Oyun : public Behaviour {
   void KelimeBulunduBaslat();
   Routine KartGosterEfekt();
   void KartOdulToplaButon(bool videoIzlediMi);
+  // The card panel's "2X" button: a rewarded advert that doubles the card's coins.
+  void KartOdulReklamButon();
   void UIGuncelle();
   bool KartPaneliAcikMi() const;
   // Lands every spark still in flight at once (the app is closing; its hits must be saved).

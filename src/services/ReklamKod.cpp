@@ -210,7 +210,7 @@ void ReklamKod::GecisKapandi(AdShowId reklam) {
   bool gosterildiMi = gosterilenGecis_ != 0 && reklam == gosterilenGecis_;
   gosterilenGecis_ = 0;
   if (gosterildiMi)
-    genelKod->PopupGoster(genelKod->sYaz.at(kYazTesekkur), "+10", genelKod->sYaz.at(kYazOdulAl), kOdulPopup, false);
+    genelKod->PopupGoster(genelKod->Yaz(kYazTesekkur), "+10", genelKod->Yaz(kYazOdulAl), kOdulPopup, false);
   GecisReklamYukle();
 }
 
@@ -247,7 +247,7 @@ void ReklamKod::OdulluReklamGoster(int hangiOdul) {
   genelKod->services().log.Info("OdulluReklamGoster(" + std::to_string(odulNo) + ")");
   if (!Cevrimici()) {
     internetYoktuMu = true;
-    genelKod->IkazBalonGoster(genelKod->sYaz.at(kYazBaglantiYok));
+    genelKod->IkazBalonGoster(genelKod->Yaz(kYazBaglantiYok));
     return;
   }
   if (hangiOdul >= 0 && hangiOdul < 3) ++odulIstekleri[hangiOdul];
@@ -260,7 +260,7 @@ void ReklamKod::OdulluReklamGoster(int hangiOdul) {
     odulOdendi_ = false;
     return;
   }
-  genelKod->IkazBalonGoster(genelKod->sYaz.at(kYazVideoYok));
+  genelKod->IkazBalonGoster(genelKod->Yaz(kYazVideoYok));
   YukleniyorGizle();
 }
 
@@ -268,22 +268,21 @@ void ReklamKod::OdulluReklamGoster(int hangiOdul) {
 void ReklamKod::OdulAlindi(AdShowId reklam) {
   if (gosterilenOdullu_ == 0 || reklam != gosterilenOdullu_ || odulOdendi_) return;
   odulOdendi_ = true;
-  OdulVer();
-  // A reward never brings the next interstitial sooner than its own pacing would.
-  fSonRekTime = std::max(fSonRekTime, Saat() - kOdulGeriSayim);
+  // A paid reward never brings the next interstitial sooner than its own pacing would.
+  if (OdulVer()) fSonRekTime = std::max(fSonRekTime, Saat() - kOdulGeriSayim);
   YukleniyorGizle();
 }
 
 bool ReklamKod::OdulVer() {
   switch (odulNo) {
     case kOdulJeton:
-      genelKod->PopupGoster(genelKod->sYaz.at(kYazJetonOdulu), "+50", genelKod->sYaz.at(kYazOdulAl), kOdulPopup, false);
+      genelKod->PopupGoster(genelKod->Yaz(kYazJetonOdulu), "+50", genelKod->Yaz(kYazOdulAl), kOdulPopup, false);
       if (oyunKod) oyunKod->ReklamButonGosterBaslat(true);
       return true;
     case kOdulSandik:
       // The chest pays only while its panel is still open.
       if (!oyunKod || !oyunKod->SandikReklamOdulu()) return false;
-      genelKod->PopupGoster(genelKod->sYaz.at(kYazJetonOdulu), "+200", genelKod->sYaz.at(kYazOdulAl), kOdulPopup,
+      genelKod->PopupGoster(genelKod->Yaz(kYazJetonOdulu), "+200", genelKod->Yaz(kYazOdulAl), kOdulPopup,
                             false);
       return true;
     case kOdulKart:

@@ -159,15 +159,35 @@ TEST_F(Adverts, TheChestRewardPaysOnlyWhileTheChestIsOpen) {
   EXPECT_FALSE(Loading()->ActiveSelf());
 }
 
+TEST_F(Adverts, TheCardPanels2XButtonDoublesTheCardRewardAfterTheAdvert) {
+  Started();
+  G().veri.fotoPerde = 45;
+  G().MenuButon();
+  Play();
+  ASSERT_TRUE(Spell(O().sKelime));
+  ASSERT_TRUE(Until([&] { return O().KartPaneliAcikMi(); }, 12));
+  const std::string twice = "panelGenel/panelOyun/panelKartGoster0/panelKartGoster3/btnKartReklam";
+  ASSERT_TRUE(Until([&] { return D().Click(twice) && !ads.rewardedShown.empty(); }, 6));
+  ASSERT_EQ(ads.rewardedShown.size(), 1u) << "one press, one advert";
+  const int coins = G().VeriGet("jeton");
+  ads.Fire(AdEvent::RewardReceived);
+  D().Seconds(4);
+  EXPECT_FALSE(O().KartPaneliAcikMi());
+  EXPECT_EQ(G().VeriGet("jeton"), coins + 200);
+}
+
 TEST_F(Adverts, TheCardRewardPaysNothingOnceTheCardPanelHasClosed) {
   Started();
   ASSERT_FALSE(O().KartPaneliAcikMi());
   int coins = G().VeriGet("jeton");
+  ClockTo(100);
+  const float paced = R().fSonRekTime;
   R().OdulluReklamGoster(2);
   ads.Fire(AdEvent::RewardReceived);
   D().Seconds(2);
   EXPECT_FALSE(PopupShown());
   EXPECT_EQ(G().VeriGet("jeton"), coins);
+  EXPECT_EQ(R().fSonRekTime, paced) << "nothing paid, the pacing stays";
 }
 
 TEST_F(Adverts, TheLoadingPanelGoesHoweverTheRewardedAdvertEnds) {
