@@ -36,8 +36,10 @@ int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // The due reminders are taken out under the schedule's lock and posted after it is let go, so the
   // game never waits on the notification service; a one-off that could not be posted is put back.
   std::vector<PendingReminder> due;
+  std::vector<PendingReminder> left;  // the schedule as this run left it
   const bool taken = schedule.Update([&](std::vector<PendingReminder>& entries) {
     due = ReminderSchedule::TakeDue(entries, now);
+    left = entries;
     return !due.empty();
   });
   // Posted only once the schedule no longer holds them, so no reminder is posted twice.
@@ -54,10 +56,14 @@ int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // A one-off reminder waits for the next run; a repeating one has its next time already.
     if (r.repeat == 0) retry.push_back(r);
   }
+  // Put back only into the schedule this run left: one the game cancelled or rebuilt meanwhile wins.
+  bool replaced = false;
   const bool putBack = retry.empty() || schedule.Update([&](std::vector<PendingReminder>& entries) {
+    replaced = entries != left;
+    if (replaced) return false;
     entries.insert(entries.end(), retry.begin(), retry.end());
     return true;
-  });
+  }) || replaced;
   if (!putBack) return 1;
   out << "zelvuna remind: " << posted << " posted, " << schedule.Entries().size() << " pending\n";
   return posted == static_cast<int>(due.size()) ? 0 : 1;

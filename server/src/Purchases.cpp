@@ -102,7 +102,16 @@ Outcome Purchases::List(std::string_view deviceKey, int64_t accountId, bool enti
                                         : storage_.UnfinishedStoreTransactions(*device, found);
   if (read != StoreStatus::Ok) return Failed();
   nlohmann::json receipts = nlohmann::json::array();
-  for (const StoreTransaction& t : found) receipts.push_back(Receipt(t));
+  for (StoreTransaction& t : found) {
+    // Ad removal held through the account was bought on another device: the receipt is signed again
+    // for the device asking, which trusts only receipts that name it.
+    if (entitlements && t.device != *device) {
+      if (!key_) continue;
+      t.device = *device;
+      t.signature = key_->Sign(SignedText(t));
+    }
+    receipts.push_back(Receipt(t));
+  }
   out = {{"receipts", receipts}};
   return {};
 }

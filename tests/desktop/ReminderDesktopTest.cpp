@@ -274,6 +274,17 @@ TEST(RemindCommand, TheGameAndTheCommandEachChangeTheScheduleAsTheOtherLeftIt) {
   std::vector<std::string> pending;
   for (const auto& r : file.Entries()) pending.push_back(r.title);
   EXPECT_EQ(pending, (std::vector<std::string>{"tomorrow", "later"}));
+
+  // A reminder the desktop refused is not put back into a schedule the game cancelled meanwhile.
+  ASSERT_TRUE(game.Schedule({"soon", "d", 0, 0, ""}));
+  auto refuseWhileCancelled = [&game](const PendingReminder&, std::string& why) {
+    game.CancelAll();
+    why = "no notification service";
+    return false;
+  };
+  EXPECT_EQ(RunRemind({"--data-dir", user.dir.Path()}, out, err, kStart + 120, refuseWhileCancelled), 1);
+  file.Load();
+  EXPECT_TRUE(file.Entries().empty());
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ TEST(ServerStore, AdRemovalIsHeldByTheDeviceAndTheAccount) {
   const json other = Receipts(server, "entitlements", std::string(64, 'e'), token);
   ASSERT_EQ(other.size(), 1u);
   EXPECT_EQ(other[0]["product"], "satis25");
+  EXPECT_EQ(other[0]["transaction"], big.body["transaction"]);
+  // Signed for the device that asked, which accepts no receipt naming another.
+  EXPECT_EQ(other[0]["device"], Secrets::TokenHash(std::string(64, 'e')));
+  EXPECT_TRUE(Verifies(other[0], server.ReceiptKey().PublicHex()));
   EXPECT_TRUE(Receipts(server, "entitlements", std::string(64, 'e')).empty());
 }
 
