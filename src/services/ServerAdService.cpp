@@ -145,11 +145,15 @@ void ServerAdService::CreateBanner(const std::string&) {
 
 void ServerAdService::ShowBanner(const std::string&) {
   const AdCreative* c = bannerCreated_ ? Next(AdKind::Banner) : nullptr;
-  if (c && ekran_) {
-    ekran_->BannerGoster(*c);
-    records_.push_back({AdKindName(AdKind::Banner), c->id, "shown"});
-  }
   bannerLang_ = c && ekran_ ? Lang() : -1;
+  if (!ekran_) return;
+  if (!c) {
+    // Nothing to show in this language: no banner of another one stays up.
+    ekran_->BannerGizle();
+    return;
+  }
+  ekran_->BannerGoster(*c);
+  records_.push_back({AdKindName(AdKind::Banner), c->id, "shown"});
 }
 
 void ServerAdService::HideBanner(const std::string&) {

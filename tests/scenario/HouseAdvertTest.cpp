@@ -52,6 +52,15 @@ TEST_F(HouseAdverts, ABannerIsInTheLanguageChosenAfterTheAdvertsWereLoaded) {
   EXPECT_EQ(D().Text("panelGenel/rtBannerZemin/goBanner/txBannerBaslik"), "Kartlar");
 }
 
+TEST_F(HouseAdverts, ALanguageWithoutBannersTakesTheOtherLanguagesBannerDown) {
+  world.http.ServeBody("http://127.0.0.1:9/ads?lang=1", R"({"banner": [], "interstitial": [], "rewarded": []})");
+  Started();
+  ASSERT_TRUE(D().IsActive("panelGenel/rtBannerZemin/goBanner"));
+  G().DilSecButon(1);
+  D().Frames(2);
+  EXPECT_FALSE(D().IsActive("panelGenel/rtBannerZemin/goBanner"));
+}
+
 TEST_F(HouseAdverts, AnInterstitialClosesAfterFiveSecondsWhileTheGameClockStands) {
   Started();
   D().Seconds(25);
