@@ -272,9 +272,12 @@ void Game::BindButtons(Node& node) {
   if (node.button && !node.button->onClick) {
     if (auto it = chooserHandlers.find(node.button->action); it != chooserHandlers.end()) {
       ChooserShareSheet* c = chooser_.get();
+      Genel* g = genel_;
       auto h = it->second;
-      node.button->onClick = [c, h] {
-        if (c) (c->*h)();
+      node.button->onClick = [c, g, h] {
+        if (!c || !c->IsOpen()) return;
+        g->SesCal("Düğme");
+        (c->*h)();
       };
     }
   }

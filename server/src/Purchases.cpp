@@ -14,12 +14,12 @@ constexpr size_t kDeviceKeyBytes = 32;
 constexpr size_t kTransactionBytes = 16;
 
 constexpr std::array<Purchases::Product, 6> kProducts{{
-    {"free_ads", true, true, "99,99 TL", "$9.99"},
-    {"satis2", false, false, "19,99 TL", "$1.99"},
-    {"satis4", false, false, "39,99 TL", "$3.99"},
-    {"satis8", false, false, "79,99 TL", "$7.99"},
-    {"satis14", false, false, "129,99 TL", "$12.99"},
-    {"satis25", true, false, "249,99 TL", "$24.99"},
+    {"free_ads", true, true, "99,99 TL", "$9,99"},
+    {"satis2", false, false, "19,99 TL", "$1,99"},
+    {"satis4", false, false, "39,99 TL", "$3,99"},
+    {"satis8", false, false, "79,99 TL", "$7,99"},
+    {"satis14", false, false, "129,99 TL", "$12,99"},
+    {"satis25", true, false, "249,99 TL", "$24,99"},
 }};
 
 const Purchases::Product* FindProduct(std::string_view id) {

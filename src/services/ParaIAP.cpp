@@ -1,6 +1,7 @@
 #include "services/ParaIAP.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 
 #include "data/Genel.hpp"
@@ -43,11 +44,14 @@ void ParaIAP::Start() {
   genelKod = engine().GetScene().FindFirst<Genel>();
   if (!genelKod) return;
   // The ids granted by earlier launches; a damaged preference yields only the well-formed ones.
+  // Only the newest ones are kept, so a huge preference costs one pass over it.
   std::istringstream stored(genelKod->services().prefs.GetString(kIslemlerTercihi));
+  std::vector<std::string> okunan;
   for (std::string line; std::getline(stored, line);)
-    if (IslemGecerli(line) && !Verildi(line)) islemler_.push_back(line);
-  if (islemler_.size() > kEnCokIslem)
-    islemler_.erase(islemler_.begin(), islemler_.end() - static_cast<long>(kEnCokIslem));
+    if (IslemGecerli(line)) okunan.push_back(std::move(line));
+  if (okunan.size() > kEnCokIslem) okunan.erase(okunan.begin(), okunan.end() - static_cast<long>(kEnCokIslem));
+  for (std::string& islem : okunan)
+    if (!Verildi(islem)) islemler_.push_back(std::move(islem));
   IAPGuncelle(genelKod->veri.dilNo);
 }
 
@@ -131,11 +135,10 @@ void ParaIAP::OnInitialized() {
   Log("OnInitialized: PASS");
 }
 
-void ParaIAP::OnInitializeFailed(StoreInitFailure reason, const std::string& message) {
+// With or without the store's message, the same line: the store logs its own details.
+void ParaIAP::OnInitializeFailed(StoreInitFailure reason, const std::string& /*message*/) {
   initializing_ = false;
-  std::string line = std::string("OnInitializeFailed InitializationFailureReason:") + StoreInitFailureName(reason);
-  if (!message.empty()) line += " More details: " + message;
-  Log(line);
+  Log(std::string("OnInitializeFailed InitializationFailureReason:") + StoreInitFailureName(reason));
 }
 
 bool ParaIAP::Verildi(const std::string& islem) const {
@@ -157,7 +160,8 @@ bool ParaIAP::Ode(const std::string& urun) {
   Genel& g = *genelKod;
   Log("ProcessPurchase: PASS. Product: '" + urun + "'");
   if (paket->jeton > 0) {
-    g.veri.satis += paket->jeton;
+    // A stored total may hold anything: it stops at the largest count instead of overflowing.
+    g.veri.satis = static_cast<int32_t>(std::min<int64_t>(int64_t{g.veri.satis} + paket->jeton, INT32_MAX));
     g.VeriSet("jeton", paket->jeton, true);
   }
   if (paket->reklamsiz) {

@@ -22,6 +22,7 @@ void Paylas::Start() {
 
 void Paylas::PaylasButon(int iYontem) {
   if (paylasiliyorMu) return;
+  if (genelKod) genelKod->SesCal("Düğme");
   StartRoutine(PaylasIslem(iYontem));
 }
 

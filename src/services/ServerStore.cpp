@@ -18,6 +18,7 @@ constexpr int kUnauthorised = 401;
 constexpr size_t kMaxField = 64;
 constexpr size_t kMaxPriceText = 32;
 constexpr size_t kMaxReceipts = 64;
+constexpr size_t kMaxProducts = 16;
 
 bool HexKey(const std::string& key) {
   return key.size() == ServerStore::kKeyBytes * 2 &&
@@ -108,10 +109,27 @@ void ServerStore::Initialize(const std::vector<std::string>& productIds, StoreLi
     return;
   }
   initializing_ = true;
-  int lang = language ? language() : 1;
-  HttpRequest request;
-  request.url = serverUrl_ + "/v1/store/products?lang=" + std::to_string(lang == 0 ? 0 : 1);
-  Send(request, [this, productIds](const HttpResult& result) { ProductsAnswered(result, productIds); });
+  const int lang = Lang();
+  for (int l : {lang, 1 - lang}) {
+    HttpRequest request;
+    request.url = serverUrl_ + "/v1/store/products?lang=" + std::to_string(l);
+    Send(request, [this, productIds, l, lang](const HttpResult& result) {
+      PricesAnswered(result, l);
+      if (l == lang) ProductsAnswered(result, productIds);
+    });
+  }
+}
+
+int ServerStore::Lang() const { return language && language() == 0 ? 0 : 1; }
+
+void ServerStore::PricesAnswered(const HttpResult& result, int lang) {
+  json body = ParseBody(result.body);
+  if (!result.ok || !body.is_object() || !body.contains("products") || !body["products"].is_array()) return;
+  for (const json& p : body["products"]) {
+    auto id = Field(p, "id");
+    auto price = Field(p, "price", kMaxPriceText);
+    if (id && price && prices_[lang].size() < kMaxProducts) prices_[lang][*id] = *price;
+  }
 }
 
 void ServerStore::Detach(StoreListener& listener) {
@@ -134,6 +152,7 @@ void ServerStore::ProductsAnswered(const HttpResult& result, const std::vector<s
     products_[*id] = {*id, "sandbox." + *id, *price, true};
   }
   if (products_.empty()) {
+    log_.Info("Store: the catalogue holds none of the game's products");
     if (listener_) listener_->OnInitializeFailed(StoreInitFailure::NoProductsAvailable, "");
     return;
   }
@@ -160,7 +179,10 @@ void ServerStore::DeliverPending() {
 std::optional<StoreProduct> ServerStore::FindProduct(const std::string& productId) const {
   auto it = products_.find(productId);
   if (it == products_.end()) return std::nullopt;
-  return it->second;
+  StoreProduct product = it->second;
+  const auto& prices = prices_[Lang()];
+  if (auto price = prices.find(productId); price != prices.end()) product.priceText = price->second;
+  return product;
 }
 
 void ServerStore::InitiatePurchase(const std::string& productId) {

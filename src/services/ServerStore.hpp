@@ -55,7 +55,8 @@ class ServerStore : public Store {
   std::function<void(const StoreProduct&, std::function<void(bool)>)> checkout;
   // The session token of the signed-in account, "" when none: its entitlements are restored too.
   std::function<std::string()> accountToken;
-  // The language the price texts are asked in (0 Turkish, else English).
+  // The language of the price texts the products carry (0 Turkish, else English); both languages'
+  // prices are asked for, so a language switch shows the prices in the new one.
   std::function<int()> language;
 
   void Initialize(const std::vector<std::string>& productIds, StoreListener& listener) override;
@@ -77,6 +78,9 @@ class ServerStore : public Store {
   bool Reachable() const;
   std::string DeviceKey();
   void ProductsAnswered(const HttpResult& result, const std::vector<std::string>& ids);
+  // The price texts of language `lang` (0 or 1) from a catalogue answer, by product id.
+  void PricesAnswered(const HttpResult& result, int lang);
+  int Lang() const;
   void DeliverPending();
   void Checkout(const StoreProduct& product, bool confirmed);
   void SendPurchase(const StoreProduct& product, const std::string& key, bool withAccount);
@@ -95,6 +99,7 @@ class ServerStore : public Store {
   std::string publicKey_;
   StoreListener* listener_ = nullptr;
   std::map<std::string, StoreProduct> products_;
+  std::map<std::string, std::string> prices_[2];
   bool initializing_ = false;
   bool checkoutOpen_ = false;
   std::set<std::string> delivered_;  // transactions delivered in this run

@@ -215,6 +215,10 @@ TEST_F(Purchase, ADamagedListOfGrantedTransactionsLoadsWhatIsWellFormed) {
   EXPECT_EQ(G().VeriGet("jeton"), coins);
   EXPECT_TRUE(Buy("satis2", "../x"));
   EXPECT_EQ(G().VeriGet("jeton"), coins + 950);
+  // A sales total at the top of its range, as a damaged record may hold, stops there.
+  G().veri.satis = INT32_MAX - 100;
+  EXPECT_TRUE(Buy("satis25", "big"));
+  EXPECT_EQ(G().veri.satis, INT32_MAX);
 }
 
 }  // namespace

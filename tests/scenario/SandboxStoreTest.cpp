@@ -49,6 +49,8 @@ class FakeStoreServer {
   void Attach(FakeHttp& http) {
     http.ServeBody(std::string(kUrl) + "/v1/store/products?lang=1",
                    R"({"products":[{"id":"satis2","price":"$1.99"},{"id":"free_ads","price":"$9.99"}]})");
+    http.ServeBody(std::string(kUrl) + "/v1/store/products?lang=0",
+                   R"({"products":[{"id":"satis2","price":"19,99 ₺"},{"id":"free_ads","price":"99,99 ₺"}]})");
     http.ServeWith(std::string(kUrl) + "/v1/store/pending", [this](const HttpRequest&) {
       return Ok({{"receipts", pending}});
     });
@@ -113,6 +115,19 @@ TEST_F(SandboxStore, TheCheckoutConfirmsAndTheVerifiedReceiptIsGrantedThenFinish
   EXPECT_EQ(G().VeriGet("jeton"), coins + 950);
   EXPECT_EQ(server.finished, std::vector<std::string>{"t1"});
   EXPECT_EQ(D().Text(std::string(kCheckout) + "/goKutu/txKasaFiyat"), "$1.99");
+}
+
+TEST_F(SandboxStore, AfterALanguageSwitchTheMarketShowsThePricesOfTheNewLanguage) {
+  const std::string label = "panelGenel/panelMarket/rtMarketPopup/goPaket1/imFiyat/txFiyat";
+  G().MarketButon(false);
+  EXPECT_EQ(D().Text(label), "$1.99");
+  G().PopupKapat(false);
+  G().DilSecButon(0);
+  G().PopupKapat(false);
+  G().MarketButon(false);
+  EXPECT_EQ(D().Text(label), "19,99 ₺");
+  G().MarketPaketButon(1);
+  EXPECT_EQ(D().Text(std::string(kCheckout) + "/goKutu/txKasaFiyat"), "19,99 ₺");
 }
 
 TEST_F(SandboxStore, AReplayedReceiptIsNeverGrantedAgain) {

@@ -156,10 +156,12 @@ TEST_F(SharingOnDesktop, TheChooserCopiesMailsAndMessagesTheText) {
     world.device.openedUrls.clear();
     world.clipboard.texts.clear();
     int before = ResultLines();
+    const size_t clicks = D().Sounds().CountOf("Düğme");
     ASSERT_TRUE(D().Click(kMenuShare));
     ASSERT_TRUE(D().IsActive(kChooser));
     ASSERT_TRUE(D().Click(c.button));
     EXPECT_FALSE(D().IsActive(kChooser));
+    EXPECT_EQ(D().Sounds().CountOf("Düğme"), clicks + 2) << "the share button and the chooser's both click";
     EXPECT_EQ(world.device.openedUrls, c.opened);
     EXPECT_EQ(world.clipboard.texts, c.copied);
     EXPECT_EQ(ResultLines(), before + 1);

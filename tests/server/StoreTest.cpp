@@ -52,7 +52,7 @@ TEST(ServerStore, TheCatalogueListsTheSixProductsWithPricesOfTheLanguage) {
   ASSERT_EQ(tr.status, 200);
   ASSERT_EQ(tr.body["products"].size(), 6u);
   EXPECT_EQ(tr.body["products"][1], (json{{"id", "satis2"}, {"price", "19,99 TL"}}));
-  EXPECT_EQ(server.Get("/v1/store/products").body["products"][5]["price"], "$24.99");
+  EXPECT_EQ(server.Get("/v1/store/products").body["products"][5]["price"], "$24,99");
 }
 
 TEST(ServerStore, AReceiptIsSignedForTheDeviceAndFinishedOnceOnly) {
