@@ -37,21 +37,26 @@ class PurchaseEndToEnd : public ::testing::Test {
     key = PublicKey(server);
     ASSERT_EQ(key.size(), 64u);
   }
-  Outcome Run(const std::string& script, const std::string& storeKey) {
-    std::vector<std::string> extra = {"--server", server.Url(), "--config-dir", config.Path()};
+  // A device: the game's data folder and its configuration (where the device key is kept).
+  struct Device {
+    TempDir data, config;
+    bool launched = false;
+  };
+  Outcome Run(Device& device, const std::string& script, const std::string& storeKey) {
+    std::vector<std::string> extra = {"--server", server.Url(), "--config-dir", device.config.Path()};
     if (!storeKey.empty()) extra.insert(extra.end(), {"--store-key", storeKey});
     // The first launch asks for the language: English.
-    std::string first = launched ? "" : "wait 1\nclick @DilSecButon:1\n";
-    launched = true;
-    return Session(data.Path(), first + script, extra);
+    std::string first = device.launched ? "" : "wait 1\nclick @DilSecButon:1\n";
+    device.launched = true;
+    return Session(device.data.Path(), first + script, extra);
   }
+  Outcome Run(const std::string& script, const std::string& storeKey) { return Run(phone, script, storeKey); }
   static json Last(const Outcome& r) { return r.lines.empty() ? json() : r.lines.back(); }
 
   TempDir serverDir;
   ServerProcess server{serverDir.File("server.db")};
-  TempDir data, config;
+  Device phone;
   std::string key;
-  bool launched = false;
 };
 
 TEST_F(PurchaseEndToEnd, ASandboxPurchasePaysItsCoinsAfterTheCheckoutSaysNoPaymentIsTaken) {
@@ -99,12 +104,51 @@ TEST_F(PurchaseEndToEnd, CancellingTakesNothingAndAdRemovalIsRestored) {
   EXPECT_EQ(Last(bought)["prefs"].value("rklmsz", 0), 1) << Last(bought)["log"];
 
   // The preferences lost (a reinstall keeping the device key): the market's restore brings it back.
-  std::filesystem::remove(std::filesystem::path(data.Path()) / "prefs.json");
+  std::filesystem::remove(std::filesystem::path(phone.data.Path()) / "prefs.json");
   Outcome restored = Run("wait 1\nclick @DilSecButon:1\n" + std::string(kOpenMarket) + "dump\nquit\n", key);
   ASSERT_EQ(restored.status, 0) << restored.err;
   const json dump = Last(restored);
   EXPECT_EQ(dump["prefs"].value("rklmsz", 0), 1) << dump["log"];
   ASSERT_EQ(dump["purchases"].size(), 1u);
+  EXPECT_EQ(dump["purchases"][0]["result"], "restored");
+  EXPECT_EQ(dump["record"]["satis"], 0);
+}
+
+TEST_F(PurchaseEndToEnd, AdRemovalBoughtWhileSignedInIsRestoredOnAnotherDeviceOfTheAccount) {
+  // The first device registers a backup account from the settings; the panel shows the password.
+  Outcome registered = Run(
+      "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\nclick @OyunuKaydetButon\n"
+      "input inEMailKaydet ada@example.com\nclick @EMailKaydetButon\nwait 4\nnode txSifre\nnode txKaydetHata\nquit\n",
+      key);
+  ASSERT_EQ(registered.status, 0) << registered.err;
+  ASSERT_EQ(registered.lines.size(), 2u) << registered.out;
+  ASSERT_EQ(registered.lines[1]["text"], "") << "registration failed";
+  const std::string password = registered.lines[0]["text"];
+  ASSERT_FALSE(password.empty());
+
+  // Signed in by itself at the next launch, it buys ad removal.
+  Outcome bought = Run(BuyScript(0, true), key);
+  ASSERT_EQ(bought.status, 0) << bought.err;
+  ASSERT_EQ(Last(bought)["purchases"].size(), 1u) << Last(bought)["log"];
+  EXPECT_EQ(Last(bought)["purchases"][0]["result"], "granted");
+  EXPECT_EQ(Last(bought)["prefs"].value("rklmsz", 0), 1) << Last(bought)["log"];
+
+  // A second device with its own device key signs in to the account; its next launch opens the market.
+  Device tablet;
+  Outcome signedIn = Run(tablet,
+                         "wait 1\nclick @AyarlarButon\nclick @EMailOyunKayitButon\nclick @KayitliOyunuAcButon\n"
+                         "input inEMailAc ada@example.com\ninput inSifre " +
+                             password + "\nclick @EMailKayitAcButon:1\nwait 4\nnode txAcHata\nquit\n",
+                         key);
+  ASSERT_EQ(signedIn.status, 0) << signedIn.err;
+  ASSERT_EQ(signedIn.lines.size(), 1u) << signedIn.out;
+  ASSERT_EQ(signedIn.lines[0]["text"], "") << "sign-in failed";
+  Outcome restored = Run(tablet, std::string(kOpenMarket) + "dump\nquit\n", key);
+  ASSERT_EQ(restored.status, 0) << restored.err;
+  const json dump = Last(restored);
+  EXPECT_EQ(dump["prefs"].value("rklmsz", 0), 1) << dump["log"];
+  ASSERT_EQ(dump["purchases"].size(), 1u) << dump["log"];
+  EXPECT_EQ(dump["purchases"][0]["product"], "free_ads");
   EXPECT_EQ(dump["purchases"][0]["result"], "restored");
   EXPECT_EQ(dump["record"]["satis"], 0);
 }

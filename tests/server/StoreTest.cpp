@@ -106,6 +106,24 @@ TEST(ServerStore, AdRemovalIsHeldByTheDeviceAndTheAccount) {
   EXPECT_TRUE(Receipts(server, "entitlements", std::string(64, 'e')).empty());
 }
 
+// The two listings are built the same way: asked in turn, each keeps its own answer.
+TEST(ServerStore, PendingAndEntitlementsAskedInTurnEachAnswerTheirOwn) {
+  ServerFixture server;
+  const Reply ads = Buy(server, kDevice, "free_ads");
+  ASSERT_EQ(Finish(server, kDevice, ads.body["transaction"]).status, 200);
+  const Reply coins = Buy(server, kDevice, "satis2");
+  ASSERT_EQ(coins.status, 200);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const json pending = Receipts(server, "pending", kDevice);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]["transaction"], coins.body["transaction"]);
+    const json held = Receipts(server, "entitlements", kDevice);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["transaction"], ads.body["transaction"]);
+  }
+}
+
 TEST(ServerStore, BadRequestsAreRefused) {
   ServerFixture server;
   EXPECT_EQ(Buy(server, "short", "satis2").status, 400);

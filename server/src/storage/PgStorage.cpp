@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "ServerLog.hpp"
+#include "storage/SqlKeyed.hpp"
 
 namespace zelvuna::server {
 
@@ -289,9 +290,9 @@ class PgStorage::Connection {
     return state != nullptr ? state : "";
   }
 
-  // Statements are keyed by the address of their literal: each call site has its own.
+  // Statements are kept by their text (SqlKeyed).
   const std::string* Prepared(const char* sql, int parameters) {
-    if (auto found = prepared_.find(sql); found != prepared_.end()) {
+    if (auto found = prepared_.find(std::string_view(sql)); found != prepared_.end()) {
       return &found->second;
     }
     std::string name = "z" + std::to_string(prepared_.size() + 1);
@@ -324,7 +325,7 @@ class PgStorage::Connection {
   }
 
   PGconn* conn_;
-  std::unordered_map<const char*, std::string> prepared_;
+  SqlKeyed<std::string> prepared_;
   std::string lastState_;
 };
 

@@ -252,7 +252,7 @@ int SqliteStorage::SchemaVersion() {
 
 // Statements are keyed by the address of their literal: each call site has its own.
 SqliteStorage::Statement SqliteStorage::Prepare(const char* sql) {
-  auto found = prepared_.find(sql);
+  auto found = prepared_.find(std::string_view(sql));
   if (found != prepared_.end()) {
     return Statement(found->second);
   }
@@ -267,7 +267,7 @@ SqliteStorage::Statement SqliteStorage::Prepare(const char* sql) {
 
 // A reader's own statements (callers hold its mutex).
 SqliteStorage::Statement SqliteStorage::PrepareReader(Reader& reader, const char* sql) {
-  auto found = reader.prepared.find(sql);
+  auto found = reader.prepared.find(std::string_view(sql));
   if (found != reader.prepared.end()) {
     return Statement(found->second);
   }
@@ -1015,7 +1015,8 @@ constexpr const char* kStoreColumns =
 
 StoreStatus SqliteStorage::UnfinishedStoreTransactions(std::string_view device, std::vector<StoreTransaction>& out) {
   std::lock_guard lock(mutex_);
-  const std::string sql = std::string(kStoreColumns) + "WHERE device = ? AND finished = 0 ORDER BY issued_at, id";
+  static const std::string sql =
+      std::string(kStoreColumns) + "WHERE device = ? AND finished = 0 ORDER BY issued_at, id";
   Statement st = Prepare(sql.c_str());
   st.Bind(1, device);
   out.clear();
@@ -1028,9 +1029,10 @@ StoreStatus SqliteStorage::UnfinishedStoreTransactions(std::string_view device, 
 StoreStatus SqliteStorage::AdRemovalTransactions(std::string_view device, int64_t accountId,
                                                  std::vector<StoreTransaction>& out) {
   std::lock_guard lock(mutex_);
-  const std::string sql = std::string(kStoreColumns) +
-                          "WHERE ad_removal = 1 AND finished = 1 AND (device = ? OR (? <> 0 AND account_id = ?)) "
-                          "ORDER BY issued_at, id";
+  static const std::string sql =
+      std::string(kStoreColumns) +
+      "WHERE ad_removal = 1 AND finished = 1 AND (device = ? OR (? <> 0 AND account_id = ?)) "
+      "ORDER BY issued_at, id";
   Statement st = Prepare(sql.c_str());
   st.Bind(1, device).Bind(2, accountId).Bind(3, accountId);
   out.clear();

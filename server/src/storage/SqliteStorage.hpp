@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/SqlKeyed.hpp"
 #include "storage/Storage.hpp"
 
 struct sqlite3;
@@ -115,14 +116,14 @@ class SqliteStorage final : public Storage {
 
   sqlite3* db_;
   std::mutex mutex_;
-  std::unordered_map<const char*, sqlite3_stmt*> prepared_;
+  SqlKeyed<sqlite3_stmt*> prepared_;
   // Read-only connections for the session lookup that every signed-in request makes: in
   // write-ahead-log mode they read the last commit while the writer works. A thread always uses the
   // same one. None for an in-memory database.
   struct Reader {
     sqlite3* db = nullptr;
     std::mutex mutex;
-    std::unordered_map<const char*, sqlite3_stmt*> prepared;
+    SqlKeyed<sqlite3_stmt*> prepared;
     ~Reader();
   };
   static constexpr size_t kReaders = 4;
