@@ -201,16 +201,19 @@ void BulutKod::EMailKayitKapatButon() {
   Ses("Düğme");
 }
 
+bool BulutKod::EPostaYeterli(const std::string& eposta, Node* hata) {
+  if (HarfSayisi(eposta) >= kEnAzGirdi) return true;
+  Ses("Hata");
+  Yazi(hata, Dilde(kGecersizEPosta));
+  return false;
+}
+
 // ---- Registration ----
 
 void BulutKod::EMailKaydetButon() {
   if (!genelKod || istekBekliyor_) return;
   std::string eposta = Girdi(inEMailKaydet);
-  if (HarfSayisi(eposta) < kEnAzGirdi) {
-    Ses("Hata");
-    Yazi(txKaydetHata, Dilde(kGecersizEPosta));
-    return;
-  }
+  if (!EPostaYeterli(eposta, txKaydetHata)) return;
   Ses("Düğme");
   iHangiHata = kHataKayit;
   // A registration retried for the same e-mail (after a timeout, say) keeps its password: the
@@ -353,11 +356,7 @@ void BulutKod::OnEMailKayitAcBasarili(int iMod, const std::string& eposta, const
 void BulutKod::EMailKayitSifreYenileButon() {
   if (!genelKod || istekBekliyor_) return;
   std::string eposta = Girdi(inEMailAc);
-  if (HarfSayisi(eposta) < kEnAzGirdi) {
-    Ses("Hata");
-    Yazi(txAcHata, Dilde(kGecersizEPosta));
-    return;
-  }
+  if (!EPostaYeterli(eposta, txAcHata)) return;
   Ses("Düğme");
   istekBekliyor_ = true;
   nlohmann::json govde = Govde({{"email", eposta}});

@@ -118,6 +118,8 @@ class BulutKod : public Behaviour {
   void HesabiSakla(const std::string& eposta, const std::string& sifre);
   void BekleGoster(bool goster);
   void Ses(const char* ad);
+  // An e-mail long enough to send; otherwise the error sound and the invalid-address line on `hata`.
+  bool EPostaYeterli(const std::string& eposta, Node* hata);
   nlohmann::json Govde(nlohmann::json j) const;  // adds the title
 
   // Requests and their answers.

@@ -622,22 +622,32 @@ StoreStatus PgStorage::SetContactEmail(int64_t accountId, std::string_view email
   return SetAccountText("UPDATE accounts SET contact_email = $1 WHERE id = $2 RETURNING id", accountId, email);
 }
 
-StoreStatus PgStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+// Account sessions and profile sessions live in two tables that are written and read alike.
+StoreStatus PgStorage::InsertSession(const char* sql, const char* what, std::string_view tokenHash, int64_t accountId,
+                                     int64_t expiresAt) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
-                {tokenHash, accountId, expiresAt}, "session write failed");
+  return c->Run(sql, {tokenHash, accountId, expiresAt}, what);
 }
 
-StoreStatus PgStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+StoreStatus PgStorage::SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
+                                        int64_t& accountId) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   Rows rows;
-  const StoreStatus found = FirstRow(c->Run("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
-                                            {tokenHash, now}, rows, "session read failed"),
-                                     rows);
+  const StoreStatus found = FirstRow(c->Run(sql, {tokenHash, now}, rows, what), rows);
   if (found == StoreStatus::Ok) accountId = rows.Int(0, 0);
   return found;
+}
+
+StoreStatus PgStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+  return InsertSession("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
+                       "session write failed", tokenHash, accountId, expiresAt);
+}
+
+StoreStatus PgStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  return SessionAccountIn("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
+                          "session read failed", tokenHash, now, accountId);
 }
 
 StoreStatus PgStorage::DeleteExpiredSessions(int64_t now) {
@@ -1053,22 +1063,13 @@ StoreStatus PgStorage::FindProfile(std::string_view player, Profile& out) {
 }
 
 StoreStatus PgStorage::AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO profile_sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
-                {tokenHash, accountId, expiresAt}, "profile session write failed");
+  return InsertSession("INSERT INTO profile_sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
+                       "profile session write failed", tokenHash, accountId, expiresAt);
 }
 
 StoreStatus PgStorage::ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  Rows rows;
-  const StoreStatus found =
-      FirstRow(c->Run("SELECT account_id FROM profile_sessions WHERE token_hash = $1 AND expires_at > $2",
-                      {tokenHash, now}, rows, "profile session read failed"),
-               rows);
-  if (found == StoreStatus::Ok) accountId = rows.Int(0, 0);
-  return found;
+  return SessionAccountIn("SELECT account_id FROM profile_sessions WHERE token_hash = $1 AND expires_at > $2",
+                          "profile session read failed", tokenHash, now, accountId);
 }
 
 StoreStatus PgStorage::DeleteExpiredGrants(int64_t now) {

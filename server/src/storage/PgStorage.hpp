@@ -105,6 +105,10 @@ class PgStorage final : public Storage {
   // a transaction that lost a deadlock or a serialisation check is tried again.
   StoreStatus InTransaction(const std::function<StoreStatus(Connection&)>& work);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
+  StoreStatus InsertSession(const char* sql, const char* what, std::string_view tokenHash, int64_t accountId,
+                            int64_t expiresAt);
+  StoreStatus SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
+                               int64_t& accountId);
 
   std::string conninfo_;
   std::mutex mutex_;

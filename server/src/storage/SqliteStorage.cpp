@@ -379,22 +379,34 @@ StoreStatus SqliteStorage::SetContactEmail(int64_t accountId, std::string_view e
   return SetAccountText("UPDATE accounts SET contact_email = ? WHERE id = ?", accountId, email);
 }
 
-StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+// Account sessions and profile sessions live in two tables that are written and read alike.
+StoreStatus SqliteStorage::InsertSession(const char* sql, std::string_view tokenHash, int64_t accountId,
+                                         int64_t expiresAt) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
+  Statement st = Prepare(sql);
   st.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
   return RunChange(st, false);
 }
 
-StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
-  static constexpr const char* kSql = "SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?";
+StoreStatus SqliteStorage::SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
+                                            int64_t& accountId) {
   Reader* reader = ReaderOfThisThread();
   std::unique_lock lock = reader != nullptr ? std::unique_lock(reader->mutex) : std::unique_lock(mutex_);
-  Statement st = reader != nullptr ? PrepareReader(*reader, kSql) : Prepare(kSql);
+  Statement st = reader != nullptr ? PrepareReader(*reader, sql) : Prepare(sql);
   st.Bind(1, tokenHash).Bind(2, now);
-  if (StoreStatus found = OneRow(st, "session read failed"); found != StoreStatus::Ok) return found;
+  if (StoreStatus found = OneRow(st, what); found != StoreStatus::Ok) return found;
   accountId = st.Int(0);
   return StoreStatus::Ok;
+}
+
+StoreStatus SqliteStorage::AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
+  return InsertSession("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)", tokenHash,
+                       accountId, expiresAt);
+}
+
+StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
+  return SessionAccountIn("SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?",
+                          "session read failed", tokenHash, now, accountId);
 }
 
 StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
@@ -937,19 +949,13 @@ StoreStatus SqliteStorage::FindProfile(std::string_view player, Profile& out) {
 }
 
 StoreStatus SqliteStorage::AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO profile_sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)");
-  st.Bind(1, tokenHash).Bind(2, accountId).Bind(3, expiresAt);
-  return RunChange(st, false);
+  return InsertSession("INSERT INTO profile_sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)", tokenHash,
+                       accountId, expiresAt);
 }
 
 StoreStatus SqliteStorage::ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT account_id FROM profile_sessions WHERE token_hash = ? AND expires_at > ?");
-  st.Bind(1, tokenHash).Bind(2, now);
-  if (StoreStatus found = OneRow(st, "profile session read failed"); found != StoreStatus::Ok) return found;
-  accountId = st.Int(0);
-  return StoreStatus::Ok;
+  return SessionAccountIn("SELECT account_id FROM profile_sessions WHERE token_hash = ? AND expires_at > ?",
+                          "profile session read failed", tokenHash, now, accountId);
 }
 
 StoreStatus SqliteStorage::DeleteExpiredGrants(int64_t now) {

@@ -96,6 +96,9 @@ class SqliteStorage final : public Storage {
   StoreStatus OneRow(Statement& st, const char* what);
   StoreStatus EachRow(Statement& st, const char* what, const std::function<void()>& row);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
+  StoreStatus InsertSession(const char* sql, std::string_view tokenHash, int64_t accountId, int64_t expiresAt);
+  StoreStatus SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
+                               int64_t& accountId);
   StoreStatus ReadAccount(Statement& st, Account& out);
   StoreStatus RunChange(Statement& st, bool mustTouchRow);
   StoreStatus InsertAdvertLocked(const Advert& advert, int64_t now);
