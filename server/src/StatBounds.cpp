@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "data/KartKural.hpp"
+
 namespace zelvuna::server {
 
 namespace {
@@ -23,15 +25,24 @@ struct Bound {
 };
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+// The curtain is written as hit units broken × 100, at most a whole curtain of the strongest bricks.
+constexpr auto kMaxCurtain = static_cast<int32_t>(kPerdeEnBuyukToplam * 100);
 
 constexpr std::array kBounds = {
-    Bound{"Kart", Kind::Range, 0, kMax},     Bound{"Jeton", Kind::Range, 0, kMax},
-    Bound{"Soru0", Kind::Range, 0, kMax},    Bound{"Soru1", Kind::Range, 0, kMax},
-    Bound{"Sandik0", Kind::Range, 0, 100},   Bound{"Sandik1", Kind::Range, 0, 100},
-    Bound{"FotoPerde", Kind::Range, 0, 100}, Bound{"Satis", Kind::Range, 0, kMax},
-    Bound{"Reklamsiz", Kind::Range, 0, 1},   Bound{"Dakika", Kind::Minutes, 0, kMax},
-    Bound{"SeciliDil", Kind::Range, 0, 1},   Bound{"Android", Kind::Range, 0, kMax},
-    Bound{"HediyeJeton", Kind::Operator},    Bound{"Degisim", Kind::Operator},
+    Bound{"Kart", Kind::Range, 0, kMax},
+    Bound{"Jeton", Kind::Range, 0, kMax},
+    Bound{"Soru0", Kind::Range, 0, kMax},
+    Bound{"Soru1", Kind::Range, 0, kMax},
+    Bound{"Sandik0", Kind::Range, 0, 100},
+    Bound{"Sandik1", Kind::Range, 0, 100},
+    Bound{"FotoPerde", Kind::Range, 0, kMaxCurtain},
+    Bound{"Satis", Kind::Range, 0, kMax},
+    Bound{"Reklamsiz", Kind::Range, 0, 1},
+    Bound{"Dakika", Kind::Minutes, 0, kMax},
+    Bound{"SeciliDil", Kind::Range, 0, 1},
+    Bound{"Android", Kind::Range, 0, kMax},
+    Bound{"HediyeJeton", Kind::Operator},
+    Bound{"Degisim", Kind::Operator},
 };
 
 const Bound* Find(std::string_view name) {

@@ -46,6 +46,9 @@ constexpr float PerdeToplam(std::span<const int32_t, kPerdeKareSay> perde) {
   return toplam;
 }
 
+// The largest total a curtain can have: every brick of the strongest kind, and the final square.
+inline constexpr float kPerdeEnBuyukToplam = kSonKareGucu + kPerdeKareSay * PerdeGucu(4);
+
 // Layouts whose every value is fixed; the others are free within the rules below.
 struct SabitPerde {
   int no;

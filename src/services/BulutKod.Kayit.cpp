@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/Genel.hpp"
+#include "data/Kart.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Node.hpp"
 #include "puzzle/Oyun.hpp"
@@ -29,9 +30,21 @@ constexpr size_t kYazHediye = 28;
 
 std::string D(int dil) { return std::to_string(dil); }
 
-int YuzdeOlarak(float f) {
+// The curtain travels as hundredths of a hit unit: units broken × 100, truncated.
+constexpr int kPerdeKat = 100;
+
+int PerdeYuzdeOlarak(float f) {
   if (!std::isfinite(f)) return 0;
-  return static_cast<int>(std::clamp(f, 0.0f, 1.0f) * 100);
+  return static_cast<int>(std::clamp(f, 0.0f, kPerdeEnBuyukToplam) * kPerdeKat);
+}
+
+// A fetched curtain for card `kartNo`: never the whole of that card's curtain, so a restore never
+// breaks its final square.
+float PerdeBirimleri(int yuzde, const Kart& kart, int kartNo) {
+  const float toplam = PerdeToplam(KartPerde(kart, kartNo));
+  const float birim = static_cast<float>(std::clamp(yuzde, 0, static_cast<int>(kPerdeEnBuyukToplam) * kPerdeKat)) /
+                      static_cast<float>(kPerdeKat);
+  return std::clamp(birim, 0.0f, std::max(toplam - kSonKareGucu, 0.0f));
 }
 }  // namespace
 
@@ -164,7 +177,7 @@ void BulutKod::KayitGeriYukle() {
   if (Cekildi("Dakika")) v.dakika = std::max(v.dakika, iiiDakika);
   if (Cekildi("Kart") && iiiKart > g.VeriGet("kart")) {
     g.VeriSet("kart", iiiKart, false);
-    if (Cekildi("FotoPerde")) v.fotoPerde = static_cast<float>(std::clamp(iiiFotoPerde, 0, 100)) / 100.0f;
+    if (Cekildi("FotoPerde")) v.fotoPerde = PerdeBirimleri(iiiFotoPerde, g.kart, g.VeriGet("kart"));
     g.PopupGoster(g.Yaz(kYazKayitYuklendi),
                   g.Yaz(kYazKayitYazisi) + std::to_string(g.VeriGet("kart")) + "\n" + g.Yaz(kYazJeton) + ": " +
                       std::to_string(g.VeriGet("jeton")) + "\n\n",
@@ -255,7 +268,7 @@ nlohmann::json BulutKod::TamYukleme() const {
           {"Soru1", g.VeriGet("soru1")},
           {"Sandik0", g.VeriGet("sandık0")},
           {"Sandik1", g.VeriGet("sandık1")},
-          {"FotoPerde", YuzdeOlarak(v.fotoPerde)},
+          {"FotoPerde", PerdeYuzdeOlarak(v.fotoPerde)},
           {"Satis", v.satis},
           {"Reklamsiz", iiiReklamsiz},
           {"Dakika", v.dakika},

@@ -24,7 +24,7 @@ TEST_F(Cloud, ASecondDeviceGetsTheProgressBackWithoutLosingItsOwnLead) {
            {"Soru1", 2},
            {"Sandik0", 40},
            {"Sandik1", 10},
-           {"FotoPerde", 60},
+           {"FotoPerde", 4550},
            {"Satis", 0},
            {"Reklamsiz", 0},
            {"Dakika", 50},
@@ -42,7 +42,7 @@ TEST_F(Cloud, ASecondDeviceGetsTheProgressBackWithoutLosingItsOwnLead) {
   EXPECT_EQ(G().VeriGet("soru0"), 30);
   EXPECT_EQ(G().VeriGet("soru1"), 5);
   EXPECT_EQ(G().VeriGet("sandık0"), 40);
-  EXPECT_FLOAT_EQ(G().veri.fotoPerde, 0.6f);
+  EXPECT_FLOAT_EQ(G().veri.fotoPerde, 45.5f);  // hundredths of a hit unit
   EXPECT_EQ(G().veri.dakika, 50);
   // The Turkish question changed: its decoys and extra words went with the old one.
   EXPECT_EQ(G().veri.ekHarfler[0], "");
@@ -59,6 +59,31 @@ TEST_F(Cloud, ASecondDeviceGetsTheProgressBackWithoutLosingItsOwnLead) {
   Launch();
   EXPECT_EQ(G().VeriGet("kart"), 12);
   EXPECT_EQ(G().VeriGet("soru0"), 30);
+}
+
+// The curtain counts hit units broken (37 at the first card, up to the card's total): it goes up as
+// units × 100 and comes back below the restored card's whole curtain.
+TEST_F(Cloud, TheCurtainTravelsAsHundredthsOfAHitUnit) {
+  Account(kPass, {{"Dakika", 0}}, true);
+  Launch();
+  D().Frames(6);
+  G().veri.fotoPerde = 45.57f;
+  G().veri.dakika = 10;
+  B().SetStats(true);
+  D().Frames(3);
+  ASSERT_FALSE(cloud.FullUploads().empty());
+  EXPECT_EQ(cloud.FullUploads().back().stats["FotoPerde"], 4557);
+
+  for (const auto& [sent, card] : std::vector<std::pair<int, int>>{{99999999, 3}, {-5, 4}}) {
+    Quit();
+    Account(kPass, {{"Kart", card}, {"FotoPerde", sent}, {"Dakika", 1000 + card}}, true);
+    Launch();
+    D().Frames(6);
+    const float total = PerdeToplam(KartPerde(G().kart, card));
+    EXPECT_GE(G().veri.fotoPerde, 0.0f) << sent;
+    EXPECT_LT(G().veri.fotoPerde, total) << sent;
+    EXPECT_EQ(G().veri.fotoPerde, sent > 0 ? total - 1 : 0.0f) << sent;
+  }
 }
 
 TEST_F(Cloud, AStatisticTheServerDidNotSendIsNeverApplied) {

@@ -98,7 +98,7 @@ TEST(ServerApi, StatisticsAreBoundedPerName) {
                    {"Kart", -1},
                    {"Sandik0", 150},
                    {"Sandik1", -3},
-                   {"FotoPerde", 101},
+                   {"FotoPerde", 9101},
                    {"Reklamsiz", 7},
                    {"SeciliDil", 7},
                    {"Dakika", 500}})
@@ -108,7 +108,7 @@ TEST(ServerApi, StatisticsAreBoundedPerName) {
                           {"Kart", 0},
                           {"Sandik0", 100},
                           {"Sandik1", 0},
-                          {"FotoPerde", 100},
+                          {"FotoPerde", 9100},
                           {"Reklamsiz", 1},
                           {"SeciliDil", 1},
                           {"Dakika", 500}}));
