@@ -104,27 +104,40 @@ Outcome Accounts::Register(std::string_view emailSent, std::string_view password
   }
 }
 
-bool Accounts::Locked(std::string_view accountKey, std::string_view addressKey, int64_t now) {
-  for (const auto key : {accountKey, addressKey}) {
-    int64_t until = 0;
-    if (storage_.LockedUntil(key, until) == StoreStatus::Ok && until > now) {
-      return true;
-    }
-  }
-  return false;
+AttemptKey Accounts::AccountAttempts(std::string_view email) const {
+  return AttemptKey{AccountKey(email), settings_.accountFailureLimit};
 }
 
-void Accounts::CountFailure(std::string_view key, int64_t limit, int64_t now) {
+AttemptKey Accounts::AddressAttempts(std::string_view address) const {
+  return AttemptKey{AddressKey(address), settings_.addressFailureLimit};
+}
+
+Outcome Accounts::TakeAttempt(const std::vector<AttemptKey>& keys, int64_t now) {
+  int64_t retryAt = 0;
+  switch (storage_.TakeSignInAttempt(keys, now, now - settings_.failureWindowSeconds, retryAt)) {
+    case StoreStatus::Ok:
+      return {};
+    case StoreStatus::Conflict:
+      return Outcome{429, kLocked, std::max<int64_t>(retryAt - now, 1)};
+    default:
+      return StorageFailure();
+  }
+}
+
+void Accounts::LockWhenFull(const AttemptKey& key, int64_t now) {
   int64_t count = 0;
-  if (storage_.AddFailure(key, now) != StoreStatus::Ok ||
-      storage_.CountFailures(key, now - settings_.failureWindowSeconds, count) != StoreStatus::Ok) {
+  if (storage_.CountFailures(key.key, now - settings_.failureWindowSeconds, count) != StoreStatus::Ok ||
+      count < key.limit) {
     return;
   }
-  if (count >= limit) {
-    storage_.SetLock(key, now + settings_.lockSeconds);
-    storage_.ClearFailures(key);
-    ServerLog::Info("sign-in: locked after repeated failures");
-  }
+  storage_.SetLock(key.key, now + settings_.lockSeconds);
+  storage_.ClearFailures(key.key);
+  ServerLog::Info("sign-in: locked after repeated failures");
+}
+
+void Accounts::Forgive(const AttemptKey& account, const AttemptKey& address, int64_t now) {
+  storage_.ClearFailures(account.key);
+  storage_.ForgiveFailure(address.key, now);
 }
 
 void Accounts::RehashIfCheaper(const Account& account, std::string_view password) {
@@ -141,16 +154,17 @@ void Accounts::RehashIfCheaper(const Account& account, std::string_view password
 // lockout: refused while locked, and a wrong password counts as a failure.
 Outcome Accounts::Reregister(const Account& existing, std::string_view password, std::string_view address) {
   const int64_t now = clock_();
-  const std::string accountKey = AccountKey(existing.email);
-  const std::string addressKey = AddressKey(address);
-  if (Locked(accountKey, addressKey, now)) {
-    return Fail(429, kLocked);
+  const AttemptKey account = AccountAttempts(existing.email);
+  const AttemptKey from = AddressAttempts(address);
+  if (Outcome taken = TakeAttempt({account, from}, now); !taken.Ok()) {
+    return taken;
   }
   if (Secrets::VerifyPassword(existing.passwordHash, password)) {
+    Forgive(account, from, now);
     return {};
   }
-  CountFailure(accountKey, settings_.accountFailureLimit, now);
-  CountFailure(addressKey, settings_.addressFailureLimit, now);
+  LockWhenFull(account, now);
+  LockWhenFull(from, now);
   return Fail(409, kEmailTaken);
 }
 
@@ -161,26 +175,29 @@ Outcome Accounts::SignIn(std::string_view emailSent, std::string_view password, 
     return Fail(400, kWrongCredentials);
   }
   const int64_t now = clock_();
-  const std::string accountKey = AccountKey(email);
-  const std::string addressKey = AddressKey(address);
-  if (Locked(accountKey, addressKey, now)) {
-    return Fail(429, kLocked);
-  }
+  const AttemptKey attempts = AccountAttempts(email);
+  const AttemptKey from = AddressAttempts(address);
   Account account;
   const StoreStatus found = storage_.FindAccount(email, account);
-  if (found == StoreStatus::NotFound) {
-    CountFailure(addressKey, settings_.addressFailureLimit, now);
-    return Fail(404, kUserNotFound);
-  }
-  if (found != StoreStatus::Ok) {
+  if (found != StoreStatus::Ok && found != StoreStatus::NotFound) {
     return StorageFailure();
   }
+  // The attempt is counted before the password is checked: however many guesses arrive at once, on
+  // however many servers, no more are checked than the limits allow.
+  if (Outcome taken = TakeAttempt(found == StoreStatus::Ok ? std::vector{attempts, from} : std::vector{from}, now);
+      !taken.Ok()) {
+    return taken;
+  }
+  if (found == StoreStatus::NotFound) {
+    LockWhenFull(from, now);
+    return Fail(404, kUserNotFound);
+  }
   if (!Secrets::VerifyPassword(account.passwordHash, password)) {
-    CountFailure(accountKey, settings_.accountFailureLimit, now);
-    CountFailure(addressKey, settings_.addressFailureLimit, now);
+    LockWhenFull(attempts, now);
+    LockWhenFull(from, now);
     return Fail(401, kWrongCredentials);
   }
-  storage_.ClearFailures(accountKey);
+  Forgive(attempts, from, now);
   RehashIfCheaper(account, password);
   Session session{Secrets::NewToken(), now + settings_.sessionSeconds};
   if (storage_.AddSession(Secrets::TokenHash(session.token), account.id, session.expiresAt) != StoreStatus::Ok) {

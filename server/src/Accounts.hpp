@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Settings.hpp"
 #include "storage/Storage.hpp"
@@ -20,6 +21,8 @@ namespace zelvuna::server {
 struct Outcome {
   int status = 200;
   std::string message;
+  // Seconds after which a refused request may be tried again (a 429); 0 when it does not apply.
+  int64_t retryAfter = 0;
   bool Ok() const { return status == 200; }
 };
 
@@ -57,8 +60,15 @@ class Accounts {
 
  private:
   Outcome Reregister(const Account& existing, std::string_view password, std::string_view address);
-  bool Locked(std::string_view accountKey, std::string_view addressKey, int64_t now);
-  void CountFailure(std::string_view key, int64_t limit, int64_t now);
+  // Counts the attempt under each key before any password is checked; Ok, or the 429 (with its
+  // Retry-After) of a locked or full key, or a storage failure.
+  Outcome TakeAttempt(const std::vector<AttemptKey>& keys, int64_t now);
+  // After a wrong password: a key whose failures reached its limit is locked.
+  void LockWhenFull(const AttemptKey& key, int64_t now);
+  // After a right password: the attempt is taken back (the account's failures all go).
+  void Forgive(const AttemptKey& account, const AttemptKey& address, int64_t now);
+  AttemptKey AccountAttempts(std::string_view email) const;
+  AttemptKey AddressAttempts(std::string_view address) const;
   void RehashIfCheaper(const Account& account, std::string_view password);
 
   Storage& storage_;

@@ -19,9 +19,14 @@ void Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json
   res.status = outcome.status;
   if (outcome.Ok()) {
     res.set_content(body.dump(), kJson);
-  } else {
-    res.set_content(nlohmann::json{{"error", outcome.message}}.dump(), kJson);
+    return;
   }
+  nlohmann::json refusal{{"error", outcome.message}};
+  if (outcome.retryAfter > 0) {
+    res.set_header("Retry-After", std::to_string(outcome.retryAfter));
+    refusal["retryAfter"] = outcome.retryAfter;
+  }
+  res.set_content(refusal.dump(), kJson);
 }
 
 void Refuse(httplib::Response& res, int status, const std::string& message) { Answer(res, Outcome{status, message}); }

@@ -2,7 +2,9 @@
 
 #include "services/BulutKod.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "data/Diller.hpp"
@@ -40,6 +42,9 @@ constexpr IkiDil kHataKayitGecersiz{"Geçersiz e-mail adresi!", "Invalid email a
 constexpr IkiDil kHataAlinmis{"Bu e-mail ile daha önce başka bir kayıt yapılmış", "Email address not available"};
 constexpr IkiDil kHataYok{"Bu e-mail ile herhangi bir kayıt yok", "User not found"};
 constexpr IkiDil kHataKurtarmaYazi{"Geçersiz ya da kayıtlı olmayan e-mail adresi !", "Invalid email address !"};
+// A locked sign-in: the minutes go in place of the N.
+constexpr IkiDil kHataKilitli{"Çok fazla hatalı giriş: N dakika sonra yeniden deneyin",
+                              "Too many failed sign-ins: try again in N minutes"};
 constexpr IkiDil kEPostaYeri{"e-mail adresiniz", "your email address"};
 constexpr IkiDil kSifreYeri{"şifreniz", "your password"};
 
@@ -47,6 +52,10 @@ constexpr IkiDil kSifreYeri{"şifreniz", "your password"};
 constexpr std::string_view kGecersizGirdi = "Invalid input";
 constexpr std::string_view kAdresAlinmis = "Email address not available";
 constexpr std::string_view kKullaniciYok = "User not found";
+constexpr std::string_view kKilitli = "Too many failed sign-ins";
+// Without the server's seconds the lock is taken to last as long as a whole one does.
+constexpr int64_t kKilitDakika = 10;
+constexpr int64_t kKilitEnCokDakika = 24 * 60;
 
 void Yazi(Node* n, const std::string& metin) {
   if (!n) return;
@@ -67,6 +76,23 @@ void Goster(Node* n, bool goster) {
 bool Gorunur(const Node* n) { return n && n->ActiveInHierarchy(); }
 
 bool Icerir(const std::string& metin, std::string_view aranan) { return metin.find(aranan) != std::string::npos; }
+
+// The whole minutes until a locked sign-in may be tried again, from the answer's "retryAfter"
+// seconds (untrusted: held to 1 minute .. a day).
+int64_t KilitDakikasi(const nlohmann::json& govde) {
+  const auto saniye = govde.is_object() ? govde.find("retryAfter") : govde.end();
+  if (!govde.is_object() || saniye == govde.end() || !saniye->is_number_integer()) return kKilitDakika;
+  constexpr int64_t kEnCokSaniye = kKilitEnCokDakika * 60;
+  const int64_t s = saniye->is_number_unsigned()
+                        ? static_cast<int64_t>(std::min<uint64_t>(saniye->get<uint64_t>(), kEnCokSaniye))
+                        : saniye->get<int64_t>();
+  return std::clamp<int64_t>((std::clamp<int64_t>(s, 0, kEnCokSaniye) + 59) / 60, 1, kKilitEnCokDakika);
+}
+
+std::string Dakikali(std::string metin, int64_t dakika) {
+  const size_t yer = metin.find('N');
+  return yer == std::string::npos ? metin : metin.replace(yer, 1, std::to_string(dakika));
+}
 }  // namespace
 
 BulutKod* BulutKod::tekOrnek_ = nullptr;
@@ -392,6 +418,7 @@ void BulutKod::OnEMailKayitHata(const BulutCevap& hata) {
     GirdiYaz(inSifre, "");
   }
   std::string metin = Dilde(secilen);
+  if (Icerir(m, kKilitli)) metin = Dakikali(Dilde(kHataKilitli), KilitDakikasi(hata.govde));
   Yazi(txKaydetHata, metin);
   Yazi(txAcHata, metin);
   BekleGoster(false);

@@ -240,7 +240,7 @@ TEST_F(EndToEnd, FiveWrongPasswordsLockTheAccountEvenAgainstTheRightOne) {
   std::vector<json> l = Play(other, script);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[1]["counters"]["kart"], 0) << "nothing restored while locked";
-  EXPECT_NE(l[0]["text"], "") << "the refusal is shown";
+  EXPECT_EQ(l[0]["text"], "Çok fazla hatalı giriş: 10 dakika sonra yeniden deneyin") << "the refusal is shown";
   EXPECT_EQ(Show("ece@example.com")["statistics"]["Kart"], 3);
 }
 

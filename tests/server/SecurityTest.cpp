@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "ServerFixture.hpp"
 
@@ -86,6 +90,64 @@ TEST(ServerSecurity, TenFailuresFromOneAddressLockIt) {
   EXPECT_EQ(SignIn(server, "ayse@example.com", "123456").status, 429);
   server.Advance(601);
   EXPECT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200);
+}
+
+// Every guess of a burst sent at once, spread over `servers`; the answers' statuses, counted.
+std::map<int, int> Burst(const std::vector<ServerFixture*>& servers, int guesses,
+                         const std::function<json(int)>& body) {
+  std::map<int, int> statuses;
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < guesses; ++i) {
+    threads.emplace_back([&, i] {
+      const Reply reply = servers[static_cast<size_t>(i) % servers.size()]->Post("/v1/signin", body(i));
+      std::lock_guard lock(mutex);
+      ++statuses[reply.status];
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return statuses;
+}
+
+// The lock is decided in the database before any password is checked: a burst gets at most the
+// limit's worth of checks, even when the right password is among the guesses.
+TEST(ServerSecurity, ABurstOfGuessesGetsNoMoreChecksThanTheLimit) {
+  ServerFixture server;
+  ServerFixture second(SharedDatabase{server});
+  ASSERT_EQ(server.Post("/v1/register", json{{"email", "ayse@example.com"}, {"password", "123456"}}).status, 200);
+  const auto guess = [](int i) {
+    return json{{"email", "ayse@example.com"}, {"password", i == 119 ? "123456" : std::to_string(200000 + i)}};
+  };
+  std::map<int, int> answers = Burst({&server, &second}, 120, guess);
+  EXPECT_LE(answers[401] + answers[200], 5) << answers[401] << " wrong, " << answers[200] << " right";
+  EXPECT_EQ(answers[401] + answers[200] + answers[429], 120);
+
+  // From one address, over many accounts: at most ten checks.
+  server.Advance(601);
+  second.Advance(601);
+  const auto anyone = [](int i) {
+    return json{{"email", "guess" + std::to_string(i) + "@example.com"}, {"password", "123456"}};
+  };
+  answers = Burst({&server, &second}, 60, anyone);
+  EXPECT_LE(answers[404], 10);
+  EXPECT_EQ(answers[404] + answers[429], 60);
+}
+
+TEST(ServerSecurity, ALockedSignInSaysWhenToTryAgain) {
+  ServerFixture server;
+  ASSERT_EQ(server.Post("/v1/register", json{{"email", "ayse@example.com"}, {"password", "123456"}}).status, 200);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(SignIn(server, "ayse@example.com", "999999").status, 401);
+  server.Advance(120);
+  const Reply locked = SignIn(server, "ayse@example.com", "123456");
+  ASSERT_EQ(locked.status, 429);
+  EXPECT_NE(locked.Error().find("Too many failed sign-ins"), std::string::npos);
+  EXPECT_EQ(locked.body.value("retryAfter", 0), 480);
+  const auto header = locked.headers.find("Retry-After");
+  ASSERT_NE(header, locked.headers.end());
+  EXPECT_EQ(header->second, "480");
+  // A right password takes its attempt back: signing in now and then never locks anyone.
+  server.Advance(481);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200) << i;
 }
 
 TEST(ServerStorage, ReopeningKeepsTheSchemaAndTheData) {

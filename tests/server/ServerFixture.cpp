@@ -189,6 +189,7 @@ Reply ToReply(const httplib::Result& result) {
     return reply;
   }
   reply.status = result->status;
+  reply.headers = result->headers;
   reply.body = nlohmann::json::parse(result->body, nullptr, false);
   return reply;
 }

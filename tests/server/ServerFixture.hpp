@@ -32,6 +32,7 @@ class TempDir {
 struct Reply {
   int status = 0;
   nlohmann::json body;
+  httplib::Headers headers;
   std::string Error() const { return body.is_object() ? body.value("error", "") : ""; }
 };
 

@@ -879,6 +879,49 @@ StoreStatus PgStorage::LockedUntil(std::string_view key, int64_t& until) {
   return ran;
 }
 
+StoreStatus PgStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
+                                         int64_t& retryAt) {
+  std::vector<const AttemptKey*> ordered;
+  for (const AttemptKey& k : keys) ordered.push_back(&k);
+  // Keys are locked in one order, so two servers never wait for each other's second key.
+  std::sort(ordered.begin(), ordered.end(), [](const AttemptKey* a, const AttemptKey* b) { return a->key < b->key; });
+  return InTransaction([&](Connection& c) {
+    retryAt = 0;
+    for (const AttemptKey* k : ordered) {
+      Rows rows;
+      StoreStatus status =
+          c.Run("SELECT pg_advisory_xact_lock(7352, hashtext($1))", {k->key}, rows, "sign-in lock failed");
+      if (status == StoreStatus::Ok) {
+        status = c.Run(
+            "SELECT (SELECT COALESCE(MAX(until), 0) FROM signin_locks WHERE key = $1 AND until > $2), "
+            "COUNT(*), COALESCE(MIN(at), 0) FROM signin_failures WHERE key = $1 AND at > $3",
+            {k->key, now, since}, rows, "failure count failed");
+      }
+      if (status != StoreStatus::Ok || rows.Count() != 1) return StoreStatus::Failed;
+      retryAt = std::max(retryAt, rows.Int(0, 0));
+      // Full: the oldest failure leaves the window first.
+      if (rows.Int(0, 1) >= k->limit) retryAt = std::max(retryAt, rows.Int(0, 2) + (now - since));
+    }
+    if (retryAt > 0) return StoreStatus::Conflict;
+    for (const AttemptKey* k : ordered) {
+      if (const StoreStatus added =
+              c.Run("INSERT INTO signin_failures (key, at) VALUES ($1, $2)", {k->key, now}, "failure write failed");
+          added != StoreStatus::Ok) {
+        return added;
+      }
+    }
+    return StoreStatus::Ok;
+  });
+}
+
+StoreStatus PgStorage::ForgiveFailure(std::string_view key, int64_t at) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  return c->Run(
+      "DELETE FROM signin_failures WHERE ctid = (SELECT ctid FROM signin_failures WHERE key = $1 AND at = $2 LIMIT 1)",
+      {key, at}, "failure write failed");
+}
+
 StoreStatus PgStorage::AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
   // The account's row lock makes "one live token per account" hold between processes too.
   return InTransaction([&](Connection& c) {

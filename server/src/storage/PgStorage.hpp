@@ -58,6 +58,9 @@ class PgStorage final : public Storage {
   StoreStatus ClearFailures(std::string_view key) override;
   StoreStatus SetLock(std::string_view key, int64_t until) override;
   StoreStatus LockedUntil(std::string_view key, int64_t& until) override;
+  StoreStatus TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
+                                int64_t& retryAt) override;
+  StoreStatus ForgiveFailure(std::string_view key, int64_t at) override;
   StoreStatus DeliverChangeOrder(int64_t accountId, ChangeOrder& out) override;
   StoreStatus AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
   StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;

@@ -784,6 +784,41 @@ StoreStatus SqliteStorage::LockedUntil(std::string_view key, int64_t& until) {
   return StoreStatus::Ok;
 }
 
+StoreStatus SqliteStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
+                                             int64_t& retryAt) {
+  std::lock_guard lock(mutex_);
+  retryAt = 0;
+  return InTransaction([&] {
+    for (const AttemptKey& k : keys) {
+      Statement locked = Prepare("SELECT until FROM signin_locks WHERE key = ? AND until > ?");
+      locked.Bind(1, std::string_view(k.key)).Bind(2, now);
+      StoreStatus found = OneRow(locked, "lock read failed");
+      if (found == StoreStatus::Ok) retryAt = std::max(retryAt, locked.Int(0));
+      if (found == StoreStatus::Failed) return found;
+      Statement failures = Prepare("SELECT COUNT(*), MIN(at) FROM signin_failures WHERE key = ? AND at > ?");
+      failures.Bind(1, std::string_view(k.key)).Bind(2, since);
+      if ((found = OneRow(failures, "failure count failed")) != StoreStatus::Ok) return StoreStatus::Failed;
+      // Full: the oldest failure leaves the window first.
+      if (failures.Int(0) >= k.limit) retryAt = std::max(retryAt, failures.Int(1) + (now - since));
+    }
+    if (retryAt > 0) return StoreStatus::Conflict;
+    for (const AttemptKey& k : keys) {
+      Statement add = Prepare("INSERT INTO signin_failures (key, at) VALUES (?, ?)");
+      add.Bind(1, std::string_view(k.key)).Bind(2, now);
+      if (const StoreStatus added = RunChange(add, false); added != StoreStatus::Ok) return added;
+    }
+    return StoreStatus::Ok;
+  });
+}
+
+StoreStatus SqliteStorage::ForgiveFailure(std::string_view key, int64_t at) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "DELETE FROM signin_failures WHERE rowid = (SELECT rowid FROM signin_failures WHERE key = ? AND at = ? LIMIT 1)");
+  st.Bind(1, key).Bind(2, at);
+  return RunChange(st, false);
+}
+
 StoreStatus SqliteStorage::AddRecoveryToken(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
   return InTransaction([&] {

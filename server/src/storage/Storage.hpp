@@ -97,6 +97,12 @@ struct Advert {
   int64_t createdAt = 0;
 };
 
+// A key of the sign-in lockout (an account or an address) and the failures it may hold in the window.
+struct AttemptKey {
+  std::string key;
+  int64_t limit = 0;
+};
+
 struct ScoreRow {
   int64_t rank = 0;
   int64_t accountId = 0;
@@ -164,6 +170,15 @@ class Storage {
   virtual StoreStatus SetLock(std::string_view key, int64_t until) = 0;
   // `until` is 0 when the key holds no lock.
   virtual StoreStatus LockedUntil(std::string_view key, int64_t& until) = 0;
+  // A sign-in attempt counts as a failure before its password is checked, so that a burst of guesses
+  // gets no more checks than the limits allow. In one transaction (and one server at a time per key):
+  // when no key is locked and each holds fewer than its limit of failures since `since`, adds one
+  // failure at `now` under each and answers Ok; otherwise adds nothing and answers Conflict, with
+  // `retryAt` the time from which the keys may be tried again.
+  virtual StoreStatus TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
+                                        int64_t& retryAt) = 0;
+  // Takes back one failure of `key` added at `at` (by an attempt whose password was right).
+  virtual StoreStatus ForgiveFailure(std::string_view key, int64_t at) = 0;
 
   // Password recovery tokens, kept by their hash only. Adding one deletes every other token of the
   // account, in one transaction.
