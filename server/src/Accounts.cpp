@@ -221,6 +221,20 @@ Outcome Accounts::Authenticate(std::string_view token, int64_t& accountId) {
   }
 }
 
+Outcome Accounts::SignOut(std::string_view token) {
+  int64_t accountId = 0;
+  if (Outcome live = Authenticate(token, accountId); !live.Ok()) {
+    return live;
+  }
+  switch (storage_.DeleteSession(Secrets::TokenHash(token))) {
+    case StoreStatus::Ok:
+    case StoreStatus::NotFound:  // ended by another request meanwhile
+      return {};
+    default:
+      return StorageFailure();
+  }
+}
+
 Outcome Accounts::SetDisplayName(int64_t accountId, std::string_view name) {
   if (name.size() > kMaxDisplayNameBytes || !Printable(name)) {
     return Fail(400, "Invalid input: display name");
@@ -236,11 +250,11 @@ Outcome Accounts::SetContactEmail(int64_t accountId, std::string_view emailSent)
   return storage_.SetContactEmail(accountId, email) == StoreStatus::Ok ? Outcome{} : StorageFailure();
 }
 
-Outcome Accounts::ReadStatistics(int64_t accountId, StatisticMap& out) {
+Outcome Accounts::ReadStatistics(int64_t accountId, std::string_view session, StatisticMap& out) {
   int64_t gifts = 0;
   ChangeOrder order;
   if (storage_.ReadStatistics(accountId, out) != StoreStatus::Ok ||
-      storage_.DeliverGifts(accountId, gifts) != StoreStatus::Ok) {
+      storage_.DeliverGifts(accountId, session, clock_(), gifts) != StoreStatus::Ok) {
     return StorageFailure();
   }
   // The order delivered is the one acknowledged later: an order the operator changes after this read
@@ -253,7 +267,7 @@ Outcome Accounts::ReadStatistics(int64_t accountId, StatisticMap& out) {
   return {};
 }
 
-Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent) {
+Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent, std::string_view session) {
   if (std::string refusal = StatBounds::Check(sent); !refusal.empty()) {
     return Fail(400, std::move(refusal));
   }
@@ -266,7 +280,7 @@ Outcome Accounts::WriteStatistics(int64_t accountId, const StatisticValues& sent
   if (StatBounds::FullUpload(sent)) {
     return {};
   }
-  if (sent.count("HediyeJeton") > 0 && storage_.AcknowledgeGifts(accountId) != StoreStatus::Ok) {
+  if (sent.count("HediyeJeton") > 0 && storage_.AcknowledgeGifts(accountId, session) != StoreStatus::Ok) {
     return StorageFailure();
   }
   if (sent.count("Degisim") > 0) {

@@ -46,11 +46,15 @@ class Accounts {
   Outcome SignIn(std::string_view email, std::string_view password, std::string_view address, Session& out);
   // The account of a live session token.
   Outcome Authenticate(std::string_view token, int64_t& accountId);
+  // Ends the session of a token; 401 when it is not a live session.
+  Outcome SignOut(std::string_view token);
 
   Outcome SetDisplayName(int64_t accountId, std::string_view name);
   Outcome SetContactEmail(int64_t accountId, std::string_view email);
-  Outcome ReadStatistics(int64_t accountId, StatisticMap& out);
-  Outcome WriteStatistics(int64_t accountId, const StatisticValues& sent);
+  // `session` is the hash of the reading or writing session's token: the gifts delivered are those
+  // that session holds, and its acknowledgement removes only those.
+  Outcome ReadStatistics(int64_t accountId, std::string_view session, StatisticMap& out);
+  Outcome WriteStatistics(int64_t accountId, const StatisticValues& sent, std::string_view session = {});
 
   // E-mail addresses are compared without regard to ASCII case.
   static std::string NormaliseEmail(std::string_view email);

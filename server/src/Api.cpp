@@ -7,6 +7,7 @@
 #include "BoardDocuments.hpp"
 #include "JsonBody.hpp"
 #include "ResetPage.hpp"
+#include "Secrets.hpp"
 #include "ServerLog.hpp"
 
 namespace zelvuna::server {
@@ -81,6 +82,7 @@ void Api::Install(httplib::Server& server) {
   };
   server.Post("/v1/register", route(&Api::Register));
   server.Post("/v1/signin", route(&Api::SignIn));
+  server.Post("/v1/signout", route(&Api::SignOut));
   server.Post("/v1/display-name", route(&Api::DisplayName));
   server.Post("/v1/contact-email", route(&Api::ContactEmail));
   server.Get("/v1/statistics", route(&Api::ReadStatistics));
@@ -176,6 +178,10 @@ void Api::SignIn(const httplib::Request& req, httplib::Response& res) {
   Answer(res, outcome, {{"token", session.token}, {"expiresAt", session.expiresAt}});
 }
 
+void Api::SignOut(const httplib::Request& req, httplib::Response& res) {
+  Answer(res, accounts_.SignOut(BearerToken(req)));
+}
+
 // A signed-in player sets one text of the account, named `field` in the body.
 void Api::SetAccountText(const httplib::Request& req, httplib::Response& res, const char* field,
                          Outcome (Accounts::*set)(int64_t, std::string_view)) {
@@ -205,7 +211,7 @@ void Api::ReadStatistics(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   StatisticMap stored;
-  const Outcome outcome = accounts_.ReadStatistics(*account, stored);
+  const Outcome outcome = accounts_.ReadStatistics(*account, Secrets::TokenHash(BearerToken(req)), stored);
   nlohmann::json values = nlohmann::json::object();
   for (const auto& [name, statistic] : stored) {
     values[name] = statistic.value;
@@ -223,7 +229,7 @@ void Api::WriteStatistics(const httplib::Request& req, httplib::Response& res) {
   if (!values) {
     return Refuse(res, 400, "Invalid input: statistics must be an object of 32-bit integers");
   }
-  Answer(res, accounts_.WriteStatistics(*account, *values));
+  Answer(res, accounts_.WriteStatistics(*account, *values, Secrets::TokenHash(BearerToken(req))));
 }
 
 void Api::BoardDocument(const httplib::Request& req, httplib::Response& res) {

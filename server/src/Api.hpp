@@ -29,6 +29,7 @@ class Api {
  private:
   void Register(const httplib::Request& req, httplib::Response& res);
   void SignIn(const httplib::Request& req, httplib::Response& res);
+  void SignOut(const httplib::Request& req, httplib::Response& res);
   void DisplayName(const httplib::Request& req, httplib::Response& res);
   void ContactEmail(const httplib::Request& req, httplib::Response& res);
   std::optional<std::pair<std::string, std::string>> Credentials(const httplib::Request& req, httplib::Response& res);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "CliRunner.hpp"
 #include "OperatorOrders.hpp"
@@ -52,6 +53,45 @@ TEST_F(ServerOperator, GiftIsPaidOnceAndOneAddedAfterTheFetchSurvivesTheAcknowle
   EXPECT_EQ(Read()["HediyeJeton"], 0);
   EXPECT_TRUE(Shown()["gifts"].empty());
   EXPECT_EQ(Write({{"HediyeJeton", 5}}), 400);
+}
+
+// A gift belongs to the first session that reads it: a second device starting at the same time, or
+// one starting after the first device's acknowledgement was lost, gets nothing until that session
+// has ended.
+TEST_F(ServerOperator, AGiftIsPaidToOneSessionOfTheAccountAtATime) {
+  const std::string second = server_.Post("/v1/signin", json{{"email", kEmail}, {"password", "123456"}}).body["token"];
+  ASSERT_EQ(Admin({"gift", kEmail, "250"}).status, 0);
+  json first;
+  json other;
+  std::thread a([&] { first = server_.Get("/v1/statistics", token_).body["statistics"]; });
+  std::thread b([&] { other = server_.Get("/v1/statistics", second).body["statistics"]; });
+  a.join();
+  b.join();
+  EXPECT_EQ(first.value("HediyeJeton", 0) + other.value("HediyeJeton", 0), 250) << first << other;
+  const std::string& holder = first.value("HediyeJeton", 0) == 250 ? token_ : second;
+  const std::string& later = first.value("HediyeJeton", 0) == 250 ? second : token_;
+
+  // The holder's acknowledgement is lost: it is offered the gift again, nobody else is.
+  EXPECT_EQ(server_.Get("/v1/statistics", holder).body["statistics"]["HediyeJeton"], 250);
+  EXPECT_EQ(server_.Get("/v1/statistics", later).body["statistics"].value("HediyeJeton", 0), 0);
+  // An acknowledgement from another session removes nothing it does not hold.
+  ASSERT_EQ(server_.Post("/v1/statistics", json{{"statistics", {{"HediyeJeton", 0}}}}, later).status, 200);
+  EXPECT_EQ(Shown()["gifts"].size(), 1u);
+
+  // Once the holder signs out the gift is free for another device, once.
+  ASSERT_EQ(server_.Post("/v1/signout", json::object(), holder).status, 200);
+  EXPECT_EQ(server_.Get("/v1/statistics", holder).status, 401);
+  EXPECT_EQ(server_.Post("/v1/signout", json::object(), holder).status, 401);
+  EXPECT_EQ(server_.Get("/v1/statistics", later).body["statistics"]["HediyeJeton"], 250);
+  ASSERT_EQ(server_.Post("/v1/statistics", json{{"statistics", {{"HediyeJeton", 0}}}}, later).status, 200);
+  EXPECT_TRUE(Shown()["gifts"].empty());
+
+  // A session that expires lets its gift go too.
+  ASSERT_EQ(Admin({"gift", kEmail, "30"}).status, 0);
+  EXPECT_EQ(server_.Get("/v1/statistics", later).body["statistics"]["HediyeJeton"], 30);
+  server_.Advance(int64_t{31} * 24 * 3600);
+  const std::string fresh = server_.Post("/v1/signin", json{{"email", kEmail}, {"password", "123456"}}).body["token"];
+  EXPECT_EQ(server_.Get("/v1/statistics", fresh).body["statistics"]["HediyeJeton"], 30);
 }
 
 TEST_F(ServerOperator, ChangeOrderWinsOverUploadsAndIsStoredWhenAcknowledged) {

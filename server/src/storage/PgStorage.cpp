@@ -115,6 +115,8 @@ constexpr std::array kMigrations = {
          color TEXT NOT NULL,
          created_at BIGINT NOT NULL);
        CREATE TABLE advert_seeds (seeded_at BIGINT NOT NULL);)",
+    // 7: a gift is claimed by one sign-in session
+    R"(ALTER TABLE gifts ADD COLUMN claimed_by TEXT;)",
 };
 
 // Migrations of one schema run one process at a time: the first of this advisory lock's two keys
@@ -656,6 +658,15 @@ StoreStatus PgStorage::DeleteExpiredSessions(int64_t now) {
   return c->Run("DELETE FROM sessions WHERE expires_at <= $1", {now}, "session write failed");
 }
 
+StoreStatus PgStorage::DeleteSession(std::string_view tokenHash) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  Rows rows;
+  return FirstRow(c->Run("DELETE FROM sessions WHERE token_hash = $1 RETURNING account_id", {tokenHash}, rows,
+                         "session write failed"),
+                  rows);
+}
+
 StoreStatus PgStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
@@ -691,13 +702,18 @@ StoreStatus PgStorage::ListGifts(int64_t accountId, std::vector<PendingGift>& ou
   return ran;
 }
 
-StoreStatus PgStorage::DeliverGifts(int64_t accountId, int64_t& total) {
-  // Marks and sums in one statement: a gift added meanwhile is either in both or in neither.
+StoreStatus PgStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) {
+  // Claims and sums in one statement: a gift added meanwhile is either in both or in neither, and a
+  // gift another session claims at the same moment is counted by one of the two only (the row lock
+  // makes the second statement see the first one's claim).
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   Rows rows;
-  const StoreStatus ran = c->Run("UPDATE gifts SET delivered = 1 WHERE account_id = $1 RETURNING coins", {accountId},
-                                 rows, "gift write failed");
+  const StoreStatus ran = c->Run(
+      "UPDATE gifts SET claimed_by = $2, delivered = 1 WHERE account_id = $1 AND (claimed_by IS NULL OR "
+      "claimed_by = $2 OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by AND "
+      "s.expires_at > $3)) RETURNING coins",
+      {accountId, session, now}, rows, "gift write failed");
   total = 0;
   for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
     total += std::max(StoredInt32(rows.Int(i, 0)), 0);
@@ -705,10 +721,11 @@ StoreStatus PgStorage::DeliverGifts(int64_t accountId, int64_t& total) {
   return ran;
 }
 
-StoreStatus PgStorage::AcknowledgeGifts(int64_t accountId) {
+StoreStatus PgStorage::AcknowledgeGifts(int64_t accountId, std::string_view session) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
-  return c->Run("DELETE FROM gifts WHERE account_id = $1 AND delivered = 1", {accountId}, "gift write failed");
+  return c->Run("DELETE FROM gifts WHERE account_id = $1 AND claimed_by = $2", {accountId, session},
+                "gift write failed");
 }
 
 StoreStatus PgStorage::SetChangeOrder(int64_t accountId, const ChangeOrder& order) {

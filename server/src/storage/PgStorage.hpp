@@ -39,12 +39,13 @@ class PgStorage final : public Storage {
   StoreStatus AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
   StoreStatus SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
   StoreStatus DeleteExpiredSessions(int64_t now) override;
+  StoreStatus DeleteSession(std::string_view tokenHash) override;
   StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) override;
   StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) override;
   StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) override;
   StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) override;
-  StoreStatus DeliverGifts(int64_t accountId, int64_t& total) override;
-  StoreStatus AcknowledgeGifts(int64_t accountId) override;
+  StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) override;
+  StoreStatus AcknowledgeGifts(int64_t accountId, std::string_view session) override;
   StoreStatus SetChangeOrder(int64_t accountId, const ChangeOrder& order) override;
   StoreStatus FindChangeOrder(int64_t accountId, ChangeOrder& out) override;
   StoreStatus AcknowledgeChangeOrder(int64_t accountId, int64_t now) override;

@@ -112,6 +112,8 @@ constexpr std::array kMigrations = {
          color TEXT NOT NULL,
          created_at INTEGER NOT NULL);
        CREATE TABLE advert_seeds (seeded_at INTEGER NOT NULL);)",
+    // 7: a gift is claimed by one sign-in session
+    R"(ALTER TABLE gifts ADD COLUMN claimed_by TEXT;)",
 };
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
@@ -416,6 +418,13 @@ StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
   return RunChange(st, false);
 }
 
+StoreStatus SqliteStorage::DeleteSession(std::string_view tokenHash) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("DELETE FROM sessions WHERE token_hash = ?");
+  st.Bind(1, tokenHash);
+  return RunChange(st, true);
+}
+
 StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap& out) {
   Statement st = Prepare("SELECT name, value, updated_at FROM statistics WHERE account_id = ?");
   st.Bind(1, accountId);
@@ -545,28 +554,27 @@ StoreStatus SqliteStorage::ListGifts(int64_t accountId, std::vector<PendingGift>
   });
 }
 
-StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, int64_t& total) {
+StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) {
   std::lock_guard lock(mutex_);
   return InTransaction([&] {
-    Statement mark = Prepare("UPDATE gifts SET delivered = 1 WHERE account_id = ?");
-    if (!mark.Valid()) {
-      return StoreStatus::Failed;
-    }
-    mark.Bind(1, accountId);
-    if (const StoreStatus status = RunChange(mark, false); status != StoreStatus::Ok) {
+    Statement claim = Prepare(
+        "UPDATE gifts SET claimed_by = ?, delivered = 1 WHERE account_id = ? AND (claimed_by IS NULL OR claimed_by = ? "
+        "OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by AND s.expires_at > ?))");
+    claim.Bind(1, session).Bind(2, accountId).Bind(3, session).Bind(4, now);
+    if (const StoreStatus status = RunChange(claim, false); status != StoreStatus::Ok) {
       return status;
     }
-    Statement sum = Prepare("SELECT coins FROM gifts WHERE account_id = ? AND delivered = 1");
-    sum.Bind(1, accountId);
+    Statement sum = Prepare("SELECT coins FROM gifts WHERE account_id = ? AND claimed_by = ?");
+    sum.Bind(1, accountId).Bind(2, session);
     total = 0;
     return EachRow(sum, "gift read failed", [&] { total += std::max(StoredInt32(sum.Int(0)), 0); });
   });
 }
 
-StoreStatus SqliteStorage::AcknowledgeGifts(int64_t accountId) {
+StoreStatus SqliteStorage::AcknowledgeGifts(int64_t accountId, std::string_view session) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("DELETE FROM gifts WHERE account_id = ? AND delivered = 1");
-  st.Bind(1, accountId);
+  Statement st = Prepare("DELETE FROM gifts WHERE account_id = ? AND claimed_by = ?");
+  st.Bind(1, accountId).Bind(2, session);
   return RunChange(st, false);
 }
 

@@ -127,6 +127,8 @@ class Storage {
   // NotFound for an unknown or expired session.
   virtual StoreStatus SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
   virtual StoreStatus DeleteExpiredSessions(int64_t now) = 0;
+  // Ends one session (a sign-out); NotFound when there is no such session.
+  virtual StoreStatus DeleteSession(std::string_view tokenHash) = 0;
 
   virtual StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) = 0;
   // Reads, merges and writes in one transaction, so that concurrent writes of one player do not
@@ -135,10 +137,13 @@ class Storage {
 
   virtual StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) = 0;
   virtual StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) = 0;
-  // Marks every pending gift delivered; `total` is the sum of all delivered and unacknowledged ones.
-  virtual StoreStatus DeliverGifts(int64_t accountId, int64_t& total) = 0;
-  // Removes the delivered gifts; those added since the last delivery stay.
-  virtual StoreStatus AcknowledgeGifts(int64_t accountId) = 0;
+  // In one transaction, claims for the sign-in session `session` (its token's hash) every gift of the
+  // account that no live session holds, and sums what the session holds (`total`): a gift is paid
+  // to one device, which is offered it again until it acknowledges; another device gets it only
+  // once that session has ended (signed out or expired at `now`).
+  virtual StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) = 0;
+  // Removes the gifts the session holds; those added since its last delivery stay.
+  virtual StoreStatus AcknowledgeGifts(int64_t accountId, std::string_view session) = 0;
   // Replaces the account's pending change order; the new order is not delivered (whether or not the
   // one it replaces was).
   virtual StoreStatus SetChangeOrder(int64_t accountId, const ChangeOrder& order) = 0;
