@@ -158,12 +158,7 @@ void BulutKod::KayitGeriYukle() {
   if (!geriYukle) return;
 
   if (Cekildi("Jeton") && iiiJeton > g.VeriGet("jeton")) g.VeriSet("jeton", iiiJeton, false);
-  for (int dil = 0; dil < 2; ++dil) {
-    const size_t i = static_cast<size_t>(dil);
-    // A question counter never goes back: the device may be further on in one language.
-    if (Cekildi("Soru" + D(dil)) && iiiSoru[i] > g.VeriGet("soru" + D(dil))) SoruyuAyarla(dil, iiiSoru[i]);
-    if (Cekildi("Sandik" + D(dil))) g.VeriSet("sandık" + D(dil), std::clamp(iiiSandik[i], 0, kSandikEnCok), false);
-  }
+  for (int dil = 0; dil < 2; ++dil) SoruVeSandigiAl(dil);
   if (Cekildi("Satis") && iiiSatis > v.satis) {
     tercih.SetInt("satis", iiiSatis);
     v.satis = iiiSatis;
@@ -189,6 +184,23 @@ void BulutKod::KayitGeriYukle() {
   g.MenuButon();
   engine().SetTimeScale(1);
   g.popupVarMi = g.PopupDurumu();
+}
+
+// A question counter never goes back: the device may be further on in one language. The chest goes
+// with the question it was filled on: the cloud's comes with the cloud's question, the device keeps
+// its own with its own, and on the same question the fuller one stays.
+void BulutKod::SoruVeSandigiAl(int dil) {
+  Genel& g = *genelKod;
+  const size_t i = static_cast<size_t>(dil);
+  const std::string sandik = "sandık" + D(dil);
+  int cihazSoru = g.VeriGet("soru" + D(dil));
+  bool soruCekildi = Cekildi("Soru" + D(dil));
+  if (soruCekildi && iiiSoru[i] > cihazSoru) SoruyuAyarla(dil, iiiSoru[i]);
+  if (!Cekildi("Sandik" + D(dil))) return;
+  int bulutSandik = std::clamp(iiiSandik[i], 0, kSandikEnCok);
+  if (soruCekildi && iiiSoru[i] < cihazSoru) return;
+  if (soruCekildi && iiiSoru[i] == cihazSoru) bulutSandik = std::max(bulutSandik, g.VeriGet(sandik));
+  g.VeriSet(sandik, bulutSandik, false);
 }
 
 // A new question number; the old question's decoys, extra words and opened letters go with it.

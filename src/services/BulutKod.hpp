@@ -135,6 +135,7 @@ class BulutKod : public Behaviour {
   void DegisimUygula();
   void KayitGeriYukle();
   void HediyeOde();
+  void SoruVeSandigiAl(int dil);
   void SoruyuAyarla(int dil, int yeni);
   Routine DegisimYapildi();
   Routine Sonra(std::function<void()> is);

@@ -16,8 +16,6 @@ namespace zelvuna {
 
 namespace {
 
-constexpr size_t kReddedilenAdresHarf = 200;
-
 void MetinYaz(Node* n, const std::string& metin) {
   if (!n->text) n->text.emplace();
   n->text->text = metin;
@@ -44,22 +42,10 @@ Routine GuncellemeIstemi(Genel& g) {
   g.PopupGoster(g.sYaz.at(21), g.sYaz.at(32), g.sYaz.at(5), 0, true);
 }
 
-// An address fit for the log: no line breaks or controls, and not endless.
-std::string LogIcin(const std::string& adres) {
-  std::string s;
-  size_t harf = 0;
-  for (char c : adres) {
-    bool devam = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-    if (!devam && harf++ == kReddedilenAdresHarf) return s + "...";
-    s += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  }
-  return s;
-}
-
 // The only way out to the browser: anything but a plain web address is refused.
 void AdresAc(Services& svc, const std::string& adres) {
   if (!IsOpenableWebAddress(adres)) {
-    svc.log.Error("URL AÇ - geçersiz adres reddedildi: " + LogIcin(adres));
+    svc.log.Error("URL AÇ - geçersiz adres reddedildi: " + GunlukIcin(adres));
     return;
   }
   svc.device.OpenUrl(adres);
@@ -121,7 +107,7 @@ Routine Genel::MesajAl() {
 }
 
 bool Genel::MesajAlindi(const std::string& sMsj) {
-  svc_.log.Info("MSJ= " + sMsj);
+  svc_.log.Info("MSJ= " + GunlukIcin(sMsj));
   sMesaj = MesajVarsayilanlari();
   MesajAlanlari m = AlanlariAyir(sMsj);
   if (m.durum == AlanDurumu::BolmeHata) {

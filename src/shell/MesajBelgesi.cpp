@@ -36,6 +36,21 @@ std::string HarfleKes(std::string s, size_t azami) {
   return s;
 }
 
+// A shown text without control characters: a NUL would end it for the text drawer, a tab or a
+// carriage return draws as a box. Line breaks stay.
+std::string Gosterilir(const std::string& s) {
+  std::string g;
+  g.reserve(s.size());
+  for (char c : s) {
+    auto b = static_cast<uint8_t>(c);
+    if (c == '\n' || (b >= 0x20 && b != 0x7F))
+      g += c;
+    else if (c == '\t')
+      g += ' ';
+  }
+  return g;
+}
+
 std::vector<std::string> Bol(std::string_view govde) {
   std::vector<std::string> alanlar;
   size_t bas = 0;
@@ -90,6 +105,37 @@ std::optional<int> MesajSayisi(std::string_view metin) {
   return deger;
 }
 
+std::string GunlukIcin(std::string_view metin, size_t azamiHarf) {
+  static constexpr char kOnaltilik[] = "0123456789abcdef";
+  std::string s;
+  size_t harf = 0;
+  for (size_t i = 0; i < metin.size(); ++i) {
+    auto b = static_cast<uint8_t>(metin[i]);
+    if (!DevamBayti(metin[i]) && harf++ == azamiHarf) return s + "...";
+    if (b == '\n') {
+      s += "\\n";
+    } else if (b == '\r') {
+      s += "\\r";
+    } else if (b == '\\') {
+      s += "\\\\";
+    } else if (b < 0x20 || b == 0x7F) {
+      s += "\\x";
+      s += kOnaltilik[b >> 4];
+      s += kOnaltilik[b & 0xF];
+    } else if (b == 0xC2 && i + 1 < metin.size() && static_cast<uint8_t>(metin[i + 1]) >= 0x80 &&
+               static_cast<uint8_t>(metin[i + 1]) <= 0x9F) {
+      // The C1 controls (U+0080..U+009F) are terminal commands too.
+      auto c1 = static_cast<uint8_t>(metin[++i]);
+      s += "\\u00";
+      s += kOnaltilik[c1 >> 4];
+      s += kOnaltilik[c1 & 0xF];
+    } else {
+      s += metin[i];
+    }
+  }
+  return s;
+}
+
 BelgeGovdesi GovdeAyir(std::string_view metin) {
   size_t a = metin.find(kBaslangic);
   size_t b = metin.find(kBitis);
@@ -119,7 +165,7 @@ MesajAlanlari AlanlariAyir(std::string_view govde) {
   size_t gelen = alanlar.size();
   alanlar.resize(kMesajAlanSayisi);
   for (size_t i = gelen; i < kMesajAlanSayisi; ++i) alanlar[i] = varsayilan[i];
-  for (size_t i : kKesilenAlanlar) alanlar[i] = HarfleKes(std::move(alanlar[i]), kMesajAlanAzamiHarf);
+  for (size_t i : kKesilenAlanlar) alanlar[i] = HarfleKes(Gosterilir(alanlar[i]), kMesajAlanAzamiHarf);
   m = {AlanDurumu::Tamam, std::move(alanlar), *no, *limit, *versiyon};
   return m;
 }

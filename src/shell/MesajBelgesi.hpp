@@ -57,4 +57,10 @@ std::optional<int> MesajSayisi(std::string_view metin);
 
 size_t MesajHarfSayisi(std::string_view utf8);
 
+// A text from outside fit for one log line: line breaks, backslashes and control characters written
+// as escapes (so nothing reaches the terminal as a command and no text can forge a line), cut after
+// `azamiHarf` letters with "...".
+inline constexpr size_t kGunlukAzamiHarf = 200;
+std::string GunlukIcin(std::string_view metin, size_t azamiHarf = kGunlukAzamiHarf);
+
 }  // namespace zelvuna

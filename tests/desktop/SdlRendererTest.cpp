@@ -139,6 +139,31 @@ TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
   EXPECT_EQ(ErrorsContaining("font"), 0);
 }
 
+TEST_F(Drawing, AFittedTextStaysInItsBoxShrinkingAndThenCut) {
+  std::string longText;
+  for (int i = 0; i < 300; ++i) longText += "uzun ";
+  Load(R"([{"name": "t", "size": [1000, 300], "text": {"text": "", "size": 80, "color": "#ffffffff", "fit": 40}}])");
+  Node& t = *engine.GetScene().Find("t");
+  auto inkedRows = [&](float y0, float y1) {
+    int rows = 0;
+    for (float y = y0; y <= y1; y += 4) {
+      bool ink = false;
+      for (float x = -700; x <= 700 && !ink; x += 3) ink = At({x, y}) != kBackground;
+      rows += ink;
+    }
+    return rows;
+  };
+  for (const std::string& text : {std::string("bir iki üç"), longText.substr(0, 200), longText}) {
+    t.text->text = text;
+    Draw();
+    EXPECT_EQ(inkedRows(156, 700) + inkedRows(-700, -156), 0) << text.size() << " bytes ran out of the box";
+    EXPECT_GT(inkedRows(-150, 150), 0);
+  }
+  t.text->fitMinSize = 0;  // without the fit it runs over
+  Draw();
+  EXPECT_GT(inkedRows(156, 700), 0);
+}
+
 TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   Load(R"([
     {"name": "ps", "particles": {"count": 20, "speed": 0, "size": 60, "lifetime": 1, "color": "#ffff00ff"}},

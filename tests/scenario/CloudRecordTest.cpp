@@ -86,6 +86,30 @@ TEST_F(Cloud, TheCurtainTravelsAsHundredthsOfAHitUnit) {
   }
 }
 
+TEST_F(Cloud, AChestStaysWithTheQuestionItWasFilledOn) {
+  struct Case {
+    int deviceQuestion, deviceChest, cloudQuestion, cloudChest, question, chest;
+  } cases[] = {
+      {5, 80, 2, 10, 5, 80},  // the device is further on: its question and its chest stay
+      {2, 80, 5, 10, 5, 10},  // the cloud is further on: both come from the cloud
+      {5, 30, 5, 60, 5, 60},  // the same question: the fuller chest
+      {5, 60, 5, 30, 5, 60},
+  };
+  for (const Case& c : cases) {
+    Quit();
+    world.data = MemoryFileSystem();
+    WithStoredPrefs([](PreferenceStore& p) { p.SetInt("ilkDilSec", 1); });
+    Account(kPass, {{"Soru1", c.cloudQuestion}, {"Sandik1", c.cloudChest}, {"Dakika", 50}}, false);
+    Launch();
+    G().VeriSet("soru1", c.deviceQuestion, false);
+    G().VeriSet("sandık1", c.deviceChest, false);
+    OpenSavedGame(kEmail, kPass);
+    EXPECT_EQ(G().veri.dakika, 50) << "restored";
+    EXPECT_EQ(G().VeriGet("soru1"), c.question) << c.deviceQuestion << "/" << c.cloudQuestion;
+    EXPECT_EQ(G().VeriGet("sandık1"), c.chest) << c.deviceQuestion << "/" << c.cloudQuestion;
+  }
+}
+
 TEST_F(Cloud, AStatisticTheServerDidNotSendIsNeverApplied) {
   Account(kPass, {{"Dakika", 100}}, false);
   Launch();

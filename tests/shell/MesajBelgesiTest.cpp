@@ -111,6 +111,39 @@ TEST(MesajBelgesi, ShownTextsAreCutAtALetterButTheLinkNeverIs) {
   EXPECT_EQ(m.alanlar[6], alanlar[6]);
 }
 
+TEST(MesajBelgesi, ShownTextsLoseTheirControlCharactersButKeepTheirLineBreaks) {
+  std::vector<std::string> alanlar = IyiAlanlar();
+  alanlar[2] = std::string("Yeni\0 bölüm\x1b[31m", 19) + "!";
+  alanlar[3] = "Bir\tiki\r\nüç";
+  MesajAlanlari m = AlanlariAyir(Govde(alanlar));
+  ASSERT_EQ(m.durum, AlanDurumu::Tamam);
+  EXPECT_EQ(m.alanlar[2], "Yeni bölüm[31m!");
+  EXPECT_EQ(m.alanlar[3], "Bir iki\nüç");
+}
+
+TEST(MesajBelgesi, TextsForTheLogAreOneEscapedLineOfBoundedLength) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Mesaj:VAR\n==13", "Mesaj:VAR\\n==13"},
+      {"a\r\nERROR forged", "a\\r\\nERROR forged"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"C1 \xc2\x9b" "31m", "C1 \\u009b31m"},
+      {"back\\slash", "back\\\\slash"},
+      {"Türkçe ĞÜŞİÖÇ", "Türkçe ĞÜŞİÖÇ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GunlukIcin(c.in), c.out) << c.in;
+  std::string uzun;
+  for (int i = 0; i < 55190 / 2; ++i) uzun += "ğ\n";
+  std::string satir = GunlukIcin(uzun);
+  EXPECT_EQ(satir.find('\n'), std::string::npos);
+  EXPECT_EQ(MesajHarfSayisi(satir), kGunlukAzamiHarf / 2 * 3 + 3) << "200 letters, each line break as two, and ...";
+  EXPECT_EQ(satir.substr(satir.size() - 3), "...");
+  EXPECT_EQ(GunlukIcin(std::string(kGunlukAzamiHarf, 'x')), std::string(kGunlukAzamiHarf, 'x')) << "not cut at the cap";
+}
+
 TEST(MesajBelgesi, BodiesThatCannotBeReadAreRejected) {
   auto with = [](size_t i, std::string v) {
     std::vector<std::string> a = IyiAlanlar();

@@ -95,7 +95,7 @@ TEST_F(Board, ANewMessageShowsOnceAndANewerNumberShowsAgain) {
   EXPECT_EQ(D().Text(std::string(kLinkPart) + "/txMsjLinkBaslik"), "Ayrıntılar sitemizde");
   EXPECT_EQ(D().Text(std::string(kLinkButton) + "/txMsjLinkButon"), "OKU");
   EXPECT_TRUE(D().IsActive(kLinkPart));
-  EXPECT_TRUE(game->GetLog().Has("MSJ= " + Body({})));
+  EXPECT_TRUE(game->GetLog().Has("MSJ= " + GunlukIcin(Body({}))));
   EXPECT_TRUE(game->GetLog().Has("MsjNo Yeni:13 - Eski:0"));
   EXPECT_EQ(P().GetInt("msjno"), 13);
   EXPECT_EQ(P().GetInt("msjgoster"), 261223);
@@ -251,6 +251,29 @@ TEST_F(Board, EveryFailureWritesItsLineAndShowsNothing) {
       EXPECT_EQ(G().sMesaj, MesajVarsayilanlari()) << c.what;
     }
   }
+}
+
+TEST_F(Board, AHostileDocumentLogsOneEscapedBoundedLineAndShowsItsTitleWithoutControls) {
+  std::string title = std::string("Yeni\0 bölüm\x1b[2J", 17);
+  std::string text = std::string(55190, 'x') + "\nDATA-AL Webden okuma HATASI";
+  std::string body = "Mesaj:VAR - Link:YOK\n==13\n==" + title + "\n==" + text +
+                     "\n==a\n==b\n==https://zelvuna.example/\n==0\n==0";
+  server.ServeDocument(0, "#BASLANGIC#" + body + "#BiTiS#");
+  Player(3);
+  LaunchAndRead();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(D().Text(std::string(kIcerik) + "/txMsjBaslik"), "Yeni bölüm[2J");
+  int msj = 0;
+  for (const LogLine& l : game->GetLog().Lines()) {
+    EXPECT_EQ(l.text.find_first_of(std::string("\n\r\x1b\0", 4)), std::string::npos) << "a raw control in the log";
+    if (l.text.rfind("MSJ= ", 0) == 0) {
+      ++msj;
+      EXPECT_LT(l.text.size(), 500u);
+      EXPECT_EQ(l.text, "MSJ= " + GunlukIcin(body));
+    }
+  }
+  EXPECT_EQ(msj, 1);
+  EXPECT_FALSE(game->GetLog().Has("DATA-AL Webden okuma HATASI")) << "the document forged a line";
 }
 
 TEST_F(Board, ASlowAnswerComesWhileTheGameGoesOn) {

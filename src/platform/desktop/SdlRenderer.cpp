@@ -1,5 +1,7 @@
 #include "platform/desktop/SdlRenderer.hpp"
 
+#include "platform/engine/TextFit.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -873,11 +875,34 @@ void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   AddMesh();
 }
 
+const FittedText& SdlRenderer::Fit(const Node& n, const TextPart& t, float exact, const Placement& at) {
+  FitMemo& m = fits_[&n];
+  if (m.text == t.text && m.exact == exact && m.width == at.width && m.height == at.height &&
+      m.minSize == t.fitMinSize && m.bold == t.bold)
+    return m.fitted;
+  m = {t.text, exact, at.width, at.height, t.fitMinSize, t.bold, {}};
+  float floor = t.fitMinSize * at.scaleY;
+  auto measure = [&](const std::string& s, float size) {
+    int px = FontPixels(size, true);
+    float k = size / static_cast<float>(px);
+    int wrap = std::max(1, static_cast<int>(at.width / k));
+    return static_cast<float>(texts_.Height({s, px, wrap, t.bold, t.align, 0, 255})) * k;
+  };
+  m.fitted = FitText(t.text, exact, floor, at.height, measure);
+  return m.fitted;
+}
+
 void SdlRenderer::CollectText(const Node& n, const Placement& at) {
   const TextPart& t = *n.text;
   if (t.text.empty() || t.color.a <= 0) return;
   float exact = t.fontSize * at.scaleY;
   if (exact < 3) return;
+  const std::string* text = &t.text;
+  if (t.fitMinSize > 0 && at.height >= 1) {
+    const FittedText& f = Fit(n, t, exact, at);
+    exact = f.size, text = &f.text;
+    if (exact < 3) return;
+  }
   SDL_Color col = ToSdl(t.color);
   auto last = lastTexts_.find(&n);
   bool seen = last != lastTexts_.end();
@@ -888,7 +913,7 @@ void SdlRenderer::CollectText(const Node& n, const Placement& at) {
   float k = exact / static_cast<float>(px);  // drawn text to screen
   int wrap = at.width >= 1 ? std::max(1, static_cast<int>(at.width / k)) : 0;
   Uint32 rgb = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
-  TextCache::Key key{t.text, px, wrap, t.bold, t.align, rgb, steadyAlpha ? col.a : Uint8{255}};
+  TextCache::Key key{*text, px, wrap, t.bold, t.align, rgb, steadyAlpha ? col.a : Uint8{255}};
   const TextCache::Drawn* d = texts_.Get(key);
   if (!d || !d->texture) return;
   float tw = static_cast<float>(d->width) * k, th = static_cast<float>(d->height) * k;

@@ -31,6 +31,7 @@
 #include "platform/desktop/PictureCache.hpp"
 #include "platform/desktop/ShapeMesh.hpp"
 #include "platform/desktop/TextCache.hpp"
+#include "platform/engine/TextFit.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/engine/Renderer.hpp"
 
@@ -86,6 +87,7 @@ class SdlRenderer : public Renderer {
     SDL_RendererFlip flip;
   };
   Placement Place(const Node& n) const;
+  const FittedText& Fit(const Node& n, const TextPart& t, float exact, const Placement& at);
   SDL_FPoint ToScreen(Vec2 canvas) const;
 
   // The last node in drawing order whose image hides the whole screen: nothing before it shows.
@@ -228,6 +230,14 @@ class SdlRenderer : public Renderer {
     Uint8 alpha;
   };
   std::unordered_map<const Node*, TextSeen> lastTexts_, textsSeen_;
+  // The last fit of each fitted text, so a text that stays is measured once.
+  struct FitMemo {
+    std::string text;
+    float exact = 0, width = 0, height = 0, minSize = 0;
+    bool bold = false;
+    FittedText fitted;
+  };
+  std::unordered_map<const Node*, FitMemo> fits_;
   std::vector<ShapeMesh::RibbonPoint> ribbon_;
   std::map<int, SDL_Texture*> dots_;
   bool present_ = true;

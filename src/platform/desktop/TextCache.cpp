@@ -68,7 +68,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log)
       texts_(kMaxTexts, kMaxTextBytes, [](Drawn& d) {
         if (d.texture) SDL_DestroyTexture(d.texture);
         NoteFreedPixels(static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
-      }) {}
+      }),
+      heights_(kMaxTexts * 4, SIZE_MAX, [](int&) {}) {}
 
 TTF_Font* TextCache::Font(int pixels, bool bold) {
   auto key = std::make_pair(pixels, bold);
@@ -104,6 +105,18 @@ TextCache::Drawn TextCache::Draw(const Key& key) {
   SDL_FreeSurface(surface);
   if (d.texture) SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
   return d;
+}
+
+int TextCache::Height(const Key& key) {
+  Key k = key;
+  k.rgb = 0xFFFFFF, k.alpha = 255, k.align = TextAlign::Left;  // none of these changes the height
+  if (int* h = heights_.Find(k)) return *h;
+  TTF_Font* font = Font(k.pixels, k.bold);
+  if (!font) return 0;
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, k.text.c_str(), Rgb(k.rgb), static_cast<Uint32>(k.wrap));
+  int h = s ? s->h : 0;
+  if (s) SDL_FreeSurface(s);
+  return heights_.Put(k, h, 1);
 }
 
 void TextCache::SetFormat(Uint32 format) {

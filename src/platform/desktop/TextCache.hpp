@@ -44,6 +44,10 @@ class TextCache {
   // Nullptr when there is no font.
   const Drawn* Get(const Key& key);
 
+  // Height in pixels of the text drawn with `key`'s font, size and wrap (0 without a font); kept,
+  // since fitting a text measures it at several sizes.
+  int Height(const Key& key);
+
   // The pixel format texts are drawn to (the software renderer copies them fastest in the target's
   // own). Drops the texts drawn in another.
   void SetFormat(Uint32 format);
@@ -62,6 +66,7 @@ class TextCache {
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   LruCache<std::pair<int, bool>, TTF_Font*> fonts_;
   LruCache<Key, Drawn> texts_;
+  LruCache<Key, int> heights_;
 };
 
 }  // namespace zelvuna

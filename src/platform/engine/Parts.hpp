@@ -19,6 +19,9 @@ struct TextPart {
   Color color{0.1f, 0.1f, 0.15f, 1};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // Above 0: a text too tall for its node's box shrinks, down to this size, and is then cut with an
+  // ellipsis (TextFit.hpp). 0 lets it run over.
+  float fitMinSize = 0;
 };
 
 struct ImagePart {

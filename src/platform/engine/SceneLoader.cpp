@@ -319,6 +319,7 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
       if (j.contains("color")) p.color = ReadColor(j["color"], at + "/text/color");
       if (j.contains("align")) p.align = ReadAlign(j["align"], at + "/text/align");
       if (j.contains("bold")) p.bold = j["bold"].is_boolean() && j["bold"].get<bool>();
+      if (j.contains("fit")) p.fitMinSize = Number(j["fit"], at + "/text/fit");
     }
     node.text = p;
   });
