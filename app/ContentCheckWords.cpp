@@ -454,10 +454,11 @@ WordContentRules TurkishWordRules() {
   // Verbs whose t softens (git, et, tat, güt) before the present -iyor; de- and ye- narrowing
   // before a buffer y; vowel-dropping nouns in their dropped form; a final consonant softened.
   rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN",  "YİYECEK", "DİYECEK", "DİYELİM",
-                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA"};
+                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM"};
   // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
   rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI", "OMUZU", "KAYIPI", "KİTAPI"};
-  rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM"};
+  rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM",
+                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK"};
   // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
   rules.circumflexForms = {
       {"KÂTİP", "KATİP"}, {"MEKÂN", "MEKAN"}, {"BEKÂR", "BEKAR"}, {"SÜKÛN", "SÜKUN"}, {"RÜZGÂR", "RÜZGAR"}};
@@ -470,8 +471,8 @@ WordContentRules EnglishWordRules() {
   rules.wheelLetters = Letters("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   rules.minQuestions = 2600;
   // Innocent words that are also forms of rude ones stay; the rude forms are refused.
-  rules.validForms = {"CRAPS", "HUMPS", "COCKED", "FINGER", "SPICED", "ASSESS"};
-  rules.rudeForms = {"FUCKS", "RAPED", "PISSES", "WANKED", "BITCHES", "COCKS"};
+  rules.validForms = {"CRAPS", "HUMPS", "COCKED", "FINGER", "SPICED", "ASSESS", "CHINKED", "DIKE"};
+  rules.rudeForms = {"FUCKS", "RAPED", "PISSES", "WANKED", "BITCHES", "COCKS", "SHAG", "SHAGS", "SHAGGED", "POOF", "GOOKS"};
   return rules;
 }
 
