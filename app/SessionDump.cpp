@@ -117,7 +117,7 @@ json Flags(const Genel& g, const Oyun* o) {
           {"yaziGosterEfektMi", flag(&Oyun::yaziGosterEfektMi)},
           {"rekBtnGosterEfektMi", flag(&Oyun::rekBtnGosterEfektMi)},
           {"cozulduMu", flag(&Oyun::cozulduMu)},
-          {"popupVarMi", g.popupVarMi},
+          {"popupVarMi", g.PopupDurumu()},
           {"iKaristirSay", o ? o->iKaristirSay : 0}};
 }
 

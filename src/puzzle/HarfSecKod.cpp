@@ -26,7 +26,7 @@ bool HarfSecKod::IkinciSonMu() const {
 }
 
 void HarfSecKod::Basildi() {
-  if (genelKod->popupVarMi || oyunKod->cozulduMu) return;
+  if (genelKod->PopupDurumu() || oyunKod->cozulduMu) return;
   oyunKod->SecimHalkalariniGuncelle(true);
   if (!zatenSeciliMi) {
     oyunKod->cevapHarfleri.clear();
@@ -45,7 +45,7 @@ void HarfSecKod::Basildi() {
 }
 
 void HarfSecKod::Girdi() {
-  if (genelKod->popupVarMi || oyunKod->kelimeBulunduEfektMi || oyunKod->cozulduMu) return;
+  if (genelKod->PopupDurumu() || oyunKod->kelimeBulunduEfektMi || oyunKod->cozulduMu) return;
   if (zatenSeciliMi) {
     if (oyunKod->seciliHarfler.empty()) {
       oyunKod->SecimBitti();
@@ -65,7 +65,7 @@ void HarfSecKod::Birakildi() {
 }
 
 void HarfSecKod::SeciliOl() {
-  if (zatenSeciliMi || genelKod->popupVarMi || oyunKod->kelimeBulunduEfektMi || oyunKod->cozulduMu) return;
+  if (zatenSeciliMi || genelKod->PopupDurumu() || oyunKod->kelimeBulunduEfektMi || oyunKod->cozulduMu) return;
   auto& cizgi = oyunKod->cizgi->polyline->points;
   if (cizgi.size() < 2) {
     cizgi.resize(2);

@@ -51,7 +51,7 @@ int Oyun::AcilacakHarfNo() const {
 
 // A booster under a popup or during a drag does nothing. A popup covers the buttons for a pointer
 // anyway; this keeps any other caller from spending behind it.
-bool Oyun::GuclendiriciKilitliMi() const { return secimMi || genelKod->popupVarMi; }
+bool Oyun::GuclendiriciKilitliMi() const { return secimMi || genelKod->PopupDurumu(); }
 
 bool Oyun::JetonYeterMi(int bedel) {
   if (genelKod->VeriGet("jeton") >= bedel) return true;
@@ -217,7 +217,7 @@ bool Oyun::RoketAtilabilirMi() const {
 void Oyun::RoketButon() {
   UcanAtesKod* roket = ucanAtesKodlar[kRoketAtesi];
   // No use left: the button is hidden, and nothing else may fire a fourth.
-  if (genelKod->popupVarMi || roket->UcuyorMu() || iRoketHakki <= 0) return;
+  if (genelKod->PopupDurumu() || roket->UcuyorMu() || iRoketHakki <= 0) return;
   if (!JetonYeterMi(kRoketBedeli)) return;
   if (!RoketAtilabilirMi()) return;
   HedefFotoKareleriGuncelle(1);

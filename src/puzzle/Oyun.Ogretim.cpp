@@ -181,7 +181,7 @@ void Oyun::IntroGoster(int introNo) {
 // ---- Reward-ad button ----
 
 bool Oyun::ReklamButonuGosterilebilirMi() const {
-  return genelKod->panelOyun->ActiveInHierarchy() && goKaristirButon->ActiveInHierarchy() && !genelKod->popupVarMi;
+  return genelKod->panelOyun->ActiveInHierarchy() && goKaristirButon->ActiveInHierarchy() && !genelKod->PopupDurumu();
 }
 
 Routine Oyun::ReklamButonGoster(bool ikireklamarasiMi) {

@@ -16,7 +16,7 @@ constexpr const char* kImlaBaslik = "İMLA HATASI";
 
 void Oyun::CevapYazisiniYenile() { txCevap->text->text = HarfleriBirlestir(cevapHarfleri); }
 
-bool Oyun::HarfAlabilirMi() const { return !genelKod->popupVarMi && !kelimeBulunduEfektMi && !cozulduMu; }
+bool Oyun::HarfAlabilirMi() const { return !genelKod->PopupDurumu() && !kelimeBulunduEfektMi && !cozulduMu; }
 
 void Oyun::SecimHalkalariniGuncelle(bool kucultMu) {
   for (Node* b : goHarfSec)

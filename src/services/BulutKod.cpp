@@ -199,6 +199,7 @@ void BulutKod::EMailOyunKayitButon() {
     if (n && n->inputField) n->inputField->placeholder = Dilde(kEPostaYeri);
   if (inSifre && inSifre->inputField) inSifre->inputField->placeholder = Dilde(kSifreYeri);
   Goster(panelEMailKayit, true);
+  genelKod->popupVarMi = genelKod->PopupDurumu();
   Ses("Düğme");
 }
 
@@ -224,6 +225,7 @@ void BulutKod::EMailKayitKapatButon() {
   } else {
     Goster(panelEMailKayit, false);
   }
+  genelKod->popupVarMi = genelKod->PopupDurumu();
   Ses("Düğme");
 }
 

@@ -1,5 +1,6 @@
 // Whether a blocking overlay is open. The flag popupVarMi follows from what is shown: every code
-// that shows or hides an overlay sets it from here, so it can never disagree with the screen.
+// that shows or hides an overlay sets it from here, and every tap that the flag guards asks here
+// afresh, so a panel closed without updating the flag can never leave the wheel deaf.
 
 #include "data/Genel.hpp"
 
