@@ -2,6 +2,7 @@
 // The server's log: one line per event on standard error. Callers never pass a password, a token or
 // a hash here.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -17,6 +18,13 @@ class ServerLog {
   // standard error. An empty function ends that.
   using Sink = std::function<void(std::string_view level, std::string_view text)>;
   static void SetSink(Sink sink);
+  // What the metrics count from the log: failed storage operations ("storage: ..." errors) and
+  // lockouts set ("sign-in: locked ...").
+  struct Tally {
+    uint64_t storageErrors = 0;
+    uint64_t lockouts = 0;
+  };
+  static Tally Tallies();
 };
 
 }  // namespace zelvuna::server

@@ -78,12 +78,13 @@ CommandResult RunServerProgram(const std::vector<std::string>& args) {
   return r;
 }
 
-ServerProcess::ServerProcess(const std::string& dbFile) : db_(dbFile) {
+ServerProcess::ServerProcess(const std::string& dbFile, const std::vector<std::string>& extra) : db_(dbFile) {
   // A port taken by someone else between the two steps makes the server fail at once: try another.
   for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
     int port = FreePort();
     std::vector<std::string> words = {
         ZELVUNA_SERVER_PROGRAM, "serve", "--db", db_, "--listen", "127.0.0.1:" + std::to_string(port)};
+    words.insert(words.end(), extra.begin(), extra.end());
     std::vector<char*> argv = Argv(words);
     if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
     for (int i = 0; i < 500; ++i) {
@@ -100,10 +101,16 @@ ServerProcess::ServerProcess(const std::string& dbFile) : db_(dbFile) {
 }
 
 ServerProcess::~ServerProcess() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  if (pid_ > 0) Stop(SIGTERM);
+}
+
+int ServerProcess::Stop(int signal) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, signal);
   int status = 0;
-  waitpid(pid_, &status, 0);
+  const bool exited = waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status);
+  pid_ = -1;
+  return exited ? WEXITSTATUS(status) : -1;
 }
 
 CommandResult ServerProcess::Admin(const std::vector<std::string>& args) const {

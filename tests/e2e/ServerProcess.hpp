@@ -19,13 +19,18 @@ CommandResult RunServerProgram(const std::vector<std::string>& args);
 
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::string& dbFile);
+  // `extra` are further options of `serve`.
+  explicit ServerProcess(const std::string& dbFile, const std::vector<std::string>& extra = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool Running() const { return pid_ > 0 && port_ > 0; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  // Sends `signal` and waits for the exit; the exit status, or -1 when it did not exit normally.
+  int Stop(int signal);
   // `zelvuna-server admin --db FILE args...`
   CommandResult Admin(const std::vector<std::string>& args) const;
 

@@ -1,0 +1,164 @@
+// The operator's side of the server program: health, metrics, the access log and its rotation, a
+// clean stop, and backing up and restoring the database file.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "RawClient.hpp"
+#include "ServerFixture.hpp"
+#include "ServerProcess.hpp"
+
+namespace zelvuna::server {
+namespace {
+
+using test::RunServerProgram;
+using test::ServerProcess;
+
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& path) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  return lines;
+}
+
+const std::string kCredentials = R"({"email":"op@example.com","password":"Sekret-Parola-9"})";
+const std::string kWrong = R"({"email":"op@example.com","password":"wrong-password-1"})";
+
+TEST(ServerOperations, HealthReadinessAndMetricsOnTheirOwnAddress) {
+  TempDir dir;
+  const int metricsPort = FreePort();
+  ServerProcess server((dir.Path() / "s.db").string(),
+                       {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)});
+  ASSERT_TRUE(server.Running());
+  httplib::Client client(server.Url());
+  EXPECT_EQ(client.Get("/healthz")->status, 200);
+  EXPECT_EQ(client.Get("/readyz")->status, 200);
+  EXPECT_EQ(client.Get("/metrics")->status, 404);
+  EXPECT_EQ(client.Post("/v1/register", kCredentials, "application/json")->status, 200);
+  for (int i = 0; i < 6; ++i) client.Post("/v1/signin", kWrong, "application/json");
+  EXPECT_EQ(client.Post("/v1/signin", kCredentials, "application/json")->status, 429);
+
+  httplib::Client metrics("127.0.0.1", metricsPort);
+  const auto reply = metrics.Get("/metrics");
+  ASSERT_TRUE(reply);
+  const std::string& text = reply->body;
+  for (const char* expected : {
+           "zelvuna_http_requests_total{route=\"/healthz\",method=\"GET\",status=\"200\"} 1\n",
+           "zelvuna_http_requests_total{route=\"/v1/signin\",method=\"POST\",status=\"401\"} 5\n",
+           "zelvuna_http_requests_total{route=\"unmatched\",method=\"GET\",status=\"404\"} 1\n",
+           "zelvuna_signins_total{result=\"refused\"} 5\n",
+           "zelvuna_signins_total{result=\"locked\"} 2\n",
+           "zelvuna_lockouts_total 1\n",
+           "zelvuna_lockout_refusals_total 2\n",
+           "zelvuna_rate_limit_refusals_total 0\n",
+           "zelvuna_database_errors_total 0\n",
+           "zelvuna_http_request_duration_seconds_bucket{route=\"/v1/register\",le=\"+Inf\"} 1\n",
+           "zelvuna_http_request_duration_seconds_count{route=\"/v1/signin\"} 7\n",
+           "# TYPE zelvuna_open_connections gauge\n",
+       }) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(reply->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+}
+
+TEST(ServerOperations, OneAccessLineARequestWithoutSecretsReopenedOnHangUp) {
+  TempDir dir;
+  const auto log = dir.Path() / "access.log";
+  const std::string db = (dir.Path() / "s.db").string();
+  ServerProcess server(db, {"--access-log", log.string(), "--trusted-proxy", "127.0.0.1"});
+  ASSERT_TRUE(server.Running());
+  httplib::Client client(server.Url());
+  client.Post("/v1/register", kCredentials, "application/json");
+  const auto signedIn = client.Post("/v1/signin", kCredentials, "application/json");
+  const std::string token = nlohmann::json::parse(signedIn->body).value("token", "");
+  ASSERT_FALSE(token.empty());
+  client.Get("/v1/statistics", {{"Authorization", "Bearer " + token}, {"X-Forwarded-For", "203.0.113.7"}});
+  client.Get("/reset?token=0123456789abcdef0123456789abcdef");
+
+  std::vector<nlohmann::json> lines = Lines(log);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["route"], "/v1/register");
+  EXPECT_EQ(lines[1]["status"], 200);
+  EXPECT_EQ(lines[2]["client"], "203.0.113.7");
+  EXPECT_EQ(lines[2]["method"], "GET");
+  EXPECT_EQ(lines[3]["path"], "/reset");
+  EXPECT_EQ(lines[3]["status"], 400);
+  for (const auto& line : lines) {
+    EXPECT_TRUE(line.contains("time") && line.contains("ms") && line.contains("client")) << line.dump();
+  }
+  const std::string written = Read(log);
+  for (const std::string& secret : {std::string("Sekret-Parola-9"), token, std::string("0123456789abcdef")}) {
+    EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::rename(log, dir.Path() / "access.log.1");
+  kill(server.Pid(), SIGHUP);
+  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  client.Get("/healthz");
+  lines = Lines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["route"], "/healthz");
+  EXPECT_EQ(Lines(dir.Path() / "access.log.1").size(), 4u);
+
+  // SIGTERM stops it cleanly: the database's log is folded back into the file.
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  std::error_code missing;
+  EXPECT_EQ(std::filesystem::file_size(db + "-wal", missing) * !missing, 0u);
+}
+
+TEST(ServerOperations, ABackupOfTheLiveFileRestoresOnlyWhileNoServerRuns) {
+  TempDir dir;
+  const std::string db = (dir.Path() / "s.db").string();
+  const std::string copy = (dir.Path() / "copy.db").string();
+  auto server = std::make_unique<ServerProcess>(db);
+  ASSERT_TRUE(server->Running());
+  httplib::Client client(server->Url());
+  ASSERT_EQ(client.Post("/v1/register", kCredentials, "application/json")->status, 200);
+
+  EXPECT_EQ(server->Admin({"backup", copy}).status, 0);
+  EXPECT_EQ(server->Admin({"backup", copy}).status, 1);  // never over an existing file
+  ASSERT_EQ(client.Post("/v1/register", R"({"email":"later@example.com","password":"Sekret-Parola-9"})",
+                        "application/json")
+                ->status,
+            200);
+  const auto running = server->Admin({"restore", copy});
+  EXPECT_EQ(running.status, 1);
+  EXPECT_NE(running.out.find("a server is running"), std::string::npos);
+  server->Stop(SIGTERM);
+
+  const std::string garbage = (dir.Path() / "garbage.db").string();
+  std::ofstream(garbage) << "not a database at all";
+  EXPECT_EQ(RunServerProgram({"admin", "--db", db, "restore", garbage}).status, 1);
+  EXPECT_EQ(RunServerProgram({"admin", "--db", db, "show", "later@example.com"}).status, 0);
+
+  EXPECT_EQ(RunServerProgram({"admin", "--db", db, "restore", copy}).status, 0);
+  EXPECT_EQ(RunServerProgram({"admin", "--db", db, "show", "op@example.com"}).status, 0);
+  EXPECT_EQ(RunServerProgram({"admin", "--db", db, "show", "later@example.com"}).status, 2);
+  EXPECT_EQ(RunServerProgram({"admin", "--db", "postgresql://localhost/x", "backup", copy + "2"}).status, 2);
+}
+
+}  // namespace
+}  // namespace zelvuna::server
