@@ -7,6 +7,7 @@
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "StatBounds.hpp"
+#include "Unicode.hpp"
 
 namespace zelvuna::server {
 
@@ -25,7 +26,7 @@ constexpr const char* kStorageFailed = "Server error";
 constexpr size_t kMaxEmailBytes = 254;
 constexpr size_t kMinPasswordBytes = 6;
 constexpr size_t kMaxPasswordBytes = 128;
-constexpr size_t kMaxDisplayNameBytes = 64;
+constexpr size_t kMaxDisplayNameLetters = 24;
 
 Outcome Fail(int status, std::string message) { return Outcome{status, std::move(message)}; }
 Outcome StorageFailure() { return Fail(500, kStorageFailed); }
@@ -236,8 +237,9 @@ Outcome Accounts::SignOut(std::string_view token) {
 }
 
 Outcome Accounts::SetDisplayName(int64_t accountId, std::string_view name) {
-  if (name.size() > kMaxDisplayNameBytes || !Printable(name)) {
-    return Fail(400, "Invalid input: display name");
+  // Empty: no name (the boards show "Player").
+  if (!name.empty() && !Unicode::PlainName(name, kMaxDisplayNameLetters)) {
+    return Fail(400, "Invalid input: a display name is 1 to 24 letters, digits, spaces and -_.'");
   }
   return storage_.SetDisplayName(accountId, name) == StoreStatus::Ok ? Outcome{} : StorageFailure();
 }

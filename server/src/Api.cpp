@@ -279,6 +279,10 @@ void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {
        score->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
     return Refuse(res, 400, "Invalid input: score must be a whole number");
   }
+  for (const auto& [key, limit] : {std::pair{"score-player:" + std::to_string(*account), settings_.scoresPerPlayer},
+                                   std::pair{"score-address:" + Address(req), settings_.scoresPerAddress}}) {
+    if (Outcome limited = limits_.Take(key, limit); !limited.Ok()) return Answer(res, limited);
+  }
   Answer(res, leaderboards_.Submit(req.matches[1].str(), *account, score->get<int64_t>()));
 }
 

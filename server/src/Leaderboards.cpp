@@ -1,16 +1,27 @@
 #include "Leaderboards.hpp"
 
 #include <algorithm>
+#include <limits>
+
+#include "Unicode.hpp"
+#include "data/KartKural.hpp"
 
 namespace zelvuna::server {
 
 namespace {
 
 constexpr const char* kUnnamed = "Player";
+constexpr const char* kCards = "kart";
+constexpr const char* kCoins = "jeton";
+
+// A name stored before names were held to the rule (or on a damaged database) shows as "Player".
+std::string ShownName(const std::string& name) {
+  return Unicode::PlainName(name, Leaderboards::kMaxNameLetters) ? name : std::string(kUnnamed);
+}
 
 nlohmann::json RowJson(const ScoreRow& row, int64_t accountId) {
   return {{"rank", row.rank},
-          {"name", row.displayName.empty() ? std::string(kUnnamed) : row.displayName},
+          {"name", ShownName(row.displayName)},
           {"score", row.score},
           {"player", row.accountId == accountId}};
 }
@@ -29,7 +40,31 @@ Outcome StorageFailure() { return Outcome{500, "Server error"}; }
 
 Leaderboards::Leaderboards(Storage& storage, Accounts::Clock clock) : storage_(storage), clock_(std::move(clock)) {}
 
-bool Leaderboards::KnownBoard(std::string_view board) { return board == "kart" || board == "jeton"; }
+bool Leaderboards::KnownBoard(std::string_view board) { return board == kCards || board == kCoins; }
+
+Outcome Leaderboards::CheckReach(std::string_view board, int64_t accountId, int64_t score, int64_t now) {
+  if (board == kCards) {
+    return score <= kKartSay ? Outcome{} : Outcome{400, "Invalid input: more cards than the game has"};
+  }
+  if (score > std::numeric_limits<int32_t>::max()) {
+    return Outcome{400, "Invalid input: more coins than the game can count"};
+  }
+  int64_t base = 0;
+  int64_t since = 0;
+  const StoreStatus found = storage_.BestScore(board, accountId, base, since);
+  if (found == StoreStatus::NotFound) {
+    Account account;
+    if (storage_.FindAccountById(accountId, account) != StoreStatus::Ok) return StorageFailure();
+    base = 0;
+    since = account.createdAt;
+  } else if (found != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  const int64_t minutes = std::max<int64_t>((std::max<int64_t>(now - since, 0) + 59) / 60, 1);
+  const int64_t ceiling =
+      std::max<int64_t>(base, 0) + std::min<int64_t>(minutes, int64_t{1} << 32) * kMaxCoinsPerMinute;
+  return score <= ceiling ? Outcome{} : Outcome{400, "Invalid input: more coins than the game pays in the time"};
+}
 
 Outcome Leaderboards::Submit(std::string_view board, int64_t accountId, int64_t score) {
   if (!KnownBoard(board)) {
@@ -38,7 +73,11 @@ Outcome Leaderboards::Submit(std::string_view board, int64_t accountId, int64_t 
   if (score < 0) {
     return Outcome{400, "Invalid input: a score is never negative"};
   }
-  return storage_.SubmitScore(board, accountId, score, clock_()) == StoreStatus::Ok ? Outcome{} : StorageFailure();
+  const int64_t now = clock_();
+  if (Outcome reach = CheckReach(board, accountId, score, now); !reach.Ok()) {
+    return reach;
+  }
+  return storage_.SubmitScore(board, accountId, score, now) == StoreStatus::Ok ? Outcome{} : StorageFailure();
 }
 
 Outcome Leaderboards::Read(std::string_view board, int64_t accountId, int64_t top, int64_t around,

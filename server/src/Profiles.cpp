@@ -11,9 +11,12 @@ namespace {
 
 constexpr size_t kMaxPlayerBytes = 32;
 constexpr size_t kKeyDigits = 64;
+constexpr size_t kMaxBoardName = 24;
 
 // No e-mail sign-in can name this account: e-mail addresses always hold an '@'.
 std::string AccountEmail(std::string_view player) { return "profile:" + std::string(player); }
+// The profile's name on the boards: the player identity, as long as a display name may be.
+std::string_view BoardName(std::string_view player) { return player.substr(0, kMaxBoardName); }
 std::string AddressKey(std::string_view address) { return "profile-address:" + std::string(address); }
 
 std::string LowerCase(std::string_view text) {
@@ -64,7 +67,8 @@ Outcome Profiles::Find(std::string_view player, std::string_view keyHash, std::s
         return limited;
       }
     }
-    const StoreStatus created = storage_.CreateProfile(player, AccountEmail(player), keyHash, clock_(), accountId);
+    const StoreStatus created =
+        storage_.CreateProfile(player, AccountEmail(player), BoardName(player), keyHash, clock_(), accountId);
     if (created == StoreStatus::Ok) {
       ServerLog::Info("profiles: new profile, account " + std::to_string(accountId));
       return {};

@@ -35,6 +35,9 @@ struct Settings {
   int64_t profilesPerAddress = 10;
   int64_t recoveriesPerAddress = 5;
   int64_t recoveriesPerAccount = 3;
+  // Leaderboard submissions per player (a profile or an account) and per address.
+  int64_t scoresPerPlayer = 120;
+  int64_t scoresPerAddress = 1200;
   // How long a recovery link works.
   int64_t recoveryTokenSeconds = 3600;
   // What recovery links start with ("https://games.example.com"); empty gives links relative to the

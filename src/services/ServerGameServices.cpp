@@ -40,6 +40,32 @@ std::string Cut(const std::string& text, size_t characters) {
   return text;
 }
 
+// Characters that would change how the rest of a line is drawn (controls, direction marks and
+// overrides, invisible joiners), which a name never needs.
+bool Denetim(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
+}
+
+// A name from the server drawn as plain text: broken UTF-8 and the characters above are left out.
+std::string DuzAd(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    bool ok = n > 0 && i + n <= text.size();
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; ok && k < n; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      ok = (d & 0xC0) == 0x80;
+      c = (c << 6) | (d & 0x3F);
+    }
+    if (ok && !Denetim(c)) out.append(text, i, n);
+    i += ok ? n : 1;
+  }
+  return out;
+}
+
 std::optional<LeaderboardRow> ParseRow(const json& j) {
   if (!j.is_object()) return std::nullopt;
   auto rank = j.find("rank"), name = j.find("name"), score = j.find("score"), own = j.find("player");
@@ -49,7 +75,7 @@ std::optional<LeaderboardRow> ParseRow(const json& j) {
   // An unsigned number beyond int64 would wrap: it is refused with the rest of the answer.
   if (rank->is_number_unsigned() && rank->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
   if (score->is_number_unsigned() && score->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
-  LeaderboardRow row{rank->get<int64_t>(), Cut(name->get<std::string>(), ServerGameServices::kMaxNameCharacters),
+  LeaderboardRow row{rank->get<int64_t>(), Cut(DuzAd(name->get<std::string>()), ServerGameServices::kMaxNameCharacters),
                      score->get<int64_t>(), own->get<bool>()};
   if (row.rank < 1) return std::nullopt;
   return row;

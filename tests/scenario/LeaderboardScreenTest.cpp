@@ -283,5 +283,21 @@ TEST(LeaderboardPage, LongNamesAndListsAreCut) {
   EXPECT_EQ(ServerGameServices::ParsePage(shortName.dump()).top.at(0).name, "Çağrı");
 }
 
+// A name is drawn as plain text: controls, direction overrides and invisible joiners never reach
+// the screen, and neither do broken bytes.
+TEST(LeaderboardPage, ANameLosesWhatWouldChangeHowTheLineIsDrawn) {
+  // As the server's JSON writes them: escapes for the controls, the override, the joiner, the isolate.
+  for (const auto& [sent, shown] :
+       std::vector<std::pair<std::string, std::string>>{{R"(ADMIN \u202E<b>official</b>)", "ADMIN <b>official</b>"},
+                                                        {R"(Ay\u200Dşe\u2066\u0007\n)", "Ayşe"},
+                                                        {"Çağrı", "Çağrı"}}) {
+    const std::string body =
+        R"({"top":[{"rank":1,"name":")" + sent + R"(","score":1,"player":false}],"around":[],"player":null})";
+    const LeaderboardPage page = ServerGameServices::ParsePage(body);
+    ASSERT_TRUE(page.ok) << sent;
+    EXPECT_EQ(page.top.at(0).name, shown) << sent;
+  }
+}
+
 }  // namespace
 }  // namespace zelvuna::test

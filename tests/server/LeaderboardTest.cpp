@@ -93,5 +93,63 @@ TEST_F(ServerLeaderboard, BadRequestsAreRefusedAndChangeNothing) {
   EXPECT_EQ(read.body["player"]["score"], 7);
 }
 
+// Scores are bounded by what the game can reach; the request that posted 2^63 - 1 got rank 1.
+TEST_F(ServerLeaderboard, AScoreBeyondWhatTheGameCanReachIsRefused) {
+  const std::string ayse = Player("ayse");
+  EXPECT_EQ(Submit(ayse, int64_t{9223372036854775807}, "jeton"), 400);
+  EXPECT_EQ(Submit(ayse, int64_t{1} << 31, "jeton"), 400);
+  EXPECT_EQ(Submit(ayse, 313), 400) << "more cards than the catalogue";
+  EXPECT_EQ(Submit(ayse, 312), 200);
+
+  // Coins rise from the last accepted score (0 when the account was made) by at most 20,000 a minute.
+  EXPECT_EQ(Submit(ayse, 20001, "jeton"), 400);
+  EXPECT_EQ(Submit(ayse, 20000, "jeton"), 200);
+  server_.Advance(60);
+  EXPECT_EQ(Submit(ayse, 40001, "jeton"), 400);
+  EXPECT_EQ(Submit(ayse, 40000, "jeton"), 200);
+  server_.Advance(3 * 60);
+  EXPECT_EQ(Submit(ayse, 100000, "jeton"), 200);
+  const Reply read = server_.Get("/v1/leaderboards/jeton", ayse);
+  EXPECT_EQ(read.body["player"]["score"], 100000);
+  EXPECT_EQ(read.body["top"].size(), 1u);
+}
+
+TEST_F(ServerLeaderboard, SubmissionsAreLimitedPerPlayer) {
+  Settings few;
+  few.scoresPerPlayer = 3;
+  server_.Reopen(few);
+  const std::string ayse = Player("ayse");
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Submit(ayse, i), 200);
+  EXPECT_EQ(Submit(ayse, 4), 429);
+  server_.Advance(3601);
+  EXPECT_EQ(Submit(ayse, 4), 200);
+}
+
+// A display name holds letters, digits and a few separators, at most 24 letters; one stored before
+// the rule (a right-to-left override, markup) shows as "Player".
+TEST_F(ServerLeaderboard, ADisplayNameIsPlainLettersOrShowsAsPlayer) {
+  const std::string token = server_.SignedIn("ayse@example.com", "123456");
+  const auto name = [&](const std::string& text) {
+    return server_.Post("/v1/display-name", json{{"name", text}}, token).status;
+  };
+  const std::string rlo = "\xE2\x80\xAE", joiner = "\xE2\x80\x8D";
+  for (const std::string& bad : std::vector<std::string>{"ADMIN <b>official</b>", "Ay" + rlo + "se", "tab\there",
+                                                         std::string(25, 'a'), "   ", "a" + joiner + "b"}) {
+    EXPECT_EQ(name(bad), 400) << bad;
+  }
+  for (const std::string& good : std::vector<std::string>{"Ayşe Çağrı", "İSMAİL_42", "Ελένη", "Жанна",
+                                                          std::string(24, 'a'), "O'Neil-Smith.", ""}) {
+    EXPECT_EQ(name(good), 200) << good;
+  }
+  ASSERT_EQ(name("Ayşe Çağrı"), 200);
+  ASSERT_EQ(Submit(token, 5), 200);
+  EXPECT_EQ(server_.Get("/v1/leaderboards/kart", token).body["player"]["name"], "Ayşe Çağrı");
+
+  Account account;
+  ASSERT_EQ(server_.Store().FindAccount("ayse@example.com", account), StoreStatus::Ok);
+  ASSERT_EQ(server_.Store().SetDisplayName(account.id, "ADMIN " + rlo + "<b>official</b>"), StoreStatus::Ok);
+  EXPECT_EQ(server_.Get("/v1/leaderboards/kart", token).body["player"]["name"], "Player");
+}
+
 }  // namespace
 }  // namespace zelvuna::server

@@ -846,6 +846,20 @@ StoreStatus PgStorage::ScoreRank(std::string_view board, int64_t accountId, Scor
   return found;
 }
 
+StoreStatus PgStorage::BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  Rows rows;
+  const StoreStatus found = FirstRow(c->Run("SELECT score, at FROM scores WHERE board = $1 AND account_id = $2",
+                                            {board, accountId}, rows, "score read failed"),
+                                     rows);
+  if (found == StoreStatus::Ok) {
+    score = rows.Int(0, 0);
+    at = rows.Int(0, 1);
+  }
+  return found;
+}
+
 // Sign-in failures and rate events are both times kept under a key: one statement adds one, one
 // counts those of a key since a time.
 StoreStatus PgStorage::AddKeyedEvent(const char* sql, const char* what, std::string_view key, int64_t at) {
@@ -1092,14 +1106,15 @@ StoreStatus PgStorage::DeleteRateEventsBefore(int64_t before) {
   return c->Run("DELETE FROM rate_events WHERE at <= $1", {before}, "rate event write failed");
 }
 
-StoreStatus PgStorage::CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view keyHash,
-                                     int64_t now, int64_t& accountId) {
+StoreStatus PgStorage::CreateProfile(std::string_view player, std::string_view accountEmail,
+                                     std::string_view displayName, std::string_view keyHash, int64_t now,
+                                     int64_t& accountId) {
   return InTransaction([&](Connection& c) {
     Rows account;
     StoreStatus status =
         FirstRow(c.Run("INSERT INTO accounts (email, password_hash, display_name, created_at) VALUES ($1, '', $2, $3) "
                        "RETURNING id",
-                       {accountEmail, player, now}, account, "account write failed"),
+                       {accountEmail, displayName, now}, account, "account write failed"),
                  account);
     if (status != StoreStatus::Ok) {
       return status == StoreStatus::NotFound ? StoreStatus::Failed : status;

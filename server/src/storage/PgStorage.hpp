@@ -54,6 +54,7 @@ class PgStorage final : public Storage {
   StoreStatus SubmitScore(std::string_view board, int64_t accountId, int64_t score, int64_t now) override;
   StoreStatus ReadScores(std::string_view board, int64_t offset, int64_t limit, std::vector<ScoreRow>& out) override;
   StoreStatus ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) override;
+  StoreStatus BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) override;
   StoreStatus AddFailure(std::string_view key, int64_t at) override;
   StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) override;
   StoreStatus ClearFailures(std::string_view key) override;
@@ -77,8 +78,8 @@ class PgStorage final : public Storage {
   StoreStatus AddRateEvent(std::string_view key, int64_t at) override;
   StoreStatus CountRateEvents(std::string_view key, int64_t since, int64_t& count) override;
   StoreStatus DeleteRateEventsBefore(int64_t before) override;
-  StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view keyHash,
-                            int64_t now, int64_t& accountId) override;
+  StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view displayName,
+                            std::string_view keyHash, int64_t now, int64_t& accountId) override;
   StoreStatus FindProfile(std::string_view player, Profile& out) override;
   StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) override;
   StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;

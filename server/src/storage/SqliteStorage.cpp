@@ -728,6 +728,16 @@ StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, 
   return StoreStatus::Ok;
 }
 
+StoreStatus SqliteStorage::BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare("SELECT score, at FROM scores WHERE board = ? AND account_id = ?");
+  st.Bind(1, board).Bind(2, accountId);
+  if (StoreStatus found = OneRow(st, "score read failed"); found != StoreStatus::Ok) return found;
+  score = st.Int(0);
+  at = st.Int(1);
+  return StoreStatus::Ok;
+}
+
 // Sign-in failures and rate events are both times kept under a key: one statement adds one, one
 // counts those of a key since a time.
 StoreStatus SqliteStorage::AddKeyedEvent(const char* sql, std::string_view key, int64_t at) {
@@ -965,12 +975,13 @@ StoreStatus SqliteStorage::DeleteRateEventsBefore(int64_t before) {
 }
 
 StoreStatus SqliteStorage::CreateProfile(std::string_view player, std::string_view accountEmail,
-                                         std::string_view keyHash, int64_t now, int64_t& accountId) {
+                                         std::string_view displayName, std::string_view keyHash, int64_t now,
+                                         int64_t& accountId) {
   std::lock_guard lock(mutex_);
   return InTransaction([&] {
     Statement account =
         Prepare("INSERT INTO accounts (email, password_hash, display_name, created_at) VALUES (?, '', ?, ?)");
-    account.Bind(1, accountEmail).Bind(2, player).Bind(3, now);
+    account.Bind(1, accountEmail).Bind(2, displayName).Bind(3, now);
     StoreStatus status = RunChange(account, false);
     if (status != StoreStatus::Ok) {
       return status;

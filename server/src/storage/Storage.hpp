@@ -167,6 +167,8 @@ class Storage {
   virtual StoreStatus ReadScores(std::string_view board, int64_t offset, int64_t limit, std::vector<ScoreRow>& out) = 0;
   // The player's place and score on a board; NotFound when the player has no score there.
   virtual StoreStatus ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) = 0;
+  // The player's best score on a board and when it was reached; NotFound when there is none.
+  virtual StoreStatus BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) = 0;
 
   // Sign-in failures and locks, by a key naming an account or an address.
   virtual StoreStatus AddFailure(std::string_view key, int64_t at) = 0;
@@ -209,10 +211,11 @@ class Storage {
   virtual StoreStatus DeleteRateEventsBefore(int64_t before) = 0;
 
   // In one transaction: an account row (e-mail `accountEmail`, an empty password hash, display name
-  // `player`, created at `now`) and the profile of `player` naming it; `accountId` is the new row's id.
+  // `displayName`, created at `now`) and the profile of `player` naming it; `accountId` is the new row's id.
   // Conflict, with nothing added, when `player` already has a profile (or the e-mail is taken).
-  virtual StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail, std::string_view keyHash,
-                                    int64_t now, int64_t& accountId) = 0;
+  virtual StoreStatus CreateProfile(std::string_view player, std::string_view accountEmail,
+                                    std::string_view displayName, std::string_view keyHash, int64_t now,
+                                    int64_t& accountId) = 0;
   // NotFound when the player has no profile.
   virtual StoreStatus FindProfile(std::string_view player, Profile& out) = 0;
   // Profile sessions are kept apart from account sessions (and, like them, by the token's hash only):
