@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
+#include "puzzle/UcanIpucuKod.hpp"
 #include "services/BulutKod.hpp"
 #include "services/RekorServis.hpp"
 
@@ -131,6 +132,9 @@ int Oyun::SoruNumarasi() {
 void Oyun::SoruyuKur(int q) {
   SecimiTemizle(false);
   cozulduMu = false;
+  // A hint still on its way is counted among the opened letters already: the question opens that
+  // many again once its letters are in, so landing it as well would open one more than was paid.
+  if (ucanIpucuKod && goUcanIpucu->ActiveSelf()) ucanIpucuKod->Yokol();
   const auto& liste = genelKod->soru.liste;
   bool var = q >= 0 && static_cast<size_t>(2 * q + 1) < liste.size();
   sKelime = var ? liste[static_cast<size_t>(2 * q)] : "";
