@@ -264,6 +264,12 @@ class Oyun : public Behaviour {
   void KivilcimlariKur();
   void SoruyuKur(int q);
   int SoruNumarasi();
+  bool SoruOynanirMi(int q) const;
+  // The first playable question from `ilk` up to (not including) `son`, or -1; each one passed is
+  // logged.
+  int SonrakiOynanirSoru(int ilk, int son);
+  // No question to ask: an empty clue, no boxes and no wheel.
+  void SoruYok();
   void SoruSonrasi(int q);
   std::string& EkHarfKaydi();
   void SoruKutulariniDiz(int harfSay);
