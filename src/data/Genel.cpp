@@ -141,6 +141,8 @@ void Genel::Start() {
   EkranSekli();
   iDestekiste = svc_.prefs.GetInt("destekiste", 0);
   EskiIlerlemeyiTasi();
+  // What a quit or a kill left owed (an uncollected card, coins and chest points in flight).
+  AlacaklariOde();
   if (svc_.prefs.HasKey("zlvjtn")) {
     svc_.prefs.SetInt("eskikartcount", iToplamKartSay);
     svc_.prefs.SetInt("eskisorucount" + std::to_string(veri.dilNo), soru.Sayi());

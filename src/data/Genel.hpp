@@ -105,6 +105,13 @@ class Genel : public Behaviour {
     int son = 0;
   };
   static JetonPaylari JetonPaylastir(int jetonAdet, int toplamDeger, int havuz);
+  // What the player has earned and the counters do not hold yet: an opened card not collected, coins
+  // on their way to the coin counter, chest points on their way to the chest. It is kept in the
+  // preferences (written with what earned it), so a launch after a kill pays it; each landing takes
+  // its share off again, so it is paid exactly once.
+  void AlacakJetonEkle(int jeton);
+  void AlacakSandikEkle(int puan);
+  void AlacaklariOde();
   // (coins: further members go here)
 
   // Screen switching and the card gallery (src/shell/Genel.Ekran.cpp, Genel.Galeri.cpp).

@@ -99,6 +99,7 @@ void Oyun::CekicButon() {
   if (iKaristirSay > 0) return;
   genelKod->SesCal("Çekiç");
   iKaristirSay += 1;
+  cekicUcuyorMu_ = true;
   cekicSoru_ = genelKod->VeriGet("soru");
   cekicDil_ = genelKod->veri.dilNo;
   StartRoutine(CekicButonislemleri());
@@ -131,7 +132,8 @@ Routine Oyun::CekicButonislemleri() {
   cekic->SetWorldPosition(hedef->WorldPosition());
   co_await Wait(kCekicNisanBekle);
 
-  bool vurdu = CekicHedefiDuruyorMu();
+  bool vurdu = cekicUcuyorMu_ && CekicHedefiDuruyorMu();
+  cekicUcuyorMu_ = false;
   if (vurdu) {
     cekic->localRotation = {0, 0, kCekicVurusAcisi};
     genelKod->SesCal("Puff");
@@ -139,15 +141,7 @@ Routine Oyun::CekicButonislemleri() {
     patlama->SetWorldPosition(txHarfSec[i]->WorldPosition());
     patlama->particles->startColor = kCekicTozu;
     patlama->particles->Play();
-    goHarfSec[i]->SetActive(false);
-
-    std::string& ek = EkHarfKaydi();
-    std::vector<std::string> ekHarfler = HarfleriAyir(ek);
-    ekHarfler.pop_back();
-    ek = ekHarfler.empty() ? "*" : HarfleriBirlestir(ekHarfler);
-    sBitisikKelime = sKelime + (ek == "*" ? "" : ek);
-    harfler = HarfleriAyir(sBitisikKelime);
-    if (harfler.size() > kHarfSay) harfler.resize(kHarfSay);
+    CekicDarbesi(i);
     co_await Wait(kCekicVurusBekle);
   }
 
@@ -162,6 +156,23 @@ Routine Oyun::CekicButonislemleri() {
   HarfToplariMevkiHesapla();
   KaristirButon();
   genelKod->VeriYaz();
+}
+
+void Oyun::CekicDarbesi(size_t i) {
+  goHarfSec[i]->SetActive(false);
+  std::string& ek = EkHarfKaydi();
+  std::vector<std::string> ekHarfler = HarfleriAyir(ek);
+  if (!ekHarfler.empty()) ekHarfler.pop_back();
+  ek = ekHarfler.empty() ? "*" : HarfleriBirlestir(ekHarfler);
+  sBitisikKelime = sKelime + (ek == "*" ? "" : ek);
+  harfler = HarfleriAyir(sBitisikKelime);
+  if (harfler.size() > kHarfSay) harfler.resize(kHarfSay);
+}
+
+void Oyun::CekicIndir() {
+  if (!cekicUcuyorMu_) return;
+  cekicUcuyorMu_ = false;
+  if (CekicHedefiDuruyorMu()) CekicDarbesi(static_cast<size_t>(std::max(CarkHarfSayisi() - 1, 0)));
 }
 
 // ---- Shuffle ----

@@ -181,6 +181,7 @@ bool Oyun::BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const {
 bool Oyun::KartPaneliAcikMi() const { return panelKartGoster[0]->ActiveSelf(); }
 
 void Oyun::UcanlariIndir() {
+  CekicIndir();
   int kartNo = genelKod->VeriGet("kart");
   auto sonKareyeMi = [](int kare) { return kare == kSonKare; };
   // Bricks first, the final square last, as in flight.
@@ -288,6 +289,9 @@ Routine Oyun::KartGosterEfekt() {
       SatirSonlariniCoz(KartAciklama(genelKod->kart, c, genelKod->veri.dilNo, genelKod->iToplamKartSay));
   genelKod->VeriSet("kart", c + 1, false);
   genelKod->veri.fotoPerde = 0;
+  // The reward is owed from the moment the card counts: a quit or a kill before it is collected
+  // pays it at the next launch.
+  genelKod->AlacakJetonEkle(kKartOdulu);
   genelKod->VeriYaz();
 
   panelKartGoster[3]->SetActive(false);
@@ -327,6 +331,7 @@ void Oyun::KartOdulToplaButon(bool videoIzlediMi) {
   genelKod->popupVarMi = genelKod->PopupDurumu();
   genelKod->veri.fotoPerde = 0;
   KartYukleBaslat();
+  genelKod->AlacakJetonEkle(-kKartOdulu);
   genelKod->JetonOlustur(kKartOdulJetonSay, videoIzlediMi ? kKartOduluVideo : kKartOdulu, false, {0, 0, 0});
 }
 

@@ -105,6 +105,9 @@ void Oyun::ExtraKelimeOde(const std::string& kelime) {
   if (kayit.find("*" + kelime + "*") != std::string::npos) {
     genelKod->StartRoutine(genelKod->EfektBuyutKucult(panelSandikAc[kSandikSimgesi], 2));
   } else {
+    int l = static_cast<int>(HarfSayisi(kelime));
+    // The word's chest points are saved with the word: a kill while its coins fly keeps both.
+    genelKod->AlacakSandikEkle(std::max(l - 2, 0));
     ExtraKelimeListesiGuncelle(kelime);
     genelKod->SesCal("Puff");
     Vec3 cevap = goCevap->WorldPosition();
@@ -112,7 +115,6 @@ void Oyun::ExtraKelimeOde(const std::string& kelime) {
     patlama->SetWorldPosition(cevap);
     patlama->particles->startColor = genelKod->butonRengi;
     patlama->particles->Play();
-    int l = static_cast<int>(HarfSayisi(kelime));
     for (int k = 0; k + 2 < l; ++k) {
       UcanJeton* jeton = genelKod->JetonAl(true);
       if (!jeton) {
@@ -154,6 +156,7 @@ Routine Oyun::SandikExtraYaziGoster() {
 // ---- The chest ----
 
 void Oyun::SandikJetonuVardi() {
+  genelKod->AlacakSandikEkle(-1);
   if (genelKod->VeriGet("sandık") < kSandikDolu) {
     genelKod->VeriSet("sandık", 1, true);
     Node* ps = genelKod->psSandik;

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
+#include "puzzle/UcanIpucuKod.hpp"
 #include "services/BulutKod.hpp"
 #include "services/RekorServis.hpp"
 
@@ -26,6 +27,7 @@ constexpr float kKartYukseklik = 750;
 constexpr float kKartKayma = 25;
 constexpr int kYedekSoruIlk = 5;
 constexpr int kYedekSoruSon = 29;  // inclusive
+constexpr size_t kEnAzCevap = 3;   // letters of the shortest answer
 constexpr std::array<int, 8> kBelirmeSirasi{4, 2, 6, 3, 5, 0, 7, 1};
 constexpr float kCarkYaricap = 360;
 constexpr float kCarkYaricapAdim = 14.4f;
@@ -76,6 +78,10 @@ Routine Oyun::SoruSor() {
   }
 
   int q = SoruNumarasi();
+  if (q < 0) {
+    SoruYok();
+    co_return;
+  }
   SoruyuKur(q);
   int n = static_cast<int>(harfler.size());
   float k = 1 + 0.05f * static_cast<float>(kHarfSay - n);
@@ -112,25 +118,50 @@ Routine Oyun::SoruSor() {
 }
 
 int Oyun::SoruNumarasi() {
-  int q = genelKod->VeriGet("soru");
-  if (q >= 0 && q < genelKod->iToplamSoruSay) return q;
-  int sayi = genelKod->iToplamSoruSay;
-  if (sayi <= 0) {
+  const int sayi = genelKod->iToplamSoruSay;
+  const int kayitli = genelKod->VeriGet("soru");
+  int q = kayitli >= 0 ? SonrakiOynanirSoru(kayitli, sayi) : -1;
+  if (q < 0 && sayi > 0) {
+    // A player who has solved every question goes on with a random early one; a short list keeps
+    // the draw inside itself.
+    int son = std::min(kYedekSoruSon, sayi - 1);
+    int ilk = std::min(kYedekSoruIlk, son);
+    int cekilen = genelKod->services().random.Range(ilk, son + 1);
+    q = SonrakiOynanirSoru(cekilen, sayi);
+    if (q < 0) q = SonrakiOynanirSoru(0, cekilen);
+  }
+  if (q < 0) {
     genelKod->services().log.Error("SORU YOK");
     return -1;
   }
-  // A player who has solved every question goes on with a random early one; a short list keeps
-  // the draw inside itself.
-  int son = std::min(kYedekSoruSon, sayi - 1);
-  int ilk = std::min(kYedekSoruIlk, son);
-  q = genelKod->services().random.Range(ilk, son + 1);
-  genelKod->VeriSet("soru", q, false);
+  if (q != kayitli) genelKod->VeriSet("soru", q, false);
   return q;
+}
+
+// An answer the wheel can hold: 3 to 8 letters, as the content check demands.
+bool Oyun::SoruOynanirMi(int q) const {
+  const auto& liste = genelKod->soru.liste;
+  if (q < 0 || static_cast<size_t>(2 * q + 1) >= liste.size()) return false;
+  size_t n = HarfleriAyir(liste[static_cast<size_t>(2 * q)]).size();
+  return n >= kEnAzCevap && n <= static_cast<size_t>(kHarfSay);
+}
+
+int Oyun::SonrakiOynanirSoru(int ilk, int son) {
+  for (int q = ilk; q < son; ++q) {
+    if (SoruOynanirMi(q)) return q;
+    const auto& liste = genelKod->soru.liste;
+    std::string cevap = static_cast<size_t>(2 * q) < liste.size() ? liste[static_cast<size_t>(2 * q)] : "";
+    genelKod->services().log.Error("Soru Atlandı: " + std::to_string(q) + " \"" + cevap + "\"");
+  }
+  return -1;
 }
 
 void Oyun::SoruyuKur(int q) {
   SecimiTemizle(false);
   cozulduMu = false;
+  // A hint still on its way is counted among the opened letters already: the question opens that
+  // many again once its letters are in, so landing it as well would open one more than was paid.
+  if (ucanIpucuKod && goUcanIpucu->ActiveSelf()) ucanIpucuKod->Yokol();
   const auto& liste = genelKod->soru.liste;
   bool var = q >= 0 && static_cast<size_t>(2 * q + 1) < liste.size();
   sKelime = var ? liste[static_cast<size_t>(2 * q)] : "";
@@ -163,6 +194,20 @@ void Oyun::SoruyuKur(int q) {
     }
   }
   SoruKutulariniDiz(static_cast<int>(cevap.size()));
+}
+
+void Oyun::SoruYok() {
+  SecimiTemizle(false);
+  cozulduMu = false;
+  sKelime.clear();
+  sBitisikKelime.clear();
+  harfler.clear();
+  sSoru.clear();
+  txSoru->text->text.clear();
+  goOgretim->SetActive(false);
+  for (size_t i = 0; i < kHarfSay; ++i)
+    for (Node* n : {goHarfKelime[i], goHarfSec[i], txHarfKelime[i]}) n->SetActive(false);
+  goSoru->localPosition = {0, 0, 0};
 }
 
 std::string& Oyun::EkHarfKaydi() {

@@ -105,7 +105,8 @@ class Oyun : public Behaviour {
   void KartOdulReklamButon();
   void UIGuncelle();
   bool KartPaneliAcikMi() const;
-  // Lands every spark still in flight at once (the app is closing; its hits must be saved).
+  // Lands every spark still in flight at once, and the hammer's blow (the app is closing; its hits
+  // must be saved).
   void UcanlariIndir();
   // Another letter spark of the word is still on its way.
   bool BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const;
@@ -161,6 +162,8 @@ class Oyun : public Behaviour {
   void IpucuButon();
   void CekicButon();
   Routine CekicButonislemleri();
+  // A hammer still flying strikes at once (the app is closing: what was paid for must be saved).
+  void CekicIndir();
   void KaristirButon();
   Routine GOYerDegistir(Node* go1, Node* go2);
   void RoketButon();
@@ -261,6 +264,12 @@ class Oyun : public Behaviour {
   void KivilcimlariKur();
   void SoruyuKur(int q);
   int SoruNumarasi();
+  bool SoruOynanirMi(int q) const;
+  // The first playable question from `ilk` up to (not including) `son`, or -1; each one passed is
+  // logged.
+  int SonrakiOynanirSoru(int ilk, int son);
+  // No question to ask: an empty clue, no boxes and no wheel.
+  void SoruYok();
   void SoruSonrasi(int q);
   std::string& EkHarfKaydi();
   void SoruKutulariniDiz(int harfSay);
@@ -303,8 +312,11 @@ class Oyun : public Behaviour {
   void JetonHarca(int bedel);
   int CarkHarfSayisi() const;  // letters on the wheel: answer and decoys
   bool CekicHedefiDuruyorMu();
+  // The hammer's blow on the wheel's last button: the decoy leaves the wheel and the record.
+  void CekicDarbesi(size_t i);
   bool RoketAtilabilirMi() const;
-  int cekicSoru_ = -1;  // the question and language a flying hammer was bought for
+  bool cekicUcuyorMu_ = false;  // bought, and its blow not struck yet
+  int cekicSoru_ = -1;          // the question and language a flying hammer was bought for
   int cekicDil_ = -1;
 };
 

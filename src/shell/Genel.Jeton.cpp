@@ -20,7 +20,44 @@ constexpr const char* kJetonAdi = "ucanJeton";
 constexpr float kYayilma = 1.5f;      // world units around the shower's point
 constexpr float kSiraBekleme = 0.1f;  // seconds between a shower's coins
 constexpr size_t kEnAzJeton = 20;     // the largest shower
+constexpr const char* kAlacakJeton = "alacakJeton";
+constexpr const char* kAlacakSandik = "alacakSandik";  // followed by the language number
+constexpr int kSandikDolu = 100;
+
+// A stored amount is untrusted: another version or a damaged disk may hold anything.
+int Alacak(PreferenceStore& p, const std::string& anahtar) { return std::max(p.GetInt(anahtar, 0), 0); }
 }  // namespace
+
+void Genel::AlacakJetonEkle(int jeton) {
+  svc_.prefs.SetInt(kAlacakJeton, std::max(Alacak(svc_.prefs, kAlacakJeton) + jeton, 0));
+}
+
+void Genel::AlacakSandikEkle(int puan) {
+  std::string anahtar = kAlacakSandik + std::to_string(veri.dilNo);
+  svc_.prefs.SetInt(anahtar, std::clamp(Alacak(svc_.prefs, anahtar) + puan, 0, kSandikDolu));
+}
+
+void Genel::AlacaklariOde() {
+  PreferenceStore& p = svc_.prefs;
+  bool odendi = false;
+  if (int jeton = Alacak(p, kAlacakJeton); jeton > 0) {
+    svc_.log.Info("Alacak Jeton Ödendi: " + std::to_string(jeton));
+    VeriSet("jeton", jeton, true);
+    odendi = true;
+  }
+  for (int d = 0; d < 2; ++d) {
+    std::string anahtar = kAlacakSandik + std::to_string(d);
+    int puan = std::min(Alacak(p, anahtar), kSandikDolu);
+    if (puan <= 0) continue;
+    svc_.log.Info("Alacak Sandık Puanı Ödendi: " + std::to_string(puan));
+    std::string sayac = "sandık" + std::to_string(d);
+    VeriSet(sayac, std::clamp(VeriGet(sayac), 0, kSandikDolu - puan) + puan, false);
+    odendi = true;
+  }
+  for (const char* anahtar : {kAlacakJeton, "alacakSandik0", "alacakSandik1"})
+    if (p.HasKey(anahtar)) p.DeleteKey(anahtar);
+  if (odendi) VeriYaz();
+}
 
 void Genel::JetonHavuzuKur() {
   Node* katman = Bul(kJetonKatmani);
@@ -98,6 +135,11 @@ void Genel::JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3
   }
   goJetonPerde->SetActive(!sandikaGitMi);
   SesCal("Jeton Kazan");
+  // Owed until the coins land: a kill during the shower pays them at the next launch.
+  if (!sandikaGitMi) {
+    AlacakJetonEkle(toplamDeger);
+    if (!svc_.prefs.Flush()) svc_.log.Error("Tercih Dosyası Yazma Hatası");
+  }
   JetonPaylari p = JetonPaylastir(jetonAdet, toplamDeger, static_cast<int>(ucanJetonKodlar.size()));
   for (int i = 0; i < p.adet; ++i) {
     UcanJeton* jeton = JetonAl(false);

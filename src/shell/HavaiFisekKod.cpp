@@ -1,5 +1,6 @@
 #include "shell/HavaiFisekKod.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "data/Genel.hpp"
@@ -18,11 +19,18 @@ void HavaiFisekKod::Start() {
   psPS = node().particles ? &*node().particles : nullptr;
 }
 
+// The stream after a burst adds a particle or two a frame, so the count changes on almost every
+// tick: only a rise of at least half a burst is a firework going off.
+int HavaiFisekKod::PatlamaEsigi() const { return std::max(psPS->count / 2, 1); }
+
 void HavaiFisekKod::FixedUpdate() {
-  if (!psPS || psPS->particleCount == iSonSayi) return;
+  if (!psPS) return;
+  const int sayi = psPS->particleCount;
+  const bool patladi = sayi - iSonSayi >= PatlamaEsigi();
+  iSonSayi = sayi;
+  if (!patladi) return;
   if (genelKod) genelKod->SesCal("Havaifişek" + std::to_string(iSesNo));
   iSesNo = iSesNo + 1 < kSesSay ? iSesNo + 1 : 0;
-  iSonSayi = psPS->particleCount;
 }
 
 }  // namespace zelvuna

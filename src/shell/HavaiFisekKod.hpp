@@ -1,6 +1,7 @@
 #pragma once
 // Sits on the fireworks emitter and plays the firework sounds as the fireworks burst: each tick on
-// which the emitter's particle count has changed plays the next of "Havaifişek0" to "Havaifişek4".
+// which the emitter's particle count has risen by a burst (half its burst size or more) plays the
+// next of "Havaifişek0" to "Havaifişek4". The stream that follows a burst plays nothing.
 
 #include "platform/engine/Behaviour.hpp"
 
@@ -17,6 +18,7 @@ class HavaiFisekKod : public Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  int PatlamaEsigi() const;
 
   ParticlePart* psPS = nullptr;
   Genel* genelKod = nullptr;

@@ -56,6 +56,7 @@ void UcanJeton::Indir() {
     if (oyun) oyun->SandikJetonuVardi();
   } else {
     genelKod->VeriSet("jeton", iDeger, true);
+    genelKod->AlacakJetonEkle(-iDeger);
     // The coin named with a 9 ends a batch; the last coin on its way to the counter ends any batch,
     // so the cover never stays up over a shower that took other coins of the pool.
     if (node().name.find('9') != std::string::npos || !genelKod->SayacaJetonUcuyorMu(this)) {

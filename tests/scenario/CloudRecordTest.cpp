@@ -219,7 +219,7 @@ TEST_F(Cloud, AChangeOrderAppliesTheOperatorsValuesAndLoadsTheLanguage) {
   G().veri.ekHarfler[1] = "Z";
   D().Frames(8);
   EXPECT_EQ(G().veri.dilNo, 1);
-  EXPECT_EQ(G().soru.liste.front(), "Q0");  // the English questions are loaded
+  EXPECT_EQ(G().soru.liste.front(), "QQ0");  // the English questions are loaded
   EXPECT_EQ(G().Yaz(3), "OK");
   EXPECT_EQ(G().VeriGet("jeton"), 40);
   EXPECT_EQ(G().VeriGet("soru"), 3);

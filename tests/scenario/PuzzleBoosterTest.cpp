@@ -408,7 +408,7 @@ TEST_F(Boosters, HintsBoughtInOneLanguageStayWithItsQuestion) {
   Launch();
   EXPECT_EQ(G().veri.acikHarfSay, 0);
   Play();
-  EXPECT_EQ(ShownBoxes(), (std::vector<std::string>{"", ""}));  // the English question "Q0"
+  EXPECT_EQ(ShownBoxes(), (std::vector<std::string>{"", "", ""}));  // the English question "QQ0"
   G().MenuButon();
   G().DilSecButon(0);
   EXPECT_EQ(G().veri.acikHarfSay, 1);
@@ -419,7 +419,7 @@ TEST_F(Boosters, HintsBoughtInOneLanguageStayWithItsQuestion) {
   struct Stored {
     int count, question, expected;
   };
-  for (Stored s : {Stored{-5, 0, 0}, Stored{1000, 0, 2}, Stored{1, 3, 0}}) {
+  for (Stored s : {Stored{-5, 0, 0}, Stored{1000, 0, 3}, Stored{1, 3, 0}}) {
     G().MenuButon();
     P().SetInt("acikHarf1", s.count);
     P().SetInt("acikHarfSoru1", s.question);

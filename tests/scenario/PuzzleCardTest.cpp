@@ -222,11 +222,57 @@ TEST_F(Puzzle, ACounterPastTheEndDrawsAnEarlyQuestionInsideTheList) {
   }
 }
 
-TEST_F(Puzzle, AnEmptyQuestionListAsksNothingAndSaysSo) {
-  options.overlay["content/tr/sorular.json"] = R"({"liste": []})";
+bool Logged(const Log& log, const std::string& line) {
+  for (const LogLine& l : log.Lines())
+    if (l.text == line) return true;
+  return false;
+}
+
+TEST_F(Puzzle, AListWithoutAPlayableQuestionAsksNothingShowsNoWheelAndSavesNothing) {
+  for (const char* liste : {R"({"liste": []})", R"({"liste": ["", "Boş", "AB", "İki harf"]})"}) {
+    SCOPED_TRACE(liste);
+    Quit();
+    world = HeadlessWorld();
+    world.device.language = "tr";
+    options.overlay["content/tr/sorular.json"] = liste;
+    StartPlaying();
+    EXPECT_TRUE(Logged(game->GetLog(), "SORU YOK"));
+    EXPECT_TRUE(O().harfler.empty());
+    for (size_t i = 0; i < Oyun::kHarfSay; ++i) {
+      EXPECT_FALSE(Button(i)->ActiveInHierarchy()) << i;
+      EXPECT_FALSE(O().goHarfKelime[i]->ActiveInHierarchy()) << i;
+    }
+    EXPECT_FALSE(O().goIpucuButon->ActiveSelf());
+    G().MenuButon();
+    EXPECT_EQ(G().veri.ekHarfler[0], "") << "no decoys are kept for a question never asked";
+    EXPECT_EQ(G().VeriGet("soru"), 0);
+  }
+}
+
+// Damaged content: answers the wheel cannot hold are passed over, each with its line, as the content
+// check refuses them.
+TEST_F(Puzzle, AQuestionWhoseAnswerIsNotThreeToEightLettersIsSkipped) {
+  options.overlay["content/tr/sorular.json"] = SoruDosyasi({{"KAR", "Yağar"},
+                                                            {"", "Boş"},
+                                                            {"AB", "İki"},
+                                                            {"KALEMLİKÇİ", "On harf"},
+                                                            {"KEDİ", "Miyavlar"},
+                                                            {"ÇOK", "Fazla"}});
   StartPlaying();
-  EXPECT_TRUE(O().harfler.size() <= 2u);
-  EXPECT_FALSE(O().cozulduMu);
+  EXPECT_EQ(O().sKelime, "KAR");
+  Solve();
+  EXPECT_EQ(O().sKelime, "KEDİ") << "questions 1 to 3 are passed over";
+  EXPECT_EQ(G().VeriGet("soru"), 4);
+  for (const char* line : {"Soru Atlandı: 1 \"\"", "Soru Atlandı: 2 \"AB\"", "Soru Atlandı: 3 \"KALEMLİKÇİ\""})
+    EXPECT_TRUE(Logged(game->GetLog(), line)) << line;
+  EXPECT_EQ(ShownBoxes().size(), 4u);
+  Solve();
+  EXPECT_EQ(O().sKelime, "ÇOK");
+  // Past the end, the early questions drawn again pass over the damaged ones too.
+  Solve();
+  size_t n = HarfleriAyir(O().sKelime).size();
+  EXPECT_TRUE(n >= 3 && n <= 8) << O().sKelime;
+  EXPECT_EQ(ShownBoxes().size(), n);
 }
 
 TEST_F(Puzzle, HintedLettersReopenAndAStoredHintCountPastTheLettersStops) {

@@ -22,7 +22,7 @@ inline std::map<std::string, std::string> SmallContent(int turkishQuestions = 5,
       {"content/tr/sorular.json", questions("SORU", turkishQuestions)},
       {"content/en/sozluk.json", R"({"harf3":["CAT","DOG"],"harf4":["BLUE"],"harf5":[],"harf6":[],"harf7":[],
           "harfSapkaAtilmis":[],"ayipKelimeler":[],"yanlisKelimeler":[]})"},
-      {"content/en/sorular.json", questions("Q", englishQuestions)},
+      {"content/en/sorular.json", questions("QQ", englishQuestions)},
   };
 }
 

@@ -54,7 +54,7 @@ TEST_F(Startup, ChoosingALanguageIsKeptForTheNextLaunch) {
   EXPECT_FALSE(D().IsActive("panelGenel/panelDilSec"));
   EXPECT_EQ(G().veri.dilNo, 1);
   EXPECT_EQ(G().sYaz.at(3), "OK");
-  EXPECT_EQ(G().soru.liste.at(0), "Q0");
+  EXPECT_EQ(G().soru.liste.at(0), "QQ0");
   EXPECT_TRUE(G().sozluk.GecerliMi("CAT"));
   EXPECT_EQ(D().Text("panelGenel/panelMenu/btnPlay/txPlay"), "PLAY");
   std::string id = G().veri.oyuncuID;

@@ -178,10 +178,11 @@ TEST_F(Animators, AMaskedImageCopiesItsLookOnceAndTakesItsParentsCorners) {
   EXPECT_EQ(band.image->cornerRadius, 60);
 }
 
-TEST_F(Themes, FireworksPlayTheNextSoundOfTheCycleWhenTheirCountChanges) {
+TEST_F(Themes, FireworksPlayTheNextSoundOfTheCycleOnEachBurstAndNoneForTheirStream) {
   Start();
   Node* fireworks = G().psHavaiFisek;
   ASSERT_NE(fireworks->GetBehaviour<HavaiFisekKod>(), nullptr);
+  ASSERT_GT(fireworks->particles->rate, 0) << "the scene's fireworks stream after their burst";
   auto heard = [&] {
     std::vector<std::string> out;
     for (const std::string& s : D().Sounds().Played())
@@ -190,16 +191,20 @@ TEST_F(Themes, FireworksPlayTheNextSoundOfTheCycleWhenTheirCountChanges) {
   };
   D().Seconds(1);
   EXPECT_TRUE(heard().empty());  // an emitter at rest is silent
+  // Each burst plays the next sound once; the stream of the 2.5 s after it plays none.
+  for (size_t burst = 1; burst <= 7; ++burst) {
+    fireworks->particles->Play();
+    D().Seconds(4);
+    std::vector<std::string> sounds = heard();
+    ASSERT_EQ(sounds.size(), burst);
+    EXPECT_EQ(sounds.back(), "Havaifişek" + std::to_string((burst - 1) % 5));
+  }
+  // A burst while the last one still falls is heard too.
   fireworks->particles->Play();
   D().Seconds(0.5);
-  std::vector<std::string> sounds = heard();
-  ASSERT_GE(sounds.size(), 6u);
-  for (size_t i = 0; i < sounds.size(); ++i) EXPECT_EQ(sounds[i], "Havaifişek" + std::to_string(i % 5));
-  // Once every particle has died, the count stays at 0 and nothing more plays.
-  D().Seconds(6);
-  size_t settled = heard().size();
-  D().Seconds(1);
-  EXPECT_EQ(heard().size(), settled);
+  fireworks->particles->Play();
+  D().Seconds(0.5);
+  EXPECT_EQ(heard().size(), 9u);
 }
 
 }  // namespace
