@@ -156,7 +156,9 @@ class Genel : public Behaviour {
   void DuzPopupButon();
   void OdulPopupButon();
   void JetonParlat();  // the sparkle at the coin counter
-  void ToggleSimgeleri();
+  void ToggleSimgeleri();  // the toggles, their rows' icons and the language buttons
+  void AyarIkonunuBoya(std::string_view yol, bool acikMi);
+  void DilDugmeleriniBoya();
   // Interface text i, or "" when the list is shorter.
   const std::string& Yaz(size_t i) const;
   // (popups: further members go here)
