@@ -293,10 +293,13 @@ class Genel : public Behaviour {
   void KayitDosyasiniKenaraKoy();
   void TercihlerdenOku();
   void KayitListeleriniTamamla();
+  void KayitYapilamiyor();
+  Routine KayitUyarisiGoster();
 
   Services& svc_;
   std::vector<std::unique_ptr<Node>> yedekDugumler_;  // stand-ins for scene nodes that are missing
   bool kayitKorunuyor_ = false;                       // an unreadable save could not be moved aside: never overwrite it
+  bool kayitUyarisiVerildi_ = false;                  // the player was told this launch that saving fails
 };
 
 }  // namespace zelvuna
