@@ -1,8 +1,11 @@
 #include "PlayCommand.hpp"
 
+#include <cstdlib>
+
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -85,6 +88,7 @@ struct Step {
 
 struct PlayOptions {
   std::string dataDir = DefaultDataDirectory();
+  bool dataDirGiven = false;
   std::string assetRoot;  // empty: found beside the program
   Vec2 screen{1080, 2220};
   bool headless = false;
@@ -172,6 +176,7 @@ constexpr Option kOptions[] = {
     {"--data-dir", 1,
      [](PlayOptions& o, const Values& v, std::ostream& err) {
        o.dataDir = v[0];
+       o.dataDirGiven = true;
        return !v[0].empty() || Bad(err, "--data-dir needs a folder");
      }},
     {"--config-dir", 1,
@@ -405,6 +410,24 @@ std::optional<std::string> ReadScriptFile(const std::string& path, std::ostream&
   return std::nullopt;
 }
 
+// A run that wanted a window and got none plays on a folder of its own: on the player's folder it
+// would choose the language and the next run in a window would never show the picker.
+bool UseThrowawayDataDir(PlayOptions& o, std::ostream& err) {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "zelvuna-headless-XXXXXX").string();
+  if (ec) pattern = "/tmp/zelvuna-headless-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) {
+    err << "zelvuna play: no folder for a headless run could be made in " << pattern << "\n";
+    return false;
+  }
+  o.dataDir = name.data();
+  err << "zelvuna play: headless on a throwaway data folder, " << o.dataDir << " (" << DefaultDataDirectory()
+      << " is left for the game in a window; --data-dir chooses)\n";
+  return true;
+}
+
 int RunHeadless(const PlayOptions& o, const std::string& assetRoot, std::istream& in, std::ostream& out,
                 std::ostream& err) {
   // A script from standard input ("-") is run as it comes, line by line.
@@ -439,8 +462,10 @@ int RunPlay(const std::vector<std::string>& args, std::istream& in, std::ostream
   }
   std::string assetRoot = ChooseAssetRoot(o, err);
   if (assetRoot.empty()) return o.assetRoot.empty() ? kFailed : kBadOptions;
-  if (!o.headless && DisplayAvailable())
+  const bool windowWanted = !o.headless;
+  if (windowWanted && DisplayAvailable())
     if (std::optional<int> status = RunWindow(o, assetRoot, out, err)) return *status;
+  if (windowWanted && !o.dataDirGiven && !UseThrowawayDataDir(o, err)) return kFailed;
   if (o.steps.empty() && !o.script) o.steps.push_back({Step::Wait, "3", kDefaultSeconds});
   return RunHeadless(o, assetRoot, in, out, err);
 }

@@ -241,9 +241,13 @@ void Api::BoardDocument(const httplib::Request& req, httplib::Response& res) {
   int64_t language = -1;
   std::from_chars(number.data(), number.data() + number.size(), language);
   std::string document;
-  const StoreStatus found = language >= 0 && language < BoardDocuments::kLanguages
-                                ? storage_.BoardDocument(language, document)
-                                : StoreStatus::NotFound;
+  const bool known = language >= 0 && language < BoardDocuments::kLanguages;
+  StoreStatus found = known ? storage_.BoardDocument(language, document) : StoreStatus::NotFound;
+  // A language of the game with nothing published gets a document that says so.
+  if (known && found == StoreStatus::NotFound) {
+    document = BoardDocuments::NoMessage();
+    found = StoreStatus::Ok;
+  }
   if (found == StoreStatus::Ok) {
     res.set_content(document, "text/plain; charset=utf-8");
     return;

@@ -31,4 +31,20 @@ std::string BoardDocuments::Refusal(std::string_view text) {
   return "the document cannot be read";
 }
 
+std::string BoardDocuments::NoMessage() {
+  // flags, number, title, text, link caption, link label, link, card threshold, version
+  static constexpr const char* kFields[] = {"Mesaj:YOK Link:YOK",
+                                            "0",
+                                            "Mesaj yok / No message",
+                                            "Bu dilde yayımlanmış bir mesaj yok. No message is published in this language.",
+                                            "-",
+                                            "-",
+                                            "-",
+                                            "0",
+                                            "0"};
+  std::string body;
+  for (const char* field : kFields) body += (body.empty() ? "" : "\n==") + std::string(field);
+  return "#BASLANGIC#" + body + "#BiTiS#\n";
+}
+
 }  // namespace zelvuna::server

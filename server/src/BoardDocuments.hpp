@@ -17,6 +17,10 @@ class BoardDocuments {
 
   // Empty when the game would show the document; otherwise why it would not.
   static std::string Refusal(std::string_view text);
+
+  // What a language without a published document is answered: a document the game reads as it
+  // reads any, saying there is no message (message number 0, version 0).
+  static std::string NoMessage();
 };
 
 }  // namespace zelvuna::server

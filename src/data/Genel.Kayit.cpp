@@ -12,6 +12,10 @@ namespace {
 
 std::string N(size_t n) { return std::to_string(n); }
 
+constexpr IkiDil kKayitYapilamiyor{
+    "KAYIT YAPILAMIYOR\nİlerlemeniz bu cihaza kaydedilemiyor.\nOyun kaydetmeyi denemeye devam edecek.",
+    "CANNOT SAVE\nYour progress cannot be saved on this device.\nThe game keeps trying."};
+
 }  // namespace
 
 std::string Genel::veriDosya() const { return FileSystem::Join(svc_.dataDir, kVeriDosyaAdi); }
@@ -37,9 +41,28 @@ void Genel::VeriYaz() {
     std::vector<uint8_t> bytes = VeriSerilestir(veri, svc_.settings.saveLibraryName);
     svc_.files.MakeDirectories(svc_.dataDir);
     // Written atomically: a crash while saving leaves the previous save whole.
-    if (!svc_.files.WriteAtomic(veriDosya(), bytes)) svc_.log.Error("Veri Dosyası Yazma Hatası");
+    if (!svc_.files.WriteAtomic(veriDosya(), bytes)) {
+      svc_.log.Error("Veri Dosyası Yazma Hatası");
+      KayitYapilamiyor();
+    }
   }
-  if (!p.Flush()) svc_.log.Error("Tercih Dosyası Yazma Hatası");
+  if (!p.Flush()) {
+    svc_.log.Error("Tercih Dosyası Yazma Hatası");
+    KayitYapilamiyor();
+  }
+}
+
+// Progress that cannot be written is said once a launch; every later save tries again all the same.
+void Genel::KayitYapilamiyor() {
+  if (std::exchange(kayitUyarisiVerildi_, true)) return;
+  StartRoutine(KayitUyarisiGoster());
+}
+
+// Shown when nothing else is open, so the first launch's own closing of overlays cannot hide it.
+Routine Genel::KayitUyarisiGoster() {
+  co_await NextFrame();
+  while (PopupDurumu()) co_await NextFrame();
+  IkazBalonGoster(kKayitYapilamiyor.Sec(veri.dilNo));
 }
 
 void Genel::VeriOku() {

@@ -163,7 +163,9 @@ class Genel : public Behaviour {
   void DuzPopupButon();
   void OdulPopupButon();
   void JetonParlat();  // the sparkle at the coin counter
-  void ToggleSimgeleri();
+  void ToggleSimgeleri();  // the toggles, their rows' icons and the language buttons
+  void AyarIkonunuBoya(std::string_view yol, bool acikMi);
+  void DilDugmeleriniBoya();
   // Interface text i, or "" when the list is shorter.
   const std::string& Yaz(size_t i) const;
   // (popups: further members go here)
@@ -298,10 +300,13 @@ class Genel : public Behaviour {
   void KayitDosyasiniKenaraKoy();
   void TercihlerdenOku();
   void KayitListeleriniTamamla();
+  void KayitYapilamiyor();
+  Routine KayitUyarisiGoster();
 
   Services& svc_;
   std::vector<std::unique_ptr<Node>> yedekDugumler_;  // stand-ins for scene nodes that are missing
   bool kayitKorunuyor_ = false;                       // an unreadable save could not be moved aside: never overwrite it
+  bool kayitUyarisiVerildi_ = false;                  // the player was told this launch that saving fails
 };
 
 }  // namespace zelvuna

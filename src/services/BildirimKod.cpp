@@ -19,6 +19,16 @@ BildirimKod::BildirimKod(NotificationScheduler* zamanlayici) : zamanlayici_(zama
 
 void BildirimKod::Start() {
   genelKod = engine().GetScene().FindFirst<Genel>();
+  if (genelKod && genelKod->panelDilSec && genelKod->panelDilSec->ActiveInHierarchy())
+    StartRoutine(DilSecilinceYukle());
+  else
+    BildirimYukle();
+}
+
+// The language picker stands open at a first launch: reminders scheduled now would speak the
+// device's language, not the one the player is about to choose.
+Routine BildirimKod::DilSecilinceYukle() {
+  while (genelKod->panelDilSec->ActiveInHierarchy()) co_await NextFrame();
   BildirimYukle();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Behaviour.hpp"
 #include "platform/engine/Notifications.hpp"
+#include "platform/engine/Routine.hpp"
 
 namespace zelvuna {
 
@@ -51,6 +52,9 @@ class BildirimKod : public Behaviour {
   Genel* genelKod = nullptr;
 
  private:
+  // At a first launch the series waits for the player's language.
+  Routine DilSecilinceYukle();
+
   NotificationScheduler* zamanlayici_;
 };
 

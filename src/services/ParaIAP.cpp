@@ -1,6 +1,7 @@
 #include "services/ParaIAP.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <sstream>
 
@@ -82,6 +83,9 @@ void ParaIAP::InitializePurchasing() {
 }
 
 void ParaIAP::RestorePurchases() {
+  // Asked while the store is still starting: done once it is ready, not reported as a failure.
+  restoreAsked_ = initializing_ && !initialized_;
+  if (restoreAsked_) return;
   if (!initialized_ || !store_) {
     Log("RestorePurchases FAIL. Not initialized.");
     return;
@@ -133,6 +137,7 @@ void ParaIAP::OnInitialized() {
   initializing_ = false;
   initialized_ = true;
   Log("OnInitialized: PASS");
+  if (std::exchange(restoreAsked_, false)) RestorePurchases();
 }
 
 // With or without the store's message, the same line: the store logs its own details.

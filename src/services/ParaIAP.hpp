@@ -98,6 +98,7 @@ class ParaIAP : public Behaviour, public StoreListener {
   Store* store_;
   bool initialized_ = false;
   bool initializing_ = false;
+  bool restoreAsked_ = false;  // a restore waits for the store to be ready
   std::vector<std::string> islemler_;  // granted transaction ids, oldest first
   std::vector<SatisKaydi> kayitlar_;
 };

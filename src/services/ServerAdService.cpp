@@ -124,6 +124,7 @@ void ServerAdService::Answered(int lang, const HttpResult& result) {
               std::to_string(result.status) + ")");
   }
   if (++answered_ < 2) return;
+  CompleteLoads();
   // The answers arrived between frames: handlers hear of them now.
   Queue(anyLoaded_ ? AdEvent::Initialised : AdEvent::InitialiseFailed);
   Poll();
@@ -163,11 +164,22 @@ void ServerAdService::HideBanner(const std::string&) {
 
 void ServerAdService::LoadInterstitial(const std::string&) {
   interstitialReady_ = !Creatives(AdKind::Interstitial).empty();
+  interstitialAsked_ = !interstitialReady_ && Loading();
 }
 
 void ServerAdService::LoadRewarded(const std::string&) {
   rewardedReady_ = !Creatives(AdKind::Rewarded).empty();
-  Queue(rewardedReady_ ? AdEvent::RewardedLoaded : AdEvent::RewardedLoadFailed);
+  rewardedAsked_ = !rewardedReady_ && Loading();
+  if (!rewardedAsked_) Queue(rewardedReady_ ? AdEvent::RewardedLoaded : AdEvent::RewardedLoadFailed);
+}
+
+// The loads asked for before the adverts arrived, done now with what came.
+void ServerAdService::CompleteLoads() {
+  if (std::exchange(interstitialAsked_, false)) interstitialReady_ = !Creatives(AdKind::Interstitial).empty();
+  if (std::exchange(rewardedAsked_, false)) {
+    rewardedReady_ = !Creatives(AdKind::Rewarded).empty();
+    Queue(rewardedReady_ ? AdEvent::RewardedLoaded : AdEvent::RewardedLoadFailed);
+  }
 }
 
 AdShowId ServerAdService::ShowInterstitial(const std::string&) {

@@ -92,6 +92,8 @@ class ServerAdService : public AdService {
   // The next creative of a kind in turn; null when there is none.
   const AdCreative* Next(AdKind kind);
   AdShowId ShowFull(AdKind kind);
+  bool Loading() const { return inFlight_[0] || inFlight_[1]; }
+  void CompleteLoads();
   void Ended(AdKind kind, const std::string& creative, AdShowId show, const std::string& how);
 
   Http& http_;
@@ -109,6 +111,9 @@ class ServerAdService : public AdService {
   bool anyLoaded_ = false;
   bool interstitialReady_ = false;
   bool rewardedReady_ = false;
+  // A load asked for while the adverts are still on their way completes when they arrive.
+  bool interstitialAsked_ = false;
+  bool rewardedAsked_ = false;
   bool bannerCreated_ = false;
   AdShowId lastShow_ = 0;
   HttpRequestId inFlight_[2] = {};

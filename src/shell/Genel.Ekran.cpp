@@ -39,6 +39,7 @@ void Genel::MenuButon() {
 void Genel::AyarlarButon() {
   bool acilsinMi = !panelAyarlar->ActiveSelf();
   SesCal("Düğme");
+  if (acilsinMi) ToggleSimgeleri();
   panelAyarlar->SetActive(acilsinMi);
   popupVarMi = PopupDurumu();
 }

@@ -128,7 +128,8 @@ void Genel::MenuKartlariGuncelle() {
   }
 
   MetinYaz(txKartMenu, n == 0 ? "?" : std::to_string(n));
-  MetinYaz(txSonrakiKartMenu, std::to_string(n + 1));
+  // The badge names the next card of the catalogue, never one beyond it.
+  MetinYaz(txSonrakiKartMenu, std::to_string(std::min(n + 1, std::max(iToplamKartSay, 1))));
 
   bool resimlerHazirMi = !oyunKod || !oyunKod->spFotolar.empty();
   if (!resimlerHazirMi && !galeriYenidenCizilecekMi) {

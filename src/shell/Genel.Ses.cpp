@@ -25,6 +25,23 @@ int SesKaynagi(std::string_view ad) {
   return -1;
 }
 
+// The settings' rows beside the three toggles, and the two language buttons with their colours.
+constexpr const char* kAyarIkonlari[3] = {"panelGenel/panelAyarlar/goKutu/imSesIkon",
+                                         "panelGenel/panelAyarlar/goKutu/imMuzikIkon",
+                                         "panelGenel/panelAyarlar/goKutu/imBildirimIkon"};
+constexpr Color kKapaliIkonRengi{0.55f, 0.58f, 0.62f, 1};
+struct DilDugmesi {
+  const char* yol;
+  int dilNo;
+  Color renk;
+};
+constexpr DilDugmesi kDilDugmeleri[] = {
+    {"panelGenel/panelAyarlar/goKutu/btnTurkce", 0, {0xe0 / 255.0f, 0x5a / 255.0f, 0x47 / 255.0f, 1}},
+    {"panelGenel/panelAyarlar/goKutu/btnEnglish", 1, {0x3d / 255.0f, 0x7b / 255.0f, 0xd9 / 255.0f, 1}},
+};
+// Dark enough for the white label on it to stay readable.
+constexpr Color kSecilmeyenDilRengi{0x66 / 255.0f, 0x70 / 255.0f, 0x7b / 255.0f, 1};
+
 constexpr int kToggleSes = 0;
 constexpr int kToggleMuzik = 1;
 constexpr int kToggleBildirim = 2;
@@ -82,6 +99,27 @@ void Genel::ToggleSimgeleri() {
   for (size_t i = 0; i < imToggle.size(); ++i) {
     if (!imToggle[i]->image) imToggle[i]->image.emplace();
     imToggle[i]->image->picture = acik[i] ? kSimgeAcik : kSimgeKapali;
+    AyarIkonunuBoya(kAyarIkonlari[i], acik[i]);
+  }
+  DilDugmeleriniBoya();
+}
+
+// A setting's row icon: greyed and struck through while it is off.
+void Genel::AyarIkonunuBoya(std::string_view yol, bool acikMi) {
+  Node* ikon = engine().GetScene().Find(yol);
+  if (!ikon || !ikon->image) return;
+  ikon->image->color = acikMi ? Color{1, 1, 1, 1} : kKapaliIkonRengi;
+  if (Node* cizgi = ikon->Find("imKapali")) cizgi->SetActive(!acikMi);
+}
+
+// The language in use carries its colour and a tick; the other one is grey.
+void Genel::DilDugmeleriniBoya() {
+  for (const DilDugmesi& d : kDilDugmeleri) {
+    Node* dugme = engine().GetScene().Find(d.yol);
+    if (!dugme || !dugme->image) continue;
+    bool seciliMi = veri.dilNo == d.dilNo;
+    dugme->image->color = seciliMi ? d.renk : kSecilmeyenDilRengi;
+    if (Node* isaret = dugme->Find("imSecili")) isaret->SetActive(seciliMi);
   }
 }
 

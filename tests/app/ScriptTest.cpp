@@ -263,24 +263,26 @@ TEST(PlayOptions, EveryCommandHasHelp) {
   }
 }
 
+// An environment variable set (or unset, for nullptr) for one test.
+struct Env {
+  std::string name;
+  std::optional<std::string> old;
+  Env(const char* n, const char* value) : name(n) {
+    if (const char* v = std::getenv(n)) old = v;
+    if (value)
+      setenv(n, value, 1);
+    else
+      unsetenv(n);
+  }
+  ~Env() {
+    if (old)
+      setenv(name.c_str(), old->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
 TEST(PlayOptions, ADisplayWithNoServerFallsBackToHeadless) {
-  struct Env {
-    std::string name;
-    std::optional<std::string> old;
-    Env(const char* n, const char* value) : name(n) {
-      if (const char* v = std::getenv(n)) old = v;
-      if (value)
-        setenv(n, value, 1);
-      else
-        unsetenv(n);
-    }
-    ~Env() {
-      if (old)
-        setenv(name.c_str(), old->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  };
   Env display("DISPLAY", ":97");
   Env wayland("WAYLAND_DISPLAY", nullptr);
   Env driver("SDL_VIDEODRIVER", nullptr);
@@ -289,6 +291,30 @@ TEST(PlayOptions, ADisplayWithNoServerFallsBackToHeadless) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("running headless instead"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("After 3 s"), std::string::npos) << r.out;
+}
+
+TEST(PlayOptions, WithoutADisplayTheRunPlaysOnAThrowawayFolderAndLeavesThePlayersAlone) {
+  Env display("DISPLAY", nullptr);
+  Env wayland("WAYLAND_DISPLAY", nullptr);
+  Env driver("SDL_VIDEODRIVER", nullptr);
+  TempDir home;
+  Env data("XDG_DATA_HOME", home.Path().c_str());
+  Outcome r = Play({"--seed", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string said = "headless on a throwaway data folder, ";
+  size_t at = r.err.find(said);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::string folder = r.err.substr(at + said.size());
+  folder = folder.substr(0, folder.find(' '));
+  EXPECT_TRUE(fs::exists(fs::path(folder) / Genel::kVeriDosyaAdi)) << folder;
+  EXPECT_FALSE(fs::exists(fs::path(home.Path()) / "zelvuna")) << "the player's own folder stays untouched";
+  fs::remove_all(folder);
+
+  // Asked for headless, or given a folder, the run keeps to what it was given.
+  TempDir given;
+  r = Play({"--data-dir", given.Path(), "--seed", "1"});
+  EXPECT_EQ(r.err.find(said), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(given.Path()) / Genel::kVeriDosyaAdi));
 }
 
 // A copy of the packaged tree whose scene has a few extra nodes; everything else is linked.

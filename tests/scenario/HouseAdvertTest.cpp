@@ -4,6 +4,8 @@
 #include "PuzzleFixture.hpp"
 #include "services/ReklamKod.hpp"
 #include "services/ServerAdService.hpp"
+#include "platform/headless/FakeDevice.hpp"
+#include "platform/headless/FakeHttp.hpp"
 
 namespace zelvuna::test {
 namespace {
@@ -61,6 +63,15 @@ TEST_F(HouseAdverts, ALanguageWithoutBannersTakesTheOtherLanguagesBannerDown) {
   EXPECT_FALSE(D().IsActive("panelGenel/rtBannerZemin/goBanner"));
 }
 
+TEST_F(HouseAdverts, TheFirstDueMenuReturnShowsTheInterstitialThoughTheAdvertsCameLate) {
+  world.http.ServeBody("http://127.0.0.1:9/ads?lang=0", kAds, 40 * 12);  // about 12 s after the request
+  StartPlaying();
+  D().Seconds(30);
+  ASSERT_TRUE(D().Click("panelGenel/panelOyun/goUstBar/btnGeri"));
+  D().Frames(2);
+  EXPECT_TRUE(Shown()) << "the first menu return that is due";
+}
+
 TEST_F(HouseAdverts, AnInterstitialClosesAfterFiveSecondsWhileTheGameClockStands) {
   Started();
   D().Seconds(25);
@@ -113,6 +124,36 @@ TEST_F(HouseAdverts, ARewardedPromotionPaysAfterItsCountdownAndNothingWhenClosed
   auto records = Ads().TakeRecords();
   EXPECT_EQ(records.back().creative, "r1");  // the invalid creative was left out
   EXPECT_EQ(records.back().ended, "rewarded");
+}
+
+TEST(ServerAdverts, ALoadAskedForBeforeTheAdvertsArriveCompletesWhenTheyDo) {
+  FakeHttp http;
+  FakeDevice device;
+  device.online = true;
+  Log log;
+  http.ServeBody("http://127.0.0.1:9/ads?lang=0", kAds, 3);
+  http.ServeBody("http://127.0.0.1:9/ads?lang=1", kAds, 5);
+  ServerAdService ads(http, device, log, "http://127.0.0.1:9");
+  ads.language = [] { return 0; };
+  std::vector<AdEvent> heard;
+  for (AdEvent e : {AdEvent::Initialised, AdEvent::RewardedLoaded, AdEvent::RewardedLoadFailed})
+    ads.Subscribe(e, [&heard, e](AdShowId) { heard.push_back(e); });
+  ads.Initialise();
+  ads.LoadInterstitial("i");
+  ads.LoadRewarded("r");
+  for (int i = 0; i < 4; ++i) {
+    http.Poll();
+    ads.Poll();
+  }
+  EXPECT_FALSE(ads.InterstitialReady("i")) << "one language has not answered yet";
+  EXPECT_TRUE(heard.empty());
+  for (int i = 0; i < 4; ++i) {
+    http.Poll();
+    ads.Poll();
+  }
+  EXPECT_TRUE(ads.InterstitialReady("i"));
+  EXPECT_TRUE(ads.RewardedReady("r"));
+  EXPECT_EQ(heard, (std::vector<AdEvent>{AdEvent::RewardedLoaded, AdEvent::Initialised}));
 }
 
 }  // namespace

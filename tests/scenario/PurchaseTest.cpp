@@ -50,13 +50,24 @@ TEST_F(Purchase, BeforeTheStoreAnswersLabelsShowBuiltInPricesAndButtonsOnlyLog) 
             (std::vector<std::string>{"free_ads", "satis2", "satis4", "satis8", "satis14", "satis25"}));
   OpenMarket();
   EXPECT_EQ(D().Text(Pack(1) + "/imFiyat/txFiyat"), "$1,99");
-  EXPECT_TRUE(Logged("RestorePurchases FAIL. Not initialized."));
+  EXPECT_FALSE(Logged("RestorePurchases FAIL. Not initialized.")) << "the restore waits for the store";
   ASSERT_TRUE(D().Click(Pack(2)));
   EXPECT_TRUE(Logged("BuyProductID FAIL. Not initialized."));
   EXPECT_TRUE(store.started.empty());
   // Initialisation is asked for once, however often the market opens.
   OpenMarket();
   EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "initialize"), 1);
+}
+
+TEST_F(Purchase, ARestoreAskedBeforeTheStoreIsReadyRunsOnceItIs) {
+  store.restores = true;
+  EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "restore"), 0);
+  store.Initialized({{"satis2", {"satis2", "s2", "€2.49", true}}});
+  EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "restore"), 1);
+  EXPECT_TRUE(Logged("RestorePurchases started ..."));
+  OpenMarket();
+  EXPECT_EQ(D().Text(Pack(1) + "/imFiyat/txFiyat"), "€2.49");
+  for (const LogLine& l : game->GetLog().Lines()) EXPECT_NE(l.text, "RestorePurchases FAIL. Not initialized.");
 }
 
 TEST_F(Purchase, StorePricesReplaceTheLabelsAndUnknownProductsKeepTheirs) {

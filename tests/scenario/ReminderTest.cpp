@@ -15,6 +15,11 @@ constexpr int64_t kSaat = 3600;
 
 class Reminders : public Scenario {
  protected:
+  // A player past the first launch's language picker (the first test plays that launch).
+  void SetUp() override { PastThePicker(); }
+  void PastThePicker() {
+    WithStoredPrefs([](PreferenceStore& p) { p.SetInt("ilkDilSec", 1); });
+  }
   RecordingNotifications& R() { return world.reminders; }
   std::string DayKey() { return P().GetString("bldrmtrh", "(absent)"); }
   // The schedule calls since the previous look, as "initialise", "cancel all" and "schedule".
@@ -51,20 +56,34 @@ class Reminders : public Scenario {
 TEST_F(Reminders, TheFirstStartOfADaySchedulesTheWholeSeriesInThePlayersLanguage) {
   struct Case {
     const char* systemLanguage;
+    int chosen;
     const char* title;
     const char* text;
   };
-  for (const Case& c : {Case{"tr", "ZLV - İlginç Bilgiler", "Hadi biraz beyin çalıştıralım :-)"},
-                        Case{"en", "Zelvuna (ZLV)", "Gear up for a brain workout!"}}) {
+  const Case turkish{"tr", 0, "ZLV - İlginç Bilgiler", "Hadi biraz beyin çalıştıralım :-)"};
+  const Case english{"en", 1, "Zelvuna (ZLV)", "Gear up for a brain workout!"};
+  // The language picker decides, not the device: an English phone whose player picks Turkish too.
+  for (const Case& c : {turkish, english, Case{"en", 0, turkish.title, turkish.text}}) {
     Quit();
     world = {};
     world.device.language = c.systemLanguage;
     Launch();
+    D().Frames(20);
+    EXPECT_TRUE(TakeCalls().empty()) << "nothing before the language is chosen";
+    ASSERT_TRUE(D().Click(std::string("panelGenel/panelDilSec/goKutu/") + (c.chosen == 0 ? "btnTurkce" : "btnEnglish")));
+    D().Frames(2);
     EXPECT_EQ(TakeCalls(), kRebuild) << c.systemLanguage;
     ExpectWholeSeries(c.title, c.text);
     EXPECT_EQ(DayKey(), "23 / 12 / 2026");
     EXPECT_TRUE(G().bildirimAcikMi);
   }
+  // The next launch has no picker: the series (were it due) follows the stored language at once.
+  Quit();
+  PastThePicker();
+  WithStoredPrefs([](PreferenceStore& p) { p.SetString("bldrmtrh", "boş"); });
+  Launch();
+  EXPECT_EQ(TakeCalls(), kRebuild);
+  ExpectWholeSeries(turkish.title, turkish.text);
 }
 
 TEST_F(Reminders, ASecondStartOnTheSameDaySchedulesNothingAndTheNextDayRebuilds) {
@@ -134,6 +153,7 @@ TEST_F(Reminders, StoredValuesOfAnotherVersionAreReadSafely) {
     Quit();
     world = {};
     WithStoredPrefs([&](PreferenceStore& p) {
+      p.SetInt("ilkDilSec", 1);
       p.SetInt("bildirim", c.bildirim);
       p.SetString("bldrmtrh", c.key);
     });

@@ -146,6 +146,23 @@ TEST_F(Save, AFailedWriteKeepsTheOldSaveAndThePreferenceCopies) {
   EXPECT_EQ(P().GetInt("zlvjtn"), Enc(999));
 }
 
+TEST_F(Save, AFolderThatCannotBeWrittenIsToldOnceALaunchAndEverySaveStillTries) {
+  world.data.failWrites = true;
+  Launch();  // a first launch: the language chosen at creation already saves
+  ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnTurkce"));
+  D().Frames(3);
+  ASSERT_TRUE(D().IsActive("panelGenel/goIkazBalon"));
+  EXPECT_NE(D().Text("panelGenel/goIkazBalon/goBalon/txIkaz").find("KAYIT YAPILAMIYOR"), std::string::npos);
+  G().PopupKapat(false);
+  G().VeriSet("jeton", 700, false);
+  G().VeriYaz();
+  D().Frames(3);
+  EXPECT_FALSE(D().IsActive("panelGenel/goIkazBalon")) << "once a launch";
+  world.data.failWrites = false;
+  G().VeriYaz();
+  EXPECT_EQ(Genel::SayiDonustur(ReadSave().jeton, false), 700) << "the next save that can be written is";
+}
+
 TEST_F(Save, ALanguageOutsideTheListsLoadsAsTurkish) {
   StoredChoice();
   Veri v;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "BoardDocuments.hpp"
 #include "CliRunner.hpp"
 #include "ServerFixture.hpp"
 
@@ -26,8 +27,26 @@ class ServerBoard : public testing::Test {
   ServerFixture server_;
 };
 
+TEST_F(ServerBoard, ALanguageWithNothingPublishedGetsAWellFormedDocumentWithoutAMessage) {
+  httplib::Client client(server_.BaseUrl());
+  const auto reply = client.Get("/board/2024/zlv_android_1");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  const httplib::Response& answer = *reply;
+  EXPECT_EQ(answer.body, BoardDocuments::NoMessage());
+  EXPECT_EQ(BoardDocuments::Refusal(answer.body), "") << "the game's own reader takes it";
+  // Flags, message number 0, ..., version 0: nine fields.
+  EXPECT_EQ(answer.body.rfind("#BASLANGIC#Mesaj:YOK Link:YOK\n==0\n==", 0), 0u) << answer.body;
+  EXPECT_NE(answer.body.find("\n==0#BiTiS#"), std::string::npos) << answer.body;
+  size_t separators = 0;
+  for (size_t at = answer.body.find("\n=="); at != std::string::npos; at = answer.body.find("\n==", at + 1)) ++separators;
+  EXPECT_EQ(separators, 8u);
+  EXPECT_GE(answer.body.size(), 101u);
+  EXPECT_EQ(server_.Get("/board/2024/zlv_android_2").status, 404) << "no such language";
+}
+
 TEST_F(ServerBoard, PublishedDocumentIsServedForItsLanguageOnly) {
-  EXPECT_EQ(server_.Get("/board/2024/zlv_android_0").status, 404);
+  EXPECT_EQ(httplib::Client(server_.BaseUrl()).Get("/board/2024/zlv_android_0")->body, BoardDocuments::NoMessage());
   const CliOutput published = Publish("0", Document("DUYURU"));
   ASSERT_EQ(published.status, 0) << published.err;
   ASSERT_EQ(Publish("1", Document("NEWS")).status, 0);

@@ -91,9 +91,19 @@ class Gallery : public Scenario {
       EXPECT_FLOAT_EQ(SlotPicture(k)->localScale.x, open ? 1.0f : 0.001f);
     }
     EXPECT_EQ(D().Text(std::string(kGaleri) + "goKartNo/txKartMenu"), n == 0 ? "?" : std::to_string(n));
-    EXPECT_EQ(D().Text(std::string(kGaleri) + "btnKartSag/goSonraki/txSonrakiKartMenu"), std::to_string(n + 1));
+    EXPECT_EQ(D().Text(std::string(kGaleri) + "btnKartSag/goSonraki/txSonrakiKartMenu"),
+              std::to_string(std::min(n + 1, kToplam)));
   }
 };
+
+TEST_F(Gallery, TheNextCardBadgeNeverNamesACardBeyondTheCatalogue) {
+  for (auto [cards, badge] : {std::pair{309, 310}, {310, 311}, {311, 311}, {320, 311}}) {
+    Quit();
+    LaunchWithCards(cards);
+    EXPECT_EQ(D().Text(std::string(kGaleri) + "btnKartSag/goSonraki/txSonrakiKartMenu"), std::to_string(badge))
+        << cards << " cards";
+  }
+}
 
 // Walks the carousel from K down to 0 and back, checking every resting place and both guards.
 TEST_F(Gallery, TheArrowsStepBetweenTheFirstCardAndTheOneBeingPlayed) {

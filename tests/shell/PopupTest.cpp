@@ -256,6 +256,31 @@ TEST_F(Popups, EveryToggleStartsOnWithNothingStored) {
   EXPECT_TRUE(D().Sounds().IsPlaying("Fon"));
 }
 
+TEST_F(Popups, TheSettingsShowWhatIsOffAndWhichLanguageIsOn) {
+  const std::string box = "panelGenel/panelAyarlar/goKutu/";
+  auto struck = [&](const char* icon) { return D().IsActive(box + icon + "/imKapali"); };
+  auto ticked = [&](const char* button) { return D().IsActive(box + button + "/imSecili"); };
+  ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnAyarlar"));
+  EXPECT_FALSE(struck("imSesIkon"));
+  EXPECT_FALSE(struck("imMuzikIkon"));
+  EXPECT_TRUE(ticked("btnTurkce"));
+  EXPECT_FALSE(ticked("btnEnglish"));
+  ASSERT_TRUE(D().Click(kToggle[0]));
+  ASSERT_TRUE(D().Click(kToggle[1]));
+  EXPECT_TRUE(struck("imSesIkon"));
+  EXPECT_TRUE(struck("imMuzikIkon"));
+  EXPECT_NE(D().Find(box + "imSesIkon")->image->color.r, 1.0f) << "greyed";
+  ASSERT_TRUE(D().Click(kToggle[0]));
+  EXPECT_FALSE(struck("imSesIkon"));
+  EXPECT_EQ(D().Find(box + "imSesIkon")->image->color.r, 1.0f);
+
+  ASSERT_TRUE(D().Click(box + "btnEnglish"));
+  ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnAyarlar"));
+  EXPECT_TRUE(ticked("btnEnglish"));
+  EXPECT_FALSE(ticked("btnTurkce"));
+  EXPECT_TRUE(struck("imMuzikIkon")) << "kept across the switch";
+}
+
 TEST_F(Popups, TheSoundToggleClicksOnceEachWayAndSilencesEffectsButNotMusic) {
   OpenSettings();
   ASSERT_TRUE(D().Click(kToggle[0]));
