@@ -22,6 +22,7 @@ std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
   }
   CurlHttpOptions c;
   c.waitMilliseconds = kNetworkWaitMilliseconds;
+  c.caFile = o.serverCa;
   return std::make_unique<CurlHttp>(c);
 }
 

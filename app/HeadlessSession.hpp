@@ -34,6 +34,8 @@ struct HeadlessSessionOptions {
   // sealed in the data folder as in the window (never in the desktop's keyring), so a later session
   // on the same folder signs in by itself; without it they live in memory for this session only.
   std::string configDir;
+  // The certificates an https server is checked against instead of the system's (empty: those).
+  std::string serverCa;
 };
 
 class HeadlessSession {

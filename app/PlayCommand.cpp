@@ -62,6 +62,8 @@ constexpr const char* kHelp =
     "                       starts unreachable (`net on` in a script)\n"
     "  --server URL         the game server (http://HOST:PORT) for cloud backup, leaderboards and\n"
     "                       the message board; a headless run talks to it only when given\n"
+    "  --server-ca FILE     trust the certificates (PEM) in FILE for an https --server, in place\n"
+    "                       of the system's (a deployment with a certificate of its own)\n"
     "  --store-key HEX      the public key (64 hexadecimal digits) of the store's receipts that the\n"
     "                       game trusts (`zelvuna-server admin --db DB store-key` prints it);\n"
     "                       without it the store grants nothing\n"
@@ -101,6 +103,7 @@ struct PlayOptions {
   std::optional<std::string> server;
   std::optional<std::string> configDir;
   std::optional<std::string> storeKey;
+  std::optional<std::string> serverCa;
   std::vector<Step> steps;
 };
 
@@ -201,6 +204,13 @@ constexpr Option kOptions[] = {
               Bad(err, "--board-prefix needs an http or https address with a host, not \"" + v[0] + "\"");
      }},
     {"--server", 1, ApplyServer},
+    {"--server-ca", 1,
+     [](PlayOptions& o, const Values& v, std::ostream& err) {
+       std::error_code ec;
+       o.serverCa = v[0];
+       return std::filesystem::is_regular_file(v[0], ec) ||
+              Bad(err, "--server-ca needs a file of PEM certificates, not \"" + v[0] + "\"");
+     }},
     {"--store-key", 1,
      [](PlayOptions& o, const Values& v, std::ostream& err) {
        bool hex = v[0].size() == 64 && v[0].find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
@@ -288,6 +298,7 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
   // Requests really go out only to an address given for this run.
   s.network = o.boardPrefix || o.server;
   s.configDir = o.configDir.value_or("");
+  s.serverCa = o.serverCa.value_or("");
   return s;
 }
 
@@ -315,7 +326,9 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
     std::string why;
     if (!OpenLink(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
   };
-  CurlHttp http;
+  CurlHttpOptions httpOptions;
+  httpOptions.caFile = o.serverCa.value_or("");
+  CurlHttp http(httpOptions);
   Settings settings = RunSettings(o);
   // Offline: no game server for this run.
   if (o.offline) settings.serverUrl.clear();

@@ -120,7 +120,8 @@ struct CurlHttp::Impl {
            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Append) == CURLE_OK &&
            curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
            curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK &&
-           curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK;
+           curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText) == CURLE_OK &&
+           (options.caFile.empty() || curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str()) == CURLE_OK);
   }
 
   void Release(Transfer& t) {

@@ -4,6 +4,7 @@
 // spoken, redirects included (a POST is never redirected).
 
 #include <memory>
+#include <string>
 
 #include "platform/engine/Http.hpp"
 
@@ -16,6 +17,9 @@ struct CurlHttpOptions {
   // sleeps on its own (0); a headless run on a virtual clock waits about a frame, so that its clock
   // does not outrun the network.
   int waitMilliseconds = 0;
+  // A file of certificates (PEM) to trust for https in place of the system's: a server's own
+  // authority, such as a test deployment's. Empty: the system's.
+  std::string caFile;
 };
 
 class CurlHttp : public Http {
