@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID;"
     " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
-    " --trusted-proxy ADDRESS|CIDR (repeatable)";
+    " --trusted-proxy ADDRESS|CIDR (repeatable) and --statistics-writes-per-minute N";
 
 struct Arguments {
   std::map<std::string, std::string> options;  // "--db" -> value
@@ -95,7 +95,7 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-bool ReadCost(const Arguments& args, Settings& settings, std::string& error) {
+bool ReadCostAndLimits(const Arguments& args, Settings& settings, std::string& error) {
   uint64_t number = 0;
   if (auto found = args.options.find("--password-passes"); found != args.options.end()) {
     if (!ParseNumber(found->second, number) || number < PasswordCost::kMinPasses || number > 64) {
@@ -110,6 +110,16 @@ bool ReadCost(const Arguments& args, Settings& settings, std::string& error) {
       return false;
     }
     settings.passwordCost.memoryBytes = static_cast<size_t>(number) << 20;
+  }
+  if (auto found = args.options.find("--statistics-writes-per-minute"); found != args.options.end()) {
+    constexpr uint64_t kMost = 1'000'000'000;
+    if (!ParseNumber(found->second, number) || number < 1 || number > kMost) {
+      error = "--statistics-writes-per-minute must be a number from 1 to 1000000000";
+      return false;
+    }
+    // An address may hold several players (a household, a carrier's shared address).
+    settings.statisticsWritesPerMinute = static_cast<int64_t>(number);
+    settings.statisticsWritesPerAddressPerMinute = static_cast<int64_t>(number) * 10;
   }
   return true;
 }
@@ -456,9 +466,16 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Arguments parsed;
   std::string error;
   const std::vector<std::string> allowed =
-      serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
-                                       "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy",
-                                       "--store-key"}
+      serve ? std::vector<std::string>{"--db",
+                                       "--listen",
+                                       "--password-passes",
+                                       "--password-memory-mib",
+                                       "--public-url",
+                                       "--smtp-relay",
+                                       "--smtp-from",
+                                       "--trusted-proxy",
+                                       "--store-key",
+                                       "--statistics-writes-per-minute"}
             : std::vector<std::string>{"--db",    "--language", "--cards",      "--question",
                                        "--coins", "--sales",    "--ad-removal", "--store-key"};
   if (!Split(args, 1, allowed, parsed, error)) {
@@ -477,7 +494,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!parsed.options.count("--listen") || !ParseListen(parsed.options["--listen"], host, port)) {
       return UsageError(err, "--listen HOST:PORT is required, with a port from 1 to 65535");
     }
-    if (!ReadCost(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error)) {
+    if (!ReadCostAndLimits(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error)) {
       return UsageError(err, error);
     }
   }
