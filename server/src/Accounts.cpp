@@ -59,11 +59,22 @@ std::string Accounts::NormaliseEmail(std::string_view email) {
   return out;
 }
 
+namespace {
+
+// A domain of at least two labels, none empty ("b" and "b." and "a..b" are no domain).
+bool ValidDomain(std::string_view domain) {
+  const size_t dot = domain.find('.');
+  return dot != std::string_view::npos && dot > 0 && domain.back() != '.' &&
+         domain.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
 bool Accounts::ValidEmail(std::string_view email) {
   const size_t at = email.find('@');
   return email.size() >= 3 && email.size() <= kMaxEmailBytes && at != std::string_view::npos && at > 0 &&
          at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos && Printable(email) &&
-         email.find(' ') == std::string_view::npos;
+         email.find(' ') == std::string_view::npos && ValidDomain(email.substr(at + 1));
 }
 
 bool Accounts::ValidPassword(std::string_view password) {

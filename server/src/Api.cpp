@@ -369,8 +369,8 @@ void Api::ResetPassword(const httplib::Request& req, httplib::Response& res) {
     case ResetResult::BadToken:
       return ResetPage::Invalid(res);
     case ResetResult::BadPassword:
-      return ResetPage::Form(res, token,
-                             "Şifre 6 ile 128 karakter arası olmalı / The password must have 6 to 128 characters", 400);
+      return ResetPage::Form(
+          res, token, "Şifre en az 10, en çok 128 karakter olmalı / The password must have 10 to 128 characters", 400);
     case ResetResult::Mismatch:
       return ResetPage::Form(res, token, "İki şifre aynı değil / The two passwords differ", 400);
     case ResetResult::Failed:
