@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     " [--password-memory-mib N] | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS"
     " | change EMAIL [--language N] [--cards N] [--question N]"
     " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key"
-    " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID;"
+    " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID | collisions;"
     " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
     " --trusted-proxy ADDRESS|CIDR (repeatable) and --statistics-writes-per-minute N";
@@ -143,7 +143,7 @@ bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port
     return false;
   }
   settings.smtpFrom = option("--smtp-from").value_or(settings.smtpFrom);
-  if (!Accounts::ValidEmail(settings.smtpFrom)) {
+  if (!Accounts::ValidMailbox(settings.smtpFrom)) {
     error = "--smtp-from must be an e-mail address";
     return false;
   }
@@ -359,6 +359,17 @@ int AdminMessage(Storage& storage, const std::string& languageText, const std::s
   return 0;
 }
 
+// One JSON list per line of the addresses that only differ in case beyond ASCII, made before they
+// were compared so: each account keeps signing in with its own password.
+int AdminCollisions(Storage& storage, std::ostream& out, std::ostream& err) {
+  std::vector<std::vector<std::string>> groups;
+  if (storage.FoldedCollisions(groups) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  for (const auto& emails : groups) out << nlohmann::json(emails).dump() << "\n";
+  return 0;
+}
+
 // One JSON object per line for each mail no relay took: the operator's own view, links and all.
 int AdminOutbox(Storage& storage, std::ostream& out, std::ostream& err) {
   std::vector<OutboxMail> mails;
@@ -383,7 +394,7 @@ std::string AdminUsage(const Arguments& args) {
     return "admin " + command + " takes no option but --db";
   const size_t words = args.rest.size();
   const bool known = command == "show" || command == "gift" || command == "change" || command == "message" ||
-                     command == "outbox" || command == "store-key" || command == "ad";
+                     command == "outbox" || command == "store-key" || command == "ad" || command == "collisions";
   if (!known) return "unknown admin command " + command;
   if (command == "ad") {
     const std::string sub = words > 1 ? args.rest[1] : std::string();
@@ -392,9 +403,9 @@ std::string AdminUsage(const Arguments& args) {
                ? std::string()
                : "usage: admin ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID";
   }
-  const size_t wanted = command == "outbox" || command == "store-key" ? 1
-                        : command == "show" || command == "change"    ? 2
-                                                                      : 3;
+  const size_t wanted = command == "outbox" || command == "store-key" || command == "collisions" ? 1
+                        : command == "show" || command == "change"                               ? 2
+                                                                                                 : 3;
   return words == wanted ? std::string() : "wrong arguments for admin " + command;
 }
 
@@ -452,6 +463,7 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
   if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
   if (command == "change") return AdminChange(storage, args, out, err);
   if (command == "outbox") return AdminOutbox(storage, out, err);
+  if (command == "collisions") return AdminCollisions(storage, out, err);
   if (command == "store-key") return AdminStoreKey(args, out, err);
   return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
