@@ -1,6 +1,8 @@
 #include "PlayCommand.hpp"
 
 #include <cstdlib>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cctype>
 #include <charconv>
@@ -64,6 +66,8 @@ constexpr const char* kHelp =
     "                       the message board; a headless run talks to it only when given\n"
     "  --server-ca FILE     trust the certificates (PEM) in FILE for an https --server, in place\n"
     "                       of the system's (a deployment with a certificate of its own)\n"
+    "  --insecure-server    allow a plain http:// --server on another host than this machine\n"
+    "                       (passwords then travel in the clear; refused without it)\n"
     "  --store-key HEX      the public key (64 hexadecimal digits) of the store's receipts that the\n"
     "                       game trusts (`zelvuna-server admin --db DB store-key` prints it);\n"
     "                       without it the store grants nothing\n"
@@ -95,6 +99,7 @@ struct PlayOptions {
   Vec2 screen{1080, 2220};
   bool headless = false;
   bool offline = false;
+  bool insecureServer = false;
   bool help = false;
   std::optional<uint64_t> seed;
   std::optional<LocalDateTime> now;
@@ -155,6 +160,33 @@ bool ApplyScreen(PlayOptions& o, const Values& v, std::ostream& err) {
   return true;
 }
 
+// The host of an http(s) address: after the scheme and any user, before the port and the path.
+std::string HostOf(std::string_view url) {
+  const size_t start = url.find("://");
+  std::string_view rest = start == std::string_view::npos ? url : url.substr(start + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+  if (!rest.empty() && rest.front() == '[') return std::string(rest.substr(1, rest.find(']') - 1));
+  return std::string(rest.substr(0, rest.find(':')));
+}
+
+bool LoopbackHost(const std::string& host) {
+  std::string lower = host;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  in_addr v4{};
+  in6_addr v6{};
+  if (inet_pton(AF_INET, lower.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  if (inet_pton(AF_INET6, lower.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return lower == "localhost";
+}
+
+// A plain http:// server on another machine would be sent the cloud passwords in the clear.
+bool InTheClearOffThisMachine(std::string_view url) {
+  std::string scheme(url.substr(0, url.find("://")));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" && !LoopbackHost(HostOf(url));
+}
+
 // The server's address, without the slashes that may end it: routes are appended to it.
 bool ApplyServer(PlayOptions& o, const Values& v, std::ostream& err) {
   if (!IsOpenableWebAddress(v[0]))
@@ -176,6 +208,7 @@ constexpr Option kOptions[] = {
     {"-h", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.help = true; }},
     {"--headless", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.headless = true; }},
     {"--offline", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.offline = true; }},
+    {"--insecure-server", 0, [](PlayOptions& o, const Values&, std::ostream&) { return o.insecureServer = true; }},
     {"--data-dir", 1,
      [](PlayOptions& o, const Values& v, std::ostream& err) {
        o.dataDir = v[0];
@@ -239,6 +272,9 @@ bool ParseOptions(const std::vector<std::string>& args, PlayOptions& o, std::ost
     i += option->values;
   }
   if (o.script && !o.steps.empty()) return Bad(err, "--script cannot be mixed with --seconds, --click or --screenshot");
+  if (o.server && !o.insecureServer && InTheClearOffThisMachine(*o.server))
+    return Bad(err, "--server " + *o.server +
+                        " would carry passwords in the clear: use https://, a loopback address, or --insecure-server");
   return true;
 }
 

@@ -151,7 +151,9 @@ pid_t StartServer(const std::string& server, const std::string& db, int port) {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string listen = "127.0.0.1:" + std::to_string(port);
-    execl(server.c_str(), "zelvuna-server", "serve", "--db", db.c_str(), "--listen", listen.c_str(), nullptr);
+    // Every client writes from 127.0.0.1 as fast as it can: the per-player limit would stop it.
+    execl(server.c_str(), "zelvuna-server", "serve", "--db", db.c_str(), "--listen", listen.c_str(),
+          "--statistics-writes-per-minute", "1000000000", nullptr);
     std::perror(("bench: cannot start " + server).c_str());
     _exit(127);
   }

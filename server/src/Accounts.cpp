@@ -52,6 +52,8 @@ Accounts::Accounts(Storage& storage, const Settings& settings, Clock clock)
 
 Accounts::~Accounts() = default;
 
+// Addresses are stored as sent with ASCII letters made lower-case, as they always were, and found
+// by that form or else by their Unicode case-folded form (see Storage::FindAccount).
 std::string Accounts::NormaliseEmail(std::string_view email) {
   std::string out(email);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -59,11 +61,26 @@ std::string Accounts::NormaliseEmail(std::string_view email) {
   return out;
 }
 
-bool Accounts::ValidEmail(std::string_view email) {
+namespace {
+
+// A domain of at least two labels, none empty ("b" and "b." and "a..b" are no domain).
+bool ValidDomain(std::string_view domain) {
+  const size_t dot = domain.find('.');
+  return dot != std::string_view::npos && dot > 0 && domain.back() != '.' &&
+         domain.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool Accounts::ValidMailbox(std::string_view email) {
   const size_t at = email.find('@');
   return email.size() >= 3 && email.size() <= kMaxEmailBytes && at != std::string_view::npos && at > 0 &&
          at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos && Printable(email) &&
          email.find(' ') == std::string_view::npos;
+}
+
+bool Accounts::ValidEmail(std::string_view email) {
+  return ValidMailbox(email) && ValidDomain(email.substr(email.find('@') + 1));
 }
 
 bool Accounts::ValidPassword(std::string_view password) {
@@ -176,13 +193,14 @@ Outcome Accounts::SignIn(std::string_view emailSent, std::string_view password, 
     return Fail(400, kWrongCredentials);
   }
   const int64_t now = clock_();
-  const AttemptKey attempts = AccountAttempts(email);
   const AttemptKey from = AddressAttempts(address);
   Account account;
   const StoreStatus found = storage_.FindAccount(email, account);
   if (found != StoreStatus::Ok && found != StoreStatus::NotFound) {
     return StorageFailure();
   }
+  // Counted by the account found, however its address was written.
+  const AttemptKey attempts = AccountAttempts(account.email);
   // The attempt is counted before the password is checked: however many guesses arrive at once, on
   // however many servers, no more are checked than the limits allow.
   if (Outcome taken = TakeAttempt(found == StoreStatus::Ok ? std::vector{attempts, from} : std::vector{from}, now);

@@ -56,9 +56,12 @@ class Accounts {
   Outcome ReadStatistics(int64_t accountId, std::string_view session, StatisticMap& out);
   Outcome WriteStatistics(int64_t accountId, const StatisticValues& sent, std::string_view session = {});
 
-  // E-mail addresses are compared without regard to ASCII case.
+  // E-mail addresses are stored without regard to ASCII case, and compared without regard to any.
   static std::string NormaliseEmail(std::string_view email);
+  // A player's address: a mailbox at a domain of two labels or more.
   static bool ValidEmail(std::string_view email);
+  // Any mailbox, "zelvuna@localhost" too (the server's own sender).
+  static bool ValidMailbox(std::string_view email);
   static bool ValidPassword(std::string_view password);
   int64_t Now() const { return clock_(); }
 

@@ -3,6 +3,7 @@
 #include "Api.hpp"
 
 #include "JsonBody.hpp"
+#include "Secrets.hpp"
 
 namespace zelvuna::server {
 
@@ -33,6 +34,11 @@ void Api::StorePurchase(const httplib::Request& req, httplib::Response& res) {
   const auto device = JsonBody::Text(*body, "device");
   const auto product = JsonBody::Text(*body, "product");
   if (!device || !product) return Reply(res, {400, "Invalid input: device and product are required"});
+  // Keyed by the device key's hash: the key itself is the device's secret.
+  if (!WithinLimits(res, {{"purchase-device:" + Secrets::TokenHash(*device), settings_.purchasesPerDevice},
+                          {"purchase-address:" + Address(req), settings_.purchasesPerAddress}})) {
+    return;
+  }
   nlohmann::json receipt;
   const Outcome outcome = purchases_.Buy(*device, *account, *product, receipt);
   Reply(res, outcome, receipt);

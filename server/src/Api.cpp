@@ -15,6 +15,7 @@ namespace zelvuna::server {
 namespace {
 
 constexpr const char* kJson = "application/json";
+constexpr int64_t kStatisticsWindowSeconds = 60;
 
 void Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body = nlohmann::json::object()) {
   res.status = outcome.status;
@@ -152,6 +153,16 @@ std::string Api::Address(const httplib::Request& req) const {
   return clientAddress_.Of(req.remote_addr, forwarded);
 }
 
+bool Api::WithinLimits(httplib::Response& res, std::initializer_list<std::pair<std::string, int64_t>> limits) {
+  for (const auto& [key, limit] : limits) {
+    if (Outcome limited = limits_.Take(key, limit); !limited.Ok()) {
+      Answer(res, limited);
+      return false;
+    }
+  }
+  return true;
+}
+
 // The e-mail and password of a register or sign-in body; nothing (the answer given) when either is missing.
 std::optional<std::pair<std::string, std::string>> Api::Credentials(const httplib::Request& req,
                                                                     httplib::Response& res) {
@@ -229,6 +240,13 @@ void Api::WriteStatistics(const httplib::Request& req, httplib::Response& res) {
   if (!body) {
     return;
   }
+  for (const auto& [key, limit] :
+       {std::pair{"statistics-account:" + std::to_string(*account), settings_.statisticsWritesPerMinute},
+        std::pair{"statistics-address:" + Address(req), settings_.statisticsWritesPerAddressPerMinute}}) {
+    if (Outcome limited = limits_.TakeHere(key, limit, kStatisticsWindowSeconds); !limited.Ok()) {
+      return Answer(res, limited);
+    }
+  }
   const auto values = JsonBody::Statistics(*body, "statistics");
   if (!values) {
     return Refuse(res, 400, "Invalid input: statistics must be an object of 32-bit integers");
@@ -283,9 +301,9 @@ void Api::SubmitScore(const httplib::Request& req, httplib::Response& res) {
        score->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
     return Refuse(res, 400, "Invalid input: score must be a whole number");
   }
-  for (const auto& [key, limit] : {std::pair{"score-player:" + std::to_string(*account), settings_.scoresPerPlayer},
-                                   std::pair{"score-address:" + Address(req), settings_.scoresPerAddress}}) {
-    if (Outcome limited = limits_.Take(key, limit); !limited.Ok()) return Answer(res, limited);
+  if (!WithinLimits(res, {{"score-player:" + std::to_string(*account), settings_.scoresPerPlayer},
+                          {"score-address:" + Address(req), settings_.scoresPerAddress}})) {
+    return;
   }
   Answer(res, leaderboards_.Submit(req.matches[1].str(), *account, score->get<int64_t>()));
 }
@@ -359,8 +377,8 @@ void Api::ResetPassword(const httplib::Request& req, httplib::Response& res) {
     case ResetResult::BadToken:
       return ResetPage::Invalid(res);
     case ResetResult::BadPassword:
-      return ResetPage::Form(res, token,
-                             "Şifre 6 ile 128 karakter arası olmalı / The password must have 6 to 128 characters", 400);
+      return ResetPage::Form(
+          res, token, "Şifre en az 10, en çok 128 karakter olmalı / The password must have 10 to 128 characters", 400);
     case ResetResult::Mismatch:
       return ResetPage::Form(res, token, "İki şifre aynı değil / The two passwords differ", 400);
     case ResetResult::Failed:

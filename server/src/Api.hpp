@@ -64,6 +64,9 @@ class Api {
   std::optional<int64_t> OnLeaderboards(const httplib::Request& req, httplib::Response& res);
   // The client's address, by the trusted-proxy setting.
   std::string Address(const httplib::Request& req) const;
+  // Takes one event of each (key, limit) of the rate limits; false, with the 429 answered, when one
+  // is over its limit.
+  bool WithinLimits(httplib::Response& res, std::initializer_list<std::pair<std::string, int64_t>> limits);
 
   Accounts& accounts_;
   Storage& storage_;

@@ -39,11 +39,12 @@ constexpr const char* kUsage =
     " [--password-memory-mib N] | admin --db FILE|postgresql://... show EMAIL | gift EMAIL COINS"
     " | change EMAIL [--language N] [--cards N] [--question N]"
     " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key"
-    " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID | backup FILE | restore FILE;"
+    " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID | backup FILE | restore FILE"
+    " | collisions;"
     " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
     " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS,"
     " --trusted-proxy ADDRESS|CIDR (repeatable), --web-root DIR, --connections-per-address N,"
-    " --metrics-listen HOST:PORT and --access-log FILE";
+    " --metrics-listen HOST:PORT, --access-log FILE and --statistics-writes-per-minute N";
 
 struct Arguments {
   std::map<std::string, std::string> options;  // "--db" -> value
@@ -102,7 +103,7 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-bool ReadCost(const Arguments& args, Settings& settings, std::string& error) {
+bool ReadCostAndLimits(const Arguments& args, Settings& settings, std::string& error) {
   uint64_t number = 0;
   if (auto found = args.options.find("--password-passes"); found != args.options.end()) {
     if (!ParseNumber(found->second, number) || number < PasswordCost::kMinPasses || number > 64) {
@@ -117,6 +118,16 @@ bool ReadCost(const Arguments& args, Settings& settings, std::string& error) {
       return false;
     }
     settings.passwordCost.memoryBytes = static_cast<size_t>(number) << 20;
+  }
+  if (auto found = args.options.find("--statistics-writes-per-minute"); found != args.options.end()) {
+    constexpr uint64_t kMost = 1'000'000'000;
+    if (!ParseNumber(found->second, number) || number < 1 || number > kMost) {
+      error = "--statistics-writes-per-minute must be a number from 1 to 1000000000";
+      return false;
+    }
+    // An address may hold several players (a household, a carrier's shared address).
+    settings.statisticsWritesPerMinute = static_cast<int64_t>(number);
+    settings.statisticsWritesPerAddressPerMinute = static_cast<int64_t>(number) * 10;
   }
   return true;
 }
@@ -140,7 +151,7 @@ bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port
     return false;
   }
   settings.smtpFrom = option("--smtp-from").value_or(settings.smtpFrom);
-  if (!Accounts::ValidEmail(settings.smtpFrom)) {
+  if (!Accounts::ValidMailbox(settings.smtpFrom)) {
     error = "--smtp-from must be an e-mail address";
     return false;
   }
@@ -397,6 +408,17 @@ int AdminMessage(Storage& storage, const std::string& languageText, const std::s
   return 0;
 }
 
+// One JSON list per line of the addresses that only differ in case beyond ASCII, made before they
+// were compared so: each account keeps signing in with its own password.
+int AdminCollisions(Storage& storage, std::ostream& out, std::ostream& err) {
+  std::vector<std::vector<std::string>> groups;
+  if (storage.FoldedCollisions(groups) != StoreStatus::Ok) {
+    return StorageError(err);
+  }
+  for (const auto& emails : groups) out << nlohmann::json(emails).dump() << "\n";
+  return 0;
+}
+
 // One JSON object per line for each mail no relay took: the operator's own view, links and all.
 int AdminOutbox(Storage& storage, std::ostream& out, std::ostream& err) {
   std::vector<OutboxMail> mails;
@@ -422,7 +444,7 @@ std::string AdminUsage(const Arguments& args) {
   const size_t words = args.rest.size();
   const bool known = command == "show" || command == "gift" || command == "change" || command == "message" ||
                      command == "outbox" || command == "store-key" || command == "ad" || command == "backup" ||
-                     command == "restore";
+                     command == "restore" || command == "collisions";
   if (!known) return "unknown admin command " + command;
   if (command == "ad") {
     const std::string sub = words > 1 ? args.rest[1] : std::string();
@@ -431,7 +453,7 @@ std::string AdminUsage(const Arguments& args) {
                ? std::string()
                : "usage: admin ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID";
   }
-  const size_t wanted = command == "outbox" || command == "store-key" ? 1
+  const size_t wanted = command == "outbox" || command == "store-key" || command == "collisions" ? 1
                         : command == "show" || command == "change" || command == "backup" || command == "restore"
                             ? 2
                             : 3;
@@ -511,6 +533,7 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
   if (command == "gift") return AdminGift(storage, args.rest[1], args.rest[2], out, err);
   if (command == "change") return AdminChange(storage, args, out, err);
   if (command == "outbox") return AdminOutbox(storage, out, err);
+  if (command == "collisions") return AdminCollisions(storage, out, err);
   if (command == "store-key") return AdminStoreKey(args, out, err);
   return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
@@ -548,7 +571,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
       serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
                                        "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy",
                                        "--store-key",  "--web-root",   "--connections-per-address",
-                                       "--metrics-listen", "--access-log"}
+                                       "--metrics-listen", "--access-log", "--statistics-writes-per-minute"}
             : std::vector<std::string>{"--db",    "--language", "--cards",      "--question",
                                        "--coins", "--sales",    "--ad-removal", "--store-key"};
   if (!Split(args, 1, allowed, parsed, error)) {
@@ -568,7 +591,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!parsed.options.count("--listen") || !ParseListen(parsed.options["--listen"], host, port)) {
       return UsageError(err, "--listen HOST:PORT is required, with a port from 1 to 65535");
     }
-    if (!ReadCost(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error) ||
+    if (!ReadCostAndLimits(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error) ||
         !ReadServeOptions(parsed, serveOptions, error)) {
       return UsageError(err, error);
     }

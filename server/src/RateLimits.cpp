@@ -31,6 +31,21 @@ Outcome RateLimits::Take(std::string_view key, int64_t limit) {
   return {};
 }
 
+Outcome RateLimits::TakeHere(const std::string& key, int64_t limit, int64_t windowSeconds) {
+  const int64_t now = clock_();
+  std::lock_guard lock(localMutex_);
+  if (local_.size() >= kMaxLocalKeys) {
+    std::erase_if(local_, [&](const auto& entry) { return now - entry.second.start >= windowSeconds; });
+  }
+  Window& window = local_[key];
+  if (now - window.start >= windowSeconds) window = Window{now, 0};
+  if (window.count >= limit) {
+    return Outcome{429, "Too many requests"};
+  }
+  ++window.count;
+  return {};
+}
+
 void RateLimits::PruneNowAndThen(int64_t now) {
   if (++taken_ % kPruneEvery == 0 && storage_.DeleteRateEventsBefore(now - windowSeconds_) != StoreStatus::Ok) {
     ServerLog::Error("rate limit: old events could not be deleted");

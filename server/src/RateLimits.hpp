@@ -5,7 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Accounts.hpp"
 #include "storage/Storage.hpp"
@@ -20,9 +23,22 @@ class RateLimits {
   // answers 429 "Too many requests" (counting nothing) otherwise. Concurrent requests may let a
   // few more through than the limit; never fewer.
   Outcome Take(std::string_view key, int64_t limit);
+  // Like Take, for writes too frequent to count in the database: counted in this process only, in
+  // windows of `windowSeconds` (so several server processes together let through that many times
+  // the limit).
+  Outcome TakeHere(const std::string& key, int64_t limit, int64_t windowSeconds);
 
  private:
   void PruneNowAndThen(int64_t now);
+
+  struct Window {
+    int64_t start = 0;
+    int64_t count = 0;
+  };
+  // Keys beyond this many drop their finished windows.
+  static constexpr size_t kMaxLocalKeys = 100000;
+  std::mutex localMutex_;
+  std::unordered_map<std::string, Window> local_;
 
   Storage& storage_;
   Accounts::Clock clock_;

@@ -1,5 +1,7 @@
 #include "Recovery.hpp"
 
+#include <algorithm>
+
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 
@@ -8,6 +10,12 @@ namespace zelvuna::server {
 namespace {
 
 constexpr size_t kRecoveryTokenBytes = 16;
+constexpr size_t kMinResetPasswordCharacters = 10;
+
+size_t Characters(std::string_view utf8) {
+  return static_cast<size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 std::string AccountKey(int64_t accountId) { return "recovery-account:" + std::to_string(accountId); }
 std::string AddressKey(std::string_view address) { return "recovery-address:" + std::string(address); }
@@ -90,7 +98,9 @@ ResetResult Recovery::Reset(std::string_view token, std::string_view password, s
     default:
       return ResetResult::Failed;
   }
-  if (!Accounts::ValidPassword(password)) {
+  // The game makes passwords of 10 characters; one chosen here is no shorter. (Sign-in still takes
+  // the six digits of older accounts.)
+  if (Characters(password) < kMinResetPasswordCharacters || !Accounts::ValidPassword(password)) {
     return ResetResult::BadPassword;
   }
   if (password != again) {

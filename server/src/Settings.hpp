@@ -38,6 +38,12 @@ struct Settings {
   // Leaderboard submissions per player (a profile or an account) and per address.
   int64_t scoresPerPlayer = 120;
   int64_t scoresPerAddress = 1200;
+  // Statistics writes per account and per address, each within a minute (counted by each process);
+  // sandbox purchases per device and per address.
+  int64_t statisticsWritesPerMinute = 60;
+  int64_t statisticsWritesPerAddressPerMinute = 600;
+  int64_t purchasesPerDevice = 60;
+  int64_t purchasesPerAddress = 300;
   // How long a recovery link works.
   int64_t recoveryTokenSeconds = 3600;
   // What recovery links start with ("https://games.example.com"); empty gives links relative to the

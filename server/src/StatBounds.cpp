@@ -25,6 +25,8 @@ struct Bound {
 };
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+// The first minutes a device brings: at most a year of play without a pause.
+constexpr int32_t kMaxFirstMinutes = 365 * 24 * 60;
 // The curtain is written as hit units broken × 100, at most a whole curtain of the strongest bricks.
 constexpr auto kMaxCurtain = static_cast<int32_t>(kPerdeEnBuyukToplam * 100);
 
@@ -62,7 +64,7 @@ int32_t BoundMinutes(int32_t sent, const StatisticMap& current, int64_t now) {
   const int32_t wanted = std::max(sent, 0);
   const auto stored = current.find("Dakika");
   if (stored == current.end()) {
-    return wanted;
+    return std::min(wanted, kMaxFirstMinutes);
   }
   const int64_t elapsedMinutes = (std::max<int64_t>(now - stored->second.updatedAt, 0) + 59) / 60;
   const int64_t ceiling = std::min<int64_t>(int64_t{stored->second.value} + elapsedMinutes, kMax);

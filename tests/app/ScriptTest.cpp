@@ -236,6 +236,11 @@ TEST(PlayOptions, BadNumbersAndOptionsAreRefusedWithStatus2) {
       {"--assets", dir.File("nothing-here")},
       {"--script", "-", "--seconds", "1"},
       {"--bogus"},
+      // Passwords would go in the clear to another machine.
+      {"--server", "http://games.example.com:8480"},
+      {"--server", "HTTP://10.0.0.5"},
+      {"--server", "http://127.0.0.1@evil.example.com"},
+      {"--server", "http://localhost.example.com"},
   };
   for (const auto& extra : cases) {
     std::vector<std::string> args = {"--headless", "--data-dir", dir.Path()};
@@ -243,6 +248,26 @@ TEST(PlayOptions, BadNumbersAndOptionsAreRefusedWithStatus2) {
     Outcome r = Play(args);
     EXPECT_EQ(r.status, 2) << extra.front() << " " << (extra.size() > 1 ? extra[1] : "");
     EXPECT_TRUE(r.err.starts_with("zelvuna play: ")) << r.err;
+  }
+}
+
+// Plain http:// is for this machine only, unless --insecure-server says otherwise; https always.
+TEST(PlayOptions, APlainHttpServerIsTakenOnlyOnTheLoopbackOrWhenAllowed) {
+  TempDir dir;
+  const std::vector<std::vector<std::string>> cases = {
+      {"--server", "http://127.0.0.1:8480"},
+      {"--server", "http://127.3.4.5"},
+      {"--server", "http://localhost:8480/"},
+      {"--server", "http://[::1]:8480"},
+      {"--server", "https://games.example.com"},
+      {"--server", "http://games.example.com", "--insecure-server"},
+      {"--insecure-server", "--server", "http://10.0.0.5:8480"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> args = {"--headless", "--offline", "--data-dir", dir.Path(), "--seconds", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome r = Play(args);
+    EXPECT_EQ(r.status, 0) << extra[1] << " " << r.err;
   }
 }
 

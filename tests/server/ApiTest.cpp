@@ -59,6 +59,10 @@ TEST(ServerApi, BadRequestsAreRefusedWithInvalidInput) {
       {"/v1/register", R"({"email": 5, "password": "123456"})"},
       {"/v1/register", R"({"email": "no-at-sign", "password": "123456"})"},
       {"/v1/register", R"({"email": "a@b@c", "password": "123456"})"},
+      {"/v1/register", R"({"email": "a@b", "password": "123456"})"},
+      {"/v1/register", R"({"email": "a@b.", "password": "123456"})"},
+      {"/v1/register", R"({"email": "a@.b", "password": "123456"})"},
+      {"/v1/register", R"({"email": "a@b..c", "password": "123456"})"},
       {"/v1/register", R"({"email": "ay se@example.com", "password": "123456"})"},
       {"/v1/register", R"({"email": "ayse@example.com", "password": "12345"})"},
       {"/v1/register", "{\"email\": \"ayse@example.com\", \"password\": \"12\\u00013456\"}"},
@@ -113,7 +117,11 @@ TEST(ServerApi, StatisticsAreBoundedPerName) {
                           {"SeciliDil", 1},
                           {"Dakika", 500}}));
 
-  // Later minutes rise at most by the time since the last accepted write.
+  // The first minutes are at most a year's; later minutes rise at most by the time since the last
+  // accepted write.
+  const std::string other = server.SignedIn("bora@example.com", "123456");
+  ASSERT_EQ(server.Post("/v1/statistics", json{{"statistics", {{"Dakika", 2000000000}}}}, other).status, 200);
+  EXPECT_EQ(server.Get("/v1/statistics", other).body["statistics"]["Dakika"], 525600);
   server.Advance(5 * 60);
   ASSERT_EQ(write({{"Dakika", 100000}}).status, 200);
   EXPECT_EQ(read()["Dakika"], 505);

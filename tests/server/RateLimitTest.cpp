@@ -64,6 +64,39 @@ TEST(ServerRateLimits, RecoveryFivePerAddressAndThreePerAccountAnHour) {
   EXPECT_EQ(PostFrom(server, "/v1/recovery", {{"email", "player1@example.com"}}, address), 200);
 }
 
+// The sandbox store took 2,000 purchases a second from one device; statistics writes were unbounded.
+TEST(ServerRateLimits, PurchasesPerDeviceAndAddressAndStatisticsWritesPerAccount) {
+  Settings few = BehindProxy();
+  few.purchasesPerDevice = 3;
+  few.purchasesPerAddress = 5;
+  few.statisticsWritesPerMinute = 4;
+  ServerFixture server(few);
+  const auto buy = [&](char device, const std::string& from) {
+    return PostFrom(server, "/v1/store/purchases", json{{"device", std::string(64, device)}, {"product", "satis2"}},
+                    from);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(buy('a', "10.1.1.1"), 200) << i;
+  EXPECT_EQ(buy('a', "10.1.1.2"), 429) << "the same device from another address";
+  EXPECT_EQ(buy('b', "10.1.1.1"), 200);
+  EXPECT_EQ(buy('c', "10.1.1.1"), 200);
+  EXPECT_EQ(buy('d', "10.1.1.1"), 429) << "a sixth purchase from one address";
+  EXPECT_EQ(buy('d', "10.1.1.3"), 200);
+  server.Advance(3601);
+  EXPECT_EQ(buy('a', "10.1.1.1"), 200);
+  // No device key is kept in the clear by the count.
+  EXPECT_EQ(server.StoredBytes().find(std::string(64, 'a')), std::string::npos);
+
+  const std::string token = server.SignedIn("ayse@example.com", "123456");
+  const auto write = [&](int coins) {
+    return server.Post("/v1/statistics", json{{"statistics", {{"Jeton", coins}}}}, token).status;
+  };
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(write(i), 200) << i;
+  EXPECT_EQ(write(9), 429);
+  EXPECT_EQ(server.Get("/v1/statistics", token).body["statistics"]["Jeton"], 3);
+  server.Advance(60);
+  EXPECT_EQ(write(9), 200);
+}
+
 TEST(ServerRateLimits, ReregisteringWithAnotherPasswordCountsTowardsTheLockout) {
   ServerFixture server;
   ASSERT_EQ(server.Post("/v1/register", Credentials(0)).status, 200);

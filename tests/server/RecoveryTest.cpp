@@ -214,7 +214,10 @@ TEST_F(ServerRecovery, LinkInTheOutboxSetsANewPasswordOnceAndEndsTheSessions) {
 
   // A refused form keeps the link working.
   EXPECT_EQ(Reset(token, "NEW-PASS-1", "NEW-PASS-2")->status, 400);
-  EXPECT_EQ(Reset(token, "12345", "12345")->status, 400);
+  // At least the 10 characters of a password the game makes (six digits sign in, but are not chosen here).
+  for (const char* tooShort : {"12345", "654321", "ÇAĞRI-ŞİŞ"}) {
+    EXPECT_EQ(Reset(token, tooShort, tooShort)->status, 400) << tooShort;
+  }
   const auto done = Reset(token, "NEW-PASS-1", "NEW-PASS-1");
   ASSERT_TRUE(done);
   EXPECT_EQ(done->status, 200) << done->body;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -171,6 +172,22 @@ std::string ServerFixture::StoredBytes() {
     }
   }
   return stored;
+}
+
+void ServerFixture::RawSql(const std::vector<std::string>& statements) {
+  if (OnPostgres()) {
+    for (const std::string& sql : statements) AdminQuery(db_, sql);
+    return;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  for (const std::string& sql : statements) {
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+  }
+  sqlite3_close(db);
 }
 
 int ServerFixture::SchemaVersion() {

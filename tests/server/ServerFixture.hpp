@@ -73,6 +73,8 @@ class ServerFixture {
   const StoreKey& ReceiptKey() const { return *storeKey_; }
   // Everything the database keeps, as text or bytes, for tests that look for what must not be there.
   std::string StoredBytes();
+  // Runs statements straight on the database, outside the server (to make what an older server left).
+  void RawSql(const std::vector<std::string>& statements);
   int SchemaVersion();
   int LatestSchemaVersion() const;
   // Another storage over the same database, as a second server process would open.

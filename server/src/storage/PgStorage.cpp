@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "ServerLog.hpp"
+#include "Unicode.hpp"
 #include "storage/SqlKeyed.hpp"
 
 namespace zelvuna::server {
@@ -117,7 +118,13 @@ constexpr std::array kMigrations = {
        CREATE TABLE advert_seeds (seeded_at BIGINT NOT NULL);)",
     // 7: a gift is claimed by one sign-in session
     R"(ALTER TABLE gifts ADD COLUMN claimed_by TEXT;)",
+    // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
+    R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
+       CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
 };
+
+// The migration after which the stored addresses' folded forms are filled in.
+constexpr size_t kFoldedEmailsVersion = 8;
 
 // Migrations of one schema run one process at a time: the first of this advisory lock's two keys
 // names this server, the second the schema.
@@ -141,18 +148,24 @@ std::string OneLine(std::string text) {
 }
 
 // An array parameter in PostgreSQL's text form, each element quoted.
-std::string TextArray(const StatisticValues& values) {
+std::string TextArray(const std::vector<std::string>& texts) {
   std::string out = "{";
-  for (const auto& [name, value] : values) {
+  for (const std::string& text : texts) {
     if (out.size() > 1) out += ',';
     out += '"';
-    for (const char c : name) {
+    for (const char c : text) {
       if (c == '"' || c == '\\') out += '\\';
       out += c;
     }
     out += '"';
   }
   return out + "}";
+}
+
+std::string TextArray(const StatisticValues& values) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : values) names.push_back(name);
+  return TextArray(names);
 }
 
 std::string NumberArray(const StatisticValues& values) {
@@ -390,9 +403,9 @@ StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticVa
       {accountId, TextArray(values), NumberArray(values), now}, "statistics write failed");
 }
 
-StoreStatus ReadAccount(Connection& c, const char* sql, PgParam key, Account& out) {
+StoreStatus ReadAccount(Connection& c, const char* sql, std::initializer_list<PgParam> params, Account& out) {
   Rows rows;
-  const StoreStatus found = FirstRow(c.Run(sql, {std::move(key)}, rows, "account read failed"), rows);
+  const StoreStatus found = FirstRow(c.Run(sql, params, rows, "account read failed"), rows);
   if (found == StoreStatus::Ok) {
     out = Account{rows.Int(0, 0), rows.Text(0, 1), rows.Text(0, 2), rows.Text(0, 3), rows.Text(0, 4), rows.Int(0, 5)};
   }
@@ -418,6 +431,30 @@ StoreStatus FindChangeOrderWith(Connection& c, int64_t accountId, ChangeOrder& o
     if (!rows.Null(i, 2)) out.values[rows.Text(i, 2)] = StoredInt32(rows.Int(i, 3));
   }
   return StoreStatus::Ok;
+}
+
+// Every address in one statement: the ids and folded forms travel as two arrays.
+bool FoldStoredEmails(Connection& c, std::string& error) {
+  Rows rows;
+  if (c.Run("SELECT id, email FROM accounts WHERE email LIKE '%@%'", {}, rows, "account read failed") !=
+      StoreStatus::Ok) {
+    error = "the stored addresses could not be read";
+    return false;
+  }
+  std::string ids = "{";
+  std::vector<std::string> folded;
+  for (int i = 0; i < rows.Count(); ++i) {
+    ids += (i > 0 ? "," : "") + std::to_string(rows.Int(i, 0));
+    folded.push_back(Unicode::FoldCase(rows.Text(i, 1)));
+  }
+  ids += "}";
+  if (c.Run("UPDATE accounts a SET email_folded = u.folded FROM unnest($1::bigint[], $2::text[]) AS u(id, folded) "
+            "WHERE a.id = u.id",
+            {ids, TextArray(folded)}, "account write failed") != StoreStatus::Ok) {
+    error = "the stored addresses could not be folded";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -555,6 +592,7 @@ bool PgStorage::Migrate(std::string& error) {
   }
   for (auto version = static_cast<size_t>(current); version < kMigrations.size(); ++version) {
     if (!c->Execute(kMigrations[version], error) ||
+        (version + 1 == kFoldedEmailsVersion && !FoldStoredEmails(*c, error)) ||
         c->Run("DELETE FROM schema_version", {}, "schema version write failed") != StoreStatus::Ok ||
         c->Run("INSERT INTO schema_version (version) VALUES ($1)", {static_cast<int64_t>(version + 1)},
                "schema version write failed") != StoreStatus::Ok) {
@@ -584,23 +622,40 @@ int PgStorage::SchemaVersion() {
 StoreStatus PgStorage::CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO accounts (email, password_hash, created_at) VALUES ($1, $2, $3)",
-                {email, passwordHash, now}, "account write failed");
+  return c->Run("INSERT INTO accounts (email, email_folded, password_hash, created_at) VALUES ($1, $2, $3, $4)",
+                {email, Unicode::FoldCase(email), passwordHash, now}, "account write failed");
 }
 
 StoreStatus PgStorage::FindAccount(std::string_view email, Account& out) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
-  return ReadAccount(
-      *c, "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE email = $1",
-      email, out);
+  return ReadAccount(*c,
+                     "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts "
+                     "WHERE email = $1 OR email_folded = $2 ORDER BY email = $1 DESC, id LIMIT 1",
+                     {email, Unicode::FoldCase(email)}, out);
+}
+
+StoreStatus PgStorage::FoldedCollisions(std::vector<std::vector<std::string>>& out) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  Rows rows;
+  const StoreStatus ran = c->Run(
+      "SELECT email_folded, email FROM accounts WHERE email_folded IN (SELECT email_folded FROM accounts "
+      "WHERE email_folded IS NOT NULL GROUP BY email_folded HAVING COUNT(*) > 1) ORDER BY email_folded, id",
+      {}, rows, "account read failed");
+  out.clear();
+  for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
+    if (i == 0 || rows.Text(i, 0) != rows.Text(i - 1, 0)) out.emplace_back();
+    out.back().push_back(rows.Text(i, 1));
+  }
+  return ran;
 }
 
 StoreStatus PgStorage::FindAccountById(int64_t id, Account& out) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;
   return ReadAccount(
-      *c, "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE id = $1", id,
+      *c, "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE id = $1", {id},
       out);
 }
 

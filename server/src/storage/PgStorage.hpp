@@ -32,6 +32,7 @@ class PgStorage final : public Storage {
 
   StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) override;
   StoreStatus FindAccount(std::string_view email, Account& out) override;
+  StoreStatus FoldedCollisions(std::vector<std::vector<std::string>>& out) override;
   StoreStatus FindAccountById(int64_t id, Account& out) override;
   StoreStatus SetPasswordHash(int64_t accountId, std::string_view passwordHash) override;
   StoreStatus SetDisplayName(int64_t accountId, std::string_view name) override;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ServerLog.hpp"
+#include "Unicode.hpp"
 
 namespace zelvuna::server {
 
@@ -114,7 +115,13 @@ constexpr std::array kMigrations = {
        CREATE TABLE advert_seeds (seeded_at INTEGER NOT NULL);)",
     // 7: a gift is claimed by one sign-in session
     R"(ALTER TABLE gifts ADD COLUMN claimed_by TEXT;)",
+    // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
+    R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
+       CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
 };
+
+// The migration after which the stored addresses' folded forms are filled in.
+constexpr int kFoldedEmailsVersion = 8;
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
 int32_t StoredInt32(int64_t value) {
@@ -230,11 +237,31 @@ bool SqliteStorage::Migrate(std::string& error) {
   for (int version = current; version < static_cast<int>(kMigrations.size()); ++version) {
     const std::string step = std::string("BEGIN IMMEDIATE;") + kMigrations[static_cast<size_t>(version)] +
                              ";DELETE FROM schema_version;INSERT INTO schema_version VALUES (" +
-                             std::to_string(version + 1) + ");COMMIT;";
-    if (!Execute(step.c_str(), error)) {
+                             std::to_string(version + 1) + ");";
+    if (!Execute(step.c_str(), error) || (version + 1 == kFoldedEmailsVersion && !FoldStoredEmails(error)) ||
+        !Execute("COMMIT", error)) {
       std::string ignored;
       Execute("ROLLBACK", ignored);
       error = "schema migration " + std::to_string(version + 1) + " failed: " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqliteStorage::FoldStoredEmails(std::string& error) {
+  std::vector<std::pair<int64_t, std::string>> accounts;
+  Statement read = Prepare("SELECT id, email FROM accounts WHERE email LIKE '%@%'");
+  if (EachRow(read, "account read failed", [&] { accounts.emplace_back(read.Int(0), read.Text(1)); }) !=
+      StoreStatus::Ok) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  for (const auto& [id, email] : accounts) {
+    Statement fold = Prepare("UPDATE accounts SET email_folded = ? WHERE id = ?");
+    fold.Bind(1, Unicode::FoldCase(email)).Bind(2, id);
+    if (RunChange(fold, false) != StoreStatus::Ok) {
+      error = sqlite3_errmsg(db_);
       return false;
     }
   }
@@ -303,8 +330,8 @@ StoreStatus SqliteStorage::RunChange(Statement& st, bool mustTouchRow) {
 
 StoreStatus SqliteStorage::CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO accounts (email, password_hash, created_at) VALUES (?, ?, ?)");
-  st.Bind(1, email).Bind(2, passwordHash).Bind(3, now);
+  Statement st = Prepare("INSERT INTO accounts (email, email_folded, password_hash, created_at) VALUES (?, ?, ?, ?)");
+  st.Bind(1, email).Bind(2, Unicode::FoldCase(email)).Bind(3, passwordHash).Bind(4, now);
   return RunChange(st, false);
 }
 
@@ -334,11 +361,28 @@ StoreStatus SqliteStorage::ReadAccount(Statement& st, Account& out) {
 
 StoreStatus SqliteStorage::FindAccount(std::string_view email, Account& out) {
   static constexpr const char* kSql =
-      "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts WHERE email = ?";
+      "SELECT id, email, password_hash, display_name, contact_email, created_at FROM accounts "
+      "WHERE email = ?1 OR email_folded = ?2 ORDER BY email = ?1 DESC, id LIMIT 1";
   std::lock_guard lock(mutex_);
   Statement st = Prepare(kSql);
-  st.Bind(1, email);
+  st.Bind(1, email).Bind(2, Unicode::FoldCase(email));
   return ReadAccount(st, out);
+}
+
+StoreStatus SqliteStorage::FoldedCollisions(std::vector<std::vector<std::string>>& out) {
+  std::lock_guard lock(mutex_);
+  Statement st = Prepare(
+      "SELECT email_folded, email FROM accounts WHERE email_folded IN (SELECT email_folded FROM accounts "
+      "WHERE email_folded IS NOT NULL GROUP BY email_folded HAVING COUNT(*) > 1) ORDER BY email_folded, id");
+  out.clear();
+  std::string group;
+  return EachRow(st, "account read failed", [&] {
+    if (out.empty() || st.Text(0) != group) {
+      group = st.Text(0);
+      out.emplace_back();
+    }
+    out.back().push_back(st.Text(1));
+  });
 }
 
 StoreStatus SqliteStorage::FindAccountById(int64_t id, Account& out) {

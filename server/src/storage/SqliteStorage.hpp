@@ -29,6 +29,7 @@ class SqliteStorage final : public Storage {
 
   StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) override;
   StoreStatus FindAccount(std::string_view email, Account& out) override;
+  StoreStatus FoldedCollisions(std::vector<std::vector<std::string>>& out) override;
   StoreStatus FindAccountById(int64_t id, Account& out) override;
   StoreStatus SetPasswordHash(int64_t accountId, std::string_view passwordHash) override;
   StoreStatus SetDisplayName(int64_t accountId, std::string_view name) override;
@@ -96,6 +97,8 @@ class SqliteStorage final : public Storage {
   class Statement;
   explicit SqliteStorage(sqlite3* db) : db_(db) {}
   bool Migrate(std::string& error);
+  // Fills in the folded form of every address stored before addresses were compared folded.
+  bool FoldStoredEmails(std::string& error);
   bool Execute(const char* sql, std::string& error);
   Statement Prepare(const char* sql);
   StoreStatus OneRow(Statement& st, const char* what);

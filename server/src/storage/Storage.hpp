@@ -114,9 +114,13 @@ class Storage {
  public:
   virtual ~Storage() = default;
 
-  // Conflict when the e-mail is taken.
+  // Conflict when the e-mail is taken. Its Unicode case-folded form (Unicode::FoldCase) is kept too.
   virtual StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) = 0;
+  // The account of the e-mail as stored; else the oldest whose folded form is the e-mail's.
   virtual StoreStatus FindAccount(std::string_view email, Account& out) = 0;
+  // The e-mails of accounts that share a folded form (made before addresses were compared folded),
+  // one group per form, oldest first.
+  virtual StoreStatus FoldedCollisions(std::vector<std::vector<std::string>>& out) = 0;
   virtual StoreStatus FindAccountById(int64_t id, Account& out) = 0;
   virtual StoreStatus SetPasswordHash(int64_t accountId, std::string_view passwordHash) = 0;
   virtual StoreStatus SetDisplayName(int64_t accountId, std::string_view name) = 0;
