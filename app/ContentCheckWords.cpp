@@ -492,11 +492,18 @@ WordContentRules TurkishWordRules() {
   // Verbs whose t softens (git, et, tat, güt) before the present -iyor; de- and ye- narrowing
   // before a buffer y; vowel-dropping nouns in their dropped form; a final consonant softened.
   rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN",  "YİYECEK", "DİYECEK", "DİYELİM",
-                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM"};
+                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM",
+                      // a dropped vowel that still sets the suffix vowel, a doubled consonant
+                      "VAKTİ", "VAKTE", "VAKTİN", "HACMİ", "HAKKI", "REDDİ", "SIRRI",
+                      // manner, conditionals, necessitative, participle, relative -ki
+                      "GELEREK", "BAKARAK", "GELSE", "GİTSE", "GELİRSE", "GİDERSE", "YAPARSA", "GİTMELİ",
+                      "YAPMALI", "GİTTİĞİ", "YAPTIĞI", "EVDEKİ", "YOLDAKİ", "GELMEM"};
   // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
-  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI", "OMUZU", "KAYIPI", "KİTAPI"};
+  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI",   "OMUZU",   "KAYIPI", "KİTAPI", "OĞULU",
+                        "KÖPEKİ",  "VAKTI", "HAKI",  "GİDECAK", "GELARAK", "GELERSE", "GİTERSE"};
   rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM",
-                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK"};
+                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK", "GÖTTEKİ", "SIÇARAK", "SIÇSA", "SİKERSE",
+                     "SIÇMALI", "SİKTİĞİ"};
   // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
   rules.circumflexForms = {
       {"KÂTİP", "KATİP"}, {"MEKÂN", "MEKAN"}, {"BEKÂR", "BEKAR"}, {"SÜKÛN", "SÜKUN"}, {"RÜZGÂR", "RÜZGAR"}};

@@ -99,7 +99,8 @@ function chooseLemmas(lex, spell, wn) {
 function attachForms(lemmas, spell) {
   for (const lemma of lemmas.values()) {
     if (lemma.kind === 'other') continue;
-    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags).filter((f) => spell.has(f));
+    const spelt = (f) => spell.has(f);
+    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt).filter(spelt);
   }
 }
 
