@@ -57,12 +57,13 @@ std::string HarmonyI(const Letters& w) {
 
 // Suffix templates: A (A/E), I (I/İ/U/Ü), D (D/T after a hard consonant), other capitals as
 // written; "(x)" only after a vowel, "[x]" only after a consonant.
-constexpr std::array<std::string_view, 23> kNounSuffixes = {
+constexpr std::array<std::string_view, 24> kNounSuffixes = {
     "LAr",  "(Y)I",  "(Y)A",   "DA",    "DAN",   "(N)IN", "[I]M",   "[I]N",   "(S)I",    "[I]MIZ", "[I]NIZ", "LArI",
-    "LArA", "LArDA", "LArDAN", "LArIN", "[I]MI", "[I]MA", "[I]MDA", "(S)INA", "(S)INDA", "(S)INI", "(Y)LA",
+    "LArA", "LArDA", "LArDAN", "LArIN", "[I]MI", "[I]MA", "[I]MDA", "(S)INA", "(S)INDA", "(S)INI", "(Y)LA", "DAKi",
 };
 
-// Template letters are ASCII; a lower-case "r" is the literal R, so that "LAr" reads as l-A-r.
+// Template letters are ASCII; a lower-case "r" is the literal R, so that "LAr" reads as l-A-r,
+// and a lower-case "i" the literal İ of the relative -ki, which keeps its vowel.
 void Apply(Letters& out, std::string_view tpl) {
   size_t i = 0;
   while (i < tpl.size()) {
@@ -83,6 +84,8 @@ void Apply(Letters& out, std::string_view tpl) {
       out.emplace_back(IsHard(last) ? "T" : "D");
     } else if (ch == 'r') {
       out.emplace_back("R");
+    } else if (ch == 'i') {
+      out.emplace_back("İ");
     } else {
       out.emplace_back(1, ch);
     }

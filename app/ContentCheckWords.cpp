@@ -22,6 +22,7 @@ constexpr size_t kMinWord = 3;
 constexpr size_t kMaxDictionaryWord = 7;
 constexpr size_t kMaxAnswer = 8;
 constexpr size_t kMaxClueLetters = 100;
+constexpr size_t kMinInnerPart = 4;
 constexpr size_t kMaxFileBytes = 32u << 20;
 constexpr std::array<const char*, 5> kLengthLists = {"harf3", "harf4", "harf5", "harf6", "harf7"};
 
@@ -124,8 +125,10 @@ class LanguageCheck {
         wheel_(rules.wheelLetters.begin(), rules.wheelLetters.end()),
         circumflex_(rules.circumflexLetters.begin(), rules.circumflexLetters.end()) {}
 
-  size_t Run(std::string_view sozlukJson, std::string_view sorularJson, std::string_view innocentText) {
-    ReadInnocent(innocentText);
+  size_t Run(std::string_view sozlukJson, std::string_view sorularJson, std::string_view innocentText,
+             std::string_view coincidenceText) {
+    for (const auto& line : ListLines(innocentText)) innocent_.insert(line);
+    for (const auto& line : ListLines(coincidenceText)) coincidences_.insert(line);
     const Json sozluk = Parse("sozluk.json", sozlukJson);
     const Json sorular = Parse("sorular.json", sorularJson);
     if (sozluk.is_object()) {
@@ -198,13 +201,16 @@ class LanguageCheck {
 
   bool InDictionary(const std::string& word) const { return dictionary_.count(word) != 0; }
 
-  void ReadInnocent(std::string_view text) {
+  // The lines of a reviewed list: one entry a line, "#" comments.
+  static std::vector<std::string> ListLines(std::string_view text) {
+    std::vector<std::string> out;
     std::istringstream lines{std::string(text)};
     std::string line;
     while (std::getline(lines, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && line[0] != '#') innocent_.insert(line);
+      if (!line.empty() && line[0] != '#') out.push_back(line);
     }
+    return out;
   }
 
   std::vector<std::string> DerivedForms(const std::string& word) const {
@@ -342,9 +348,40 @@ class LanguageCheck {
     return Letters(w) >= 2 && StartsWith(answer, w) && Letters(answer) - Letters(w) <= 4 && kParticles.count(w) == 0;
   }
 
+  // Parts of the answer that no clue word may hold anywhere inside it (ANAVATAN for VATAN,
+  // BÜYÜKELÇİ for ELÇİLİK, BÜYÜKANNE for ANNEANNE): the answer, its stem when four letters or
+  // more remain, and every dictionary word of four letters or more that the answer opens with.
+  std::vector<std::string> InnerParts(const std::string& answer) const {
+    std::vector<std::string> parts;
+    for (const auto& s : Stems(answer)) {
+      if (s == answer || Letters(s) >= kMinInnerPart) parts.push_back(s);
+    }
+    const auto letters = CodePoints(answer);
+    std::string prefix;
+    for (size_t k = 0; k + 1 < letters.size(); ++k) {
+      prefix += letters[k];
+      if (k + 1 >= kMinInnerPart && InDictionary(prefix)) parts.push_back(prefix);
+    }
+    return parts;
+  }
+
+  static bool HoldsInside(const std::string& word, const std::vector<std::string>& parts) {
+    for (size_t at = 0; at < word.size(); ++at) {
+      const auto lead = static_cast<unsigned char>(word[at]);
+      if ((lead & 0xC0) == 0x80) continue;  // inside a letter's bytes
+      const std::string_view tail = std::string_view(word).substr(at);
+      for (const auto& p : parts) {
+        if (StartsWith(tail, p)) return true;
+      }
+    }
+    return false;
+  }
+
   bool GivesAway(const std::string& clue, const std::string& answer) const {
     const auto stems = Stems(answer);
+    const auto parts = InnerParts(answer);
     for (const auto& w : ClueWords(clue, rules_.turkishCase)) {
+      if (coincidences_.count(answer + " " + w) == 0 && HoldsInside(w, parts)) return true;
       for (const auto& s : stems) {
         if (Letters(s) >= kMinWord ? StartsWith(w, s) : w == s) return true;
       }
@@ -429,6 +466,7 @@ class LanguageCheck {
   std::unordered_set<std::string> circumflexTyped_;
   std::unordered_set<std::string> misspelt_;
   std::unordered_set<std::string> innocent_;                      // reviewed forms of rude words that are words
+  std::unordered_set<std::string> coincidences_;                  // "ANSWER WORD": a clue word holding a part by chance
   std::unordered_set<std::string> rudeForms_;                     // derived forms of rude words, innocent ones left out
   std::unordered_map<std::string, std::string> circumflexShown_;  // typed → shown
   std::map<std::string, size_t> lengthCounts_;
@@ -454,11 +492,18 @@ WordContentRules TurkishWordRules() {
   // Verbs whose t softens (git, et, tat, güt) before the present -iyor; de- and ye- narrowing
   // before a buffer y; vowel-dropping nouns in their dropped form; a final consonant softened.
   rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN",  "YİYECEK", "DİYECEK", "DİYELİM",
-                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM"};
+                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM",
+                      // a dropped vowel that still sets the suffix vowel, a doubled consonant
+                      "VAKTİ", "VAKTE", "VAKTİN", "HACMİ", "HAKKI", "REDDİ", "SIRRI",
+                      // manner, conditionals, necessitative, participle, relative -ki
+                      "GELEREK", "BAKARAK", "GELSE", "GİTSE", "GELİRSE", "GİDERSE", "YAPARSA", "GİTMELİ",
+                      "YAPMALI", "GİTTİĞİ", "YAPTIĞI", "EVDEKİ", "YOLDAKİ", "GELMEM"};
   // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
-  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI", "OMUZU", "KAYIPI", "KİTAPI"};
+  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI",   "OMUZU",   "KAYIPI", "KİTAPI", "OĞULU",
+                        "KÖPEKİ",  "VAKTI", "HAKI",  "GİDECAK", "GELARAK", "GELERSE", "GİTERSE"};
   rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM",
-                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK"};
+                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK", "GÖTTEKİ", "SIÇARAK", "SIÇSA", "SİKERSE",
+                     "SIÇMALI", "SİKTİĞİ"};
   // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
   rules.circumflexForms = {
       {"KÂTİP", "KATİP"}, {"MEKÂN", "MEKAN"}, {"BEKÂR", "BEKAR"}, {"SÜKÛN", "SÜKUN"}, {"RÜZGÂR", "RÜZGAR"}};
@@ -477,8 +522,8 @@ WordContentRules EnglishWordRules() {
 }
 
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out, std::string_view innocentText) {
-  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson, innocentText);
+                      std::ostream& out, std::string_view innocentText, std::string_view coincidenceText) {
+  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson, innocentText, coincidenceText);
 }
 
 namespace {
@@ -506,7 +551,9 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
     }
     // Without the list every innocent form of a rude word is reported, which says what is missing.
     const auto innocent = ReadFile(fs, FileSystem::Join(dir, kInnocentFormsFile));
-    violations += CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()));
+    const auto coincidences = ReadFile(fs, FileSystem::Join(dir, kClueCoincidencesFile));
+    violations +=
+        CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()), coincidences.value_or(std::string()));
   }
   out << (violations == 0 ? "word content: OK\n" : "word content: " + std::to_string(violations) + " violation(s)\n");
   return violations == 0;

@@ -37,14 +37,17 @@ WordContentRules EnglishWordRules();
 // either wheel, so a typed word can never equal a correct form.
 inline constexpr char kYanlisDogruOnEki = '#';
 
-// Checks one language given the text of its two files and of the list of reviewed innocent
-// forms of rude words (one per line, "#" comments; may be empty); prints counts and violations
-// to `out` and returns the number of violations.
+// Checks one language given the text of its two files, of the list of reviewed innocent forms
+// of rude words and of the reviewed clue words that hold a part of their answer by chance
+// ("ANSWER WORD"; both lists one entry per line, "#" comments; may be empty); prints counts and
+// violations to `out` and returns the number of violations.
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out, std::string_view innocentText = {});
+                      std::ostream& out, std::string_view innocentText = {}, std::string_view coincidenceText = {});
 
 // The file beside sozluk.json that lists the innocent forms of rude words.
 inline constexpr const char* kInnocentFormsFile = "ayip-masum.txt";
+// The file beside it that lists clue words holding a part of their answer by chance.
+inline constexpr const char* kClueCoincidencesFile = "ipucu-masum.txt";
 
 // Reads <contentDir>/{tr,en}/{sozluk,sorular}.json and checks both languages.
 // True when there is no violation.

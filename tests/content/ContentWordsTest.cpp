@@ -80,6 +80,9 @@ const Case kCases[] = {
     {"clue holds the verb stem", "Bir yere varmak", "Bir yere gelip ulaşmak", false, "or its stem"},
     {"clue with Turkish capitals", "Görme organı", "gözlük takılan organ", false, "or its stem"},
     {"clue holds a short root", "Görme organı", "Gö ile başlayan organ", false, "or its stem"},
+    {"answer inside a clue word", "Miyavlayan ev hayvanı", "Miyavlayan ankedi", false, "or its stem"},
+    {"a word the answer opens with inside a clue word", "\"ÇİKOLATA\", \"Kakaodan yapılan tatlı\"",
+     "\"KİTAPLIK\", \"Ciltkitaplara konan raf\"", false, "or its stem"},
     {"too few questions", ", \"ÇİKOLATA\", \"Kakaodan yapılan tatlı\"", "", false, "fewer than 4"},
     {"odd question list", ", \"Kakaodan yapılan tatlı\"]", "]", false, "odd number of entries"},
     {"clue repeated across a line break", "Bir yere varmak", "Miyavlayan   ev hayvanı", false,
@@ -137,6 +140,15 @@ TEST(ContentWords, InnocentFormsOfRudeWordsAreListed) {
   std::ostringstream contradiction;
   EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, contradiction, "GÖT\n"), 1u) << contradiction.str();
   EXPECT_NE(contradiction.str().find("also listed as an innocent form"), std::string::npos);
+}
+
+// A clue word that holds its answer by chance passes once it is reviewed and listed.
+TEST(ContentWords, ListedCoincidenceInsideAClueWordPasses) {
+  const std::string sorular = Replace(kSorular, "Miyavlayan ev hayvanı", "Miyavlayan ankedi");
+  std::ostringstream out;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, sorular, out, "", "# reviewed\nKEDİ ANKEDİ\n"), 0u) << out.str();
+  std::ostringstream otherAnswer;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, sorular, otherAnswer, "", "GÖZ ANKEDİ\n"), 1u) << otherAnswer.str();
 }
 
 // English forms: -s, -es, -ed (doubled or not, e kept), -ing (e dropped, doubled).

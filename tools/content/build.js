@@ -14,6 +14,9 @@ const QUESTION_COUNT = { tr: 4500, en: 2800 };
 const INNOCENT_HEADER = ['# Forms of rude words that are innocent words in their own right, and entries of the',
   '# upstream rude list reviewed as not rude: they stay valid words. Generated from',
   '# tools/content/edits/*-rude-*.txt; the content check reads it, the game does not.'];
+// Read by the content check only: clue words that hold a part of their answer by chance.
+const COINCIDENCE_HEADER = ['# Clue words that hold a part of their answer by chance ("ANSWER WORD"). Generated from',
+  '# tools/content/edits/*-clue-coincidences.txt; the content check reads it, the game does not.'];
 
 function arg(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -25,6 +28,7 @@ function buildLanguage(lang, result, outDir, dumpDir) {
   output.write(path.join(outDir, lang, 'sozluk.json'), output.sozlukMembers(result.sozluk, len));
   output.write(path.join(outDir, lang, 'sorular.json'), { liste });
   output.writeLines(path.join(outDir, lang, 'ayip-masum.txt'), INNOCENT_HEADER, result.sozluk.innocentForms);
+  output.writeLines(path.join(outDir, lang, 'ipucu-masum.txt'), COINCIDENCE_HEADER, [...result.coincidences].sort());
   const counts = {};
   for (const w of result.sozluk.words) counts[len(w)] = (counts[len(w)] || 0) + 1;
   console.log(`${lang}: words ${JSON.stringify(counts)}, questions ${liste.length / 2}, ` +

@@ -3,7 +3,7 @@
 // licence asks of us, and which OpenMoji design (and designer) every card picture uses.
 
 const fs = require('fs');
-const { emojiInfo, openmojiVersion } = require('./emoji');
+const { emojiInfo, isOwnArt, openmojiVersion } = require('./emoji');
 const { SPARKLE_EMOJI } = require('./cardsvg');
 const { LOCK_EMOJI } = require('./locked');
 
@@ -38,7 +38,10 @@ What the licence asks, and how we meet it:
 
 The curtain bricks (\`assets/bricks/perde0.png\` … \`perde4.png\`), the backgrounds, patterns and
 frames of the card pictures, and every sound in \`assets/sounds/\` are made by the game's own
-generators (\`tools/cardart/\`, \`tools/sounds/\`) and belong to the game.
+generators (\`tools/cardart/\`, \`tools/sounds/\`) and belong to the game. So does the artwork of
+the cards whose code in the table below lies in the private use area (F0000 and on): the emoji
+set has no such picture (a puma), so we drew it ourselves in the same manner
+(\`tools/cardart/art/\`); it is no OpenMoji design and no derived work of one.
 
 ## Emoji used per card
 
@@ -49,7 +52,8 @@ generators (\`tools/cardart/\`, \`tools/sounds/\`) and belong to the game.
 
 function row(label, code) {
   const info = emojiInfo(code);
-  return `| ${label} | ${code} | ${info.annotation || '—'} | ${info.author || '—'} |\n`;
+  const source = isOwnArt(code) ? `${code} (ours)` : code;
+  return `| ${label} | ${source} | ${info.annotation || '—'} | ${info.author || '—'} |\n`;
 }
 
 function writeCredits(file, used) {

@@ -6,6 +6,11 @@ const fs = require('fs');
 const path = require('path');
 
 const OPENMOJI_DIR = path.dirname(require.resolve('openmoji/package.json'));
+// Artwork we draw ourselves where the emoji set has none (the puma of card 0), under code
+// points of the supplementary private use area, which the emoji set never uses. Same manner:
+// a 72-unit box, flat colours, a black line of width 2.
+const OWN_ART_DIR = path.join(__dirname, '..', 'art');
+const OWN_ART = new Map([['F0000', { annotation: 'puma', author: 'Zelvuna (our own drawing)' }]]);
 
 function openmojiVersion() {
   return JSON.parse(fs.readFileSync(path.join(OPENMOJI_DIR, 'package.json'), 'utf8')).version;
@@ -19,6 +24,7 @@ function candidateCodes(code) {
 }
 
 function resolveCode(code, style = 'color') {
+  if (OWN_ART.has(code)) return { code, file: path.join(OWN_ART_DIR, `${code}.svg`), own: true };
   for (const candidate of candidateCodes(code)) {
     const file = path.join(OPENMOJI_DIR, style, 'svg', `${candidate}.svg`);
     if (fs.existsSync(file)) return { code: candidate, file };
@@ -60,6 +66,7 @@ function parseCsvLine(line) {
 
 let table = null;
 function emojiInfo(code) {
+  if (OWN_ART.has(code)) return OWN_ART.get(code);
   if (!table) {
     table = new Map();
     const lines = fs.readFileSync(path.join(OPENMOJI_DIR, 'data', 'openmoji.csv'), 'utf8').split(/\r?\n/);
@@ -74,4 +81,8 @@ function emojiInfo(code) {
   return table.get(code) || { annotation: '', author: '' };
 }
 
-module.exports = { resolveCode, svgBody, emojiInfo, openmojiVersion, OPENMOJI_DIR };
+function isOwnArt(code) {
+  return OWN_ART.has(code);
+}
+
+module.exports = { resolveCode, svgBody, emojiInfo, isOwnArt, openmojiVersion, OPENMOJI_DIR };

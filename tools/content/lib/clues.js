@@ -2,6 +2,7 @@
 // Clue shaping shared by both languages: cleaning a dictionary definition into a
 // short clue, the line break, and the test that a clue does not give its answer away.
 const { len } = require('./text');
+const { loadList } = require('./edits');
 
 const MAX_CLUE = 60;
 const BREAK_FROM = 33;
@@ -52,9 +53,41 @@ function namesRoot(w, answer, roots) {
   return false;
 }
 
-function givesAway(clueUpper, answer, stems, stopWords, roots = null) {
+// The parts of an answer that no clue word may hold anywhere inside it (ANAVATAN for VATAN,
+// BÜYÜKELÇİ for ELÇİLİK, BÜYÜKANNE for ANNEANNE): the answer, the answer without its verb or
+// inflection ending when four letters or more remain, and every word of four letters or more
+// that the answer opens with. The content check uses the same parts.
+const INNER_ENDINGS = { tr: ['MAK', 'MEK'], en: ['ING', 'ED', 'S'] };
+const MIN_INNER = 4;
+
+function innerParts(lang, answer, isWord) {
+  const parts = new Set([answer]);
+  const a = [...answer];
+  for (const e of INNER_ENDINGS[lang]) {
+    if (answer.endsWith(e) && a.length - e.length >= MIN_INNER) parts.add(a.slice(0, a.length - e.length).join(''));
+  }
+  for (let k = MIN_INNER; k < a.length; k++) {
+    const p = a.slice(0, k).join('');
+    if (isWord(p)) parts.add(p);
+  }
+  return [...parts];
+}
+
+function hidesInside(w, parts) {
+  const letters = [...w];
+  for (let p = 0; p < letters.length; p++) {
+    const tail = letters.slice(p).join('');
+    if (parts.some((part) => tail.startsWith(part))) return true;
+  }
+  return false;
+}
+
+// inside: { parts, coincidences } — the answer's inner parts and the reviewed clue words
+// ("ATMAK FIRLATMAK") that hold one by chance; null leaves the test out.
+function givesAway(clueUpper, answer, stems, stopWords, roots = null, inside = null) {
   const shared = Math.max(4, len(answer) - 3);
   for (const w of clueWords(clueUpper)) {
+    if (inside && !inside.coincidences.has(`${answer} ${w}`) && hidesInside(w, inside.parts)) return true;
     if (namesRoot(w, answer, roots)) return true;
     if (!stopWords.has(w) && commonPrefix(w, answer) >= shared) return true;
     if (w === answer || w.startsWith(answer)) return true;
@@ -67,4 +100,22 @@ function givesAway(clueUpper, answer, stems, stopWords, roots = null) {
   return false;
 }
 
-module.exports = { tidy, withBreak, givesAway, clueWords, MAX_CLUE };
+// Reviewed clue words that hold a part of their answer by chance: lines "ANSWER WORD".
+function loadCoincidences(file, upper) {
+  const set = new Set();
+  for (const line of loadList(file)) {
+    const [answer, word] = line.split(/\s+/).map(upper);
+    if (!answer || !word) throw new Error(`${file}: "${line}": want an answer and a clue word`);
+    set.add(`${answer} ${word}`);
+  }
+  return set;
+}
+
+// Clues written by hand for generated answers meet the same test as generated ones.
+function checkClueEdits(ed, givesAwayFn) {
+  const problems = [];
+  for (const [answer, clue] of ed.clue) if (givesAwayFn(answer, clue)) problems.push(`clue ${answer} "${clue}": gives the answer away`);
+  if (problems.length) throw new Error('hand-edited clues:\n' + problems.join('\n'));
+}
+
+module.exports = { tidy, withBreak, givesAway, innerParts, loadCoincidences, checkClueEdits, clueWords, MAX_CLUE };

@@ -129,7 +129,7 @@ const SHORT_GLOSS = 25;
 // senses is never an answer.
 const RUDE_GLOSS = /\b(obscene|vulgar|offensive|disparaging|derogatory|slur|contemptuous)\b/i;
 
-function clueFor(answer, senses, synsets) {
+function clueFor(answer, senses, synsets, inside) {
   const stems = stemsOf(answer);
   const lower = answer.toLowerCase();
   for (const s of senses.slice(0, 6)) {
@@ -142,11 +142,11 @@ function clueFor(answer, senses, synsets) {
     let c = clues.tidy(syn.gloss.split(';')[0].replace(/"[^"]*"/g, ''));
     if (!c || len(c) > MAX_EN_CLUE || len(c) < 4) continue;
     c = capitalise(c);
-    if (clues.givesAway(c.toUpperCase(), answer, stems, STOP, 'suffix')) continue;
+    if (clues.givesAway(c.toUpperCase(), answer, stems, STOP, 'suffix', inside)) continue;
     // A short gloss ("Imagine") points at one answer better with the synset's other words.
     if (len(c) < SHORT_GLOSS) {
       const others = syn.written.map((w) => w.replace(/_/g, ' ')).filter((w) => /^[a-z]+$/.test(w) && w !== lower
-        && !clues.givesAway(w.toUpperCase(), answer, stems, STOP, 'suffix')).slice(0, 2);
+        && !clues.givesAway(w.toUpperCase(), answer, stems, STOP, 'suffix', inside)).slice(0, 2);
       if (others.length) c = `${c}; ${others.join(', ')}`;
     }
     return c;
@@ -198,7 +198,7 @@ function isInflection(lower, list, synsets, isLemma, exceptions) {
 // senses is well used.
 const NAME_TAGS = 5;
 
-function questionCandidates(words, names, rude, innocent, freq, ed) {
+function questionCandidates(words, names, rude, innocent, freq, ed, insideFor) {
   const synsets = loadSynsets();
   const senses = loadSenses();
   const exceptions = loadExceptions();
@@ -212,7 +212,7 @@ function questionCandidates(words, names, rude, innocent, freq, ed) {
     if (mainlyProper(lower, list, synsets) || isInflection(lower, list, synsets, isLemma, exceptions)) continue;
     if (names.has(answer) && list[0].tag < NAME_TAGS) continue;
     if (list.slice(0, 3).some((x) => RUDE_GLOSS.test((synsets.get(x.file).get(x.offset) || { gloss: '' }).gloss))) continue;
-    const clue = ed.clue.get(answer) || clueFor(answer, list, synsets);
+    const clue = ed.clue.get(answer) || clueFor(answer, list, synsets, insideFor(answer));
     if (!clue) continue;
     const verb = list[0].file === 'verb';
     out.push({ answer, clue, freq: freq.get(lower) || 0, length: n, verb, stems: stemsOf(answer) });
@@ -229,7 +229,10 @@ function build() {
   for (const r of rude) words.delete(r);
   const ed = edits.load(path.join(EDITS, 'en.tsv'));
   const freq = loadFrequency();
-  const candidates = questionCandidates(words, names, rude, innocent, freq, ed);
+  const coincidences = clues.loadCoincidences(path.join(EDITS, 'en-clue-coincidences.txt'), (w) => w.toUpperCase());
+  const isWord = (p) => words.has(p) && len(p) <= 7;
+  const insideFor = (answer) => ({ parts: clues.innerParts('en', answer, isWord), coincidences });
+  const candidates = questionCandidates(words, names, rude, innocent, freq, ed, insideFor);
   const dictionary = new Set([...words].filter((w) => len(w) >= 3 && len(w) <= 7));
   const sozluk = { words: dictionary, harfSapkaAtilmis: [], ayipKelimeler: refused.rude, yanlisKelimeler: [],
     innocentForms: refused.innocent, removedAsRude: refused.removed };
@@ -239,10 +242,11 @@ function build() {
     if (n < 3 || n > 8 || !onWheel('en', answer)) return 'not a typable answer of 3 to 8 letters';
     if (!words.has(answer)) return 'not in the word lists';
     if (rude.has(answer) || innocent.has(answer) || FUNCTION_WORDS.has(answer.toLowerCase())) return 'not allowed as an answer';
-    if (clues.givesAway(clue.toUpperCase(), answer, stemsOf(answer), STOP)) return 'clue gives the answer away';
+    if (clues.givesAway(clue.toUpperCase(), answer, stemsOf(answer), STOP, null, insideFor(answer))) return 'clue gives the answer away';
     return null;
   };
-  return { sozluk, candidates, edits: ed, checkHead };
+  clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(clue.toUpperCase(), answer, [answer], STOP, null, insideFor(answer)));
+  return { sozluk, candidates, edits: ed, checkHead, coincidences };
 }
 
 module.exports = { build, STOP };

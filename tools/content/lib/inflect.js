@@ -33,8 +33,11 @@ function harmonyI(w) {
 // Applies one suffix template to one stem. Template letters: A (a/e), I (ı/i/u/ü),
 // D (d/t after a hard consonant), C (c/ç likewise); "(x)" is a buffer letter used
 // only after a vowel, "[x]" a letter dropped after a vowel.
-function applyTemplate(stem, tpl) {
+// `vowels` stands in for the stem when the suffix vowels are chosen: a stem that lost its last
+// vowel (vakit → vakt-) still follows that vowel (vakti, not "vaktı").
+function applyTemplate(stem, tpl, vowels = stem) {
   let out = stem;
+  const harmonyOf = (w) => vowels + [...w].slice([...stem].length).join('');
   let i = 0;
   while (i < tpl.length) {
     const ch = tpl[i];
@@ -42,13 +45,13 @@ function applyTemplate(stem, tpl) {
       const close = tpl.indexOf(ch === '(' ? ')' : ']', i);
       const inner = tpl.slice(i + 1, close);
       const vowelEnd = endsWithVowel(out);
-      if ((ch === '(' && vowelEnd) || (ch === '[' && !vowelEnd)) out = applyTemplate(out, inner);
+      if ((ch === '(' && vowelEnd) || (ch === '[' && !vowelEnd)) out = applyTemplate(out, inner, harmonyOf(out));
       i = close + 1;
       continue;
     }
     const last = [...out].pop();
-    if (ch === 'A') out += harmonyA(out);
-    else if (ch === 'I') out += harmonyI(out);
+    if (ch === 'A') out += harmonyA(harmonyOf(out));
+    else if (ch === 'I') out += harmonyI(harmonyOf(out));
     else if (ch === 'D') out += HARD.has(last) ? 't' : 'd';
     else if (ch === 'C') out += HARD.has(last) ? 'ç' : 'c';
     else out += ch;
@@ -72,35 +75,44 @@ function dropped(w) {
   return a.slice(0, -2).join('') + last;
 }
 
-// Stem variants a vowel-initial suffix may attach to: the softened final consonant
-// (kitap → kitab-) and the dropped high vowel (ağız → ağz-). A noun the lexicon marks as
-// vowel-dropping (IS_UD) takes only the dropped stem (burun → burn-, never "burunu"), unless
-// it is also marked as having both forms (IS_UDD: katil → katli, katili); a noun without
-// marks (hayır → hayrı) is offered both and the spell checker decides. A word outside the
-// lexicon (no tags at all) never drops.
+// The stem with its final consonant doubled (hak → hakk-, his → hiss-).
+function doubled(w) {
+  const last = [...w].pop();
+  return VOWELS.has(last) ? null : w + last;
+}
+
+// Stem variants a vowel-initial suffix may attach to, as [stem, the word its suffix vowels
+// follow]: the softened final consonant (kitap → kitab-), the dropped high vowel (ağız → ağz-,
+// vakit → vakt-i), both at once (akit → akd-i) and the doubled final consonant (hak → hakk-ı,
+// ret → redd-i). A noun the lexicon marks as vowel-dropping (IS_UD) takes only the dropped stem
+// (burun → burn-, never "burunu"), unless it is also marked as having both forms (IS_UDD: katil
+// → katli, katili); one marked as doubling (IS_ST) takes only the doubled stem. A noun without
+// marks (hayır → hayrı, akit → akdi) is offered every variant and the spell checker decides.
+// A word outside the lexicon (no tags at all) never drops or doubles.
 function vowelStems(w, kind, tags) {
   const drop = dropped(w);
-  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) {
-    const soft = softened(drop);
-    return soft ? [drop, soft] : [drop];
-  }
-  const stems = [w];
-  const soft = softened(w);
-  if (soft) stems.push(soft);
-  if (drop && tags.size > 0) stems.push(drop);
+  const withSoft = (stem) => (softened(stem) ? [stem, softened(stem)] : [stem]);
+  if (kind === 'noun' && tags.has('IS_ST') && doubled(w)) return withSoft(w).map((s) => [doubled(s), w]);
+  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) return withSoft(drop).map((s) => [s, w]);
+  const stems = withSoft(w).map((s) => [s, s]);
+  if (drop && tags.size > 0) for (const s of withSoft(drop)) stems.push([s, w]);
   return stems;
 }
 
 const NOUN_SUFFIXES = [
   'lAr', '(y)I', '(y)A', 'DA', 'DAn', '(n)In', '[I]m', '[I]n', '(s)I', '[I]mIz', '[I]nIz',
   'lArI', 'lArA', 'lArDA', 'lArDAn', 'lArIn', '[I]mI', '[I]mA', '[I]mDA', '(s)InA', '(s)InDA',
-  '(s)InI', '(y)lA',
+  '(s)InI', '(y)lA', 'DAki',
 ];
 
 const VERB_SUFFIXES = [
   'mAk', 'DI', 'DIm', 'DIn', 'DIk', 'DIlAr', 'mIş', 'r', 'Ar', 'Ir', '(y)AcAk', '(y)An', 'mA',
   'mAdI', 'mAz', '(y)In', '(y)InIz', 'sIn', '(y)AlIm', '(y)Ip', '(y)IncA',
+  // the manner -erek, the conditional -se and the aorist's -rse, the necessitative -meli and
+  // the participle -diği
+  '(y)ArAk', 'sA', 'mAlI', 'DIğI',
 ];
+const AORIST_SUFFIXES = ['r', 'Ar', 'Ir'];
 
 function suffixStarsWithVowel(stem, tpl) {
   const probe = applyTemplate('x' + (endsWithVowel(stem) ? 'a' : 'b'), tpl).slice(2);
@@ -131,17 +143,27 @@ function narrowed(stem, tags) {
 }
 
 // Every candidate form of a lemma. `tags` are the lexicon's marks of the lemma (an empty
-// set when the word is not in the lexicon, as for rude words: then no vowel drops).
-function candidates(stem, kind, tags = new Set()) {
+// set when the word is not in the lexicon, as for rude words: then no vowel drops). The
+// conditional -rse is built on the aorists that `isAorist` accepts, so that it belongs to the
+// aorist the verb really has (gelir → gelirse, never "gelerse").
+function candidates(stem, kind, tags = new Set(), isAorist = () => true) {
   const out = new Set();
   const templates = kind === 'verb' ? VERB_SUFFIXES : NOUN_SUFFIXES;
   const narrow = kind === 'verb' ? narrowed(stem, tags) : null;
   for (const tpl of templates) {
-    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [stem];
-    if (narrow && tpl.startsWith('(y)')) stems.push(narrow);
-    for (const s of stems) out.add(applyTemplate(s, tpl));
+    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [[stem, stem]];
+    if (narrow && tpl.startsWith('(y)')) stems.push([narrow, narrow]);
+    for (const [s, vowels] of stems) out.add(applyTemplate(s, tpl, vowels));
   }
-  if (kind === 'verb') for (const f of presentForms(stem, tags)) out.add(f);
+  if (kind === 'verb') {
+    for (const f of presentForms(stem, tags)) out.add(f);
+    for (const tpl of AORIST_SUFFIXES) {
+      for (const [s, vowels] of suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [[stem, stem]]) {
+        const aorist = applyTemplate(s, tpl, vowels);
+        if (isAorist(aorist)) out.add(applyTemplate(aorist, 'sA'));
+      }
+    }
+  }
   out.delete(stem);
   return [...out];
 }

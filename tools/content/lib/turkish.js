@@ -99,7 +99,8 @@ function chooseLemmas(lex, spell, wn) {
 function attachForms(lemmas, spell) {
   for (const lemma of lemmas.values()) {
     if (lemma.kind === 'other') continue;
-    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags).filter((f) => spell.has(f));
+    const spelt = (f) => spell.has(f);
+    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt).filter(spelt);
   }
 }
 
@@ -265,7 +266,7 @@ function sensesFor(answerWord, lemma, wn) {
 
 const MAX_TR_CLUE = 80;
 
-function clueFor(answerWord, lemma, wn) {
+function clueFor(answerWord, lemma, wn, insideFor) {
   const answer = trUpper(answerWord);
   const stems = stemsOf(answerWord, lemma);
   let best = null;
@@ -276,7 +277,7 @@ function clueFor(answerWord, lemma, wn) {
     if (/^(bir özel isim|bkz)/i.test(c) || /…|\.\.\.|^-/.test(c)) return;
     if (/\b(argo|müstehcen|hakaret|aşağılama)/i.test(c)) return;
     c = capitalise(c);
-    if (clues.givesAway(trUpper(c), answer, stems, STOP, 'prefix')) return;
+    if (clues.givesAway(trUpper(c), answer, stems, STOP, 'prefix', insideFor(answer))) return;
     // "Xme işi" style definitions of verbal nouns only restate the verb.
     if (/(MA|ME|IŞ|İŞ|UŞ|ÜŞ|IM|İM|UM|ÜM)$/.test(answer) && /\b(işi|durumu|biçimi|eylemi)$/.test(c)) return;
     const score = rank * 8 + Math.max(0, len(c) - 40) * 0.4 - Math.min(s.relations, 40) * 0.3
@@ -297,7 +298,7 @@ function isAnswerLemma(lemma, rude, innocent) {
 }
 
 // Question candidates: every lemma (verbs as infinitives) with a usable clue.
-function questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers) {
+function questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers, insideFor) {
   const out = [];
   for (const lemma of lemmas.values()) {
     if (!isAnswerLemma(lemma, rude, innocent)) continue;
@@ -306,7 +307,7 @@ function questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers) {
     const n = len(answer);
     if (n < 3 || n > 8 || !onWheel('tr', answer) || ed.drop.has(answer) || notAnswers.has(answer)) continue;
     if (n <= 7 && !words.has(answer)) continue;
-    const clue = ed.clue.get(answer) || clueFor(answerWord, lemma, wn);
+    const clue = ed.clue.get(answer) || clueFor(answerWord, lemma, wn, insideFor);
     if (!clue) continue;
     out.push({ answer, clue, freq: lemma.freq, length: n, verb: lemma.kind === 'verb', stems: stemsOf(answerWord, lemma) });
   }
@@ -347,7 +348,9 @@ function build() {
   for (const t of pairsOf(sozluk.harfSapkaAtilmis)) notAnswers.add(t);
   for (const t of sozluk.yanlisKelimeler.filter((_, i) => i % 2 === 0)) notAnswers.add(t);
   for (const p of variants.keys()) notAnswers.add(trUpper(p));
-  const candidates = questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers);
+  const coincidences = clues.loadCoincidences(path.join(EDITS, 'tr-clue-coincidences.txt'), trUpper);
+  const insideFor = (answer) => ({ parts: clues.innerParts('tr', answer, (p) => words.has(p)), coincidences });
+  const candidates = questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers, insideFor);
   const stemsByAnswer = new Map(candidates.map((c) => [c.answer, c.stems]));
   // Hand-written questions meet the same rules as generated ones.
   const checkHead = (answer, clue) => {
@@ -356,10 +359,11 @@ function build() {
     if (n <= 7 && !words.has(answer)) return 'not in the dictionary';
     if (rude.has(answer) || innocent.has(answer) || notAnswers.has(answer)) return 'not allowed as an answer';
     const stems = stemsByAnswer.get(answer) || [answer];
-    if (clues.givesAway(trUpper(clue), answer, stems, STOP)) return 'clue gives the answer away';
+    if (clues.givesAway(trUpper(clue), answer, stems, STOP, null, insideFor(answer))) return 'clue gives the answer away';
     return null;
   };
-  return { sozluk, candidates, edits: ed, checkHead };
+  clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(trUpper(clue), answer, [answer], STOP, null, insideFor(answer)));
+  return { sozluk, candidates, edits: ed, checkHead, coincidences };
 }
 
 module.exports = { build, capitalise, STOP };
