@@ -47,8 +47,9 @@ SITE_HOSTS = ("localhost", "127.0.0.1")
 class SiteServer:
     """Serves `root`; `backend` (http://127.0.0.1:PORT) answers what is no file of the site."""
 
-    def __init__(self, root, backend=None, port=None):
+    def __init__(self, root, backend=None, port=None, hosts=SITE_HOSTS):
         self.root = Path(root).resolve()
+        self.hosts = tuple(hosts)
         self.backend = urllib.parse.urlsplit(backend) if backend else None
         self.requests = []
         self.offline = False
@@ -105,7 +106,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
     def _handle(self):
         url = urllib.parse.urlsplit(self.path)
         host = url.hostname or (self.headers.get("Host") or "").split(":")[0]
-        local = host in SITE_HOSTS and (not url.port or url.port in (80, self.site.port))
+        local = host in self.site.hosts and (not url.port or url.port in (80, self.site.port))
         self.site.requests.append((self.command, url.path))
         if self.site.offline:
             self._plain(503, b"offline\n")

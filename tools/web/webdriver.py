@@ -191,11 +191,15 @@ class Browser:
     def switch_to(self, handle):
         self._s("POST", "/window", {"handle": handle})
 
+    def close_tab(self):
+        """Closes the current tab; switch to another before the next call."""
+        self._s("DELETE", "/window")
+
     def tabs(self):
         return self._s("GET", "/window/handles")
 
     def back(self):
-        self._s("POST", "/back")
+        self._s("POST", "/back", {})
 
     def close(self):
         try:
