@@ -35,9 +35,11 @@ TYPES = {
     ".ttf": "font/ttf",
     ".data": "application/octet-stream",
 }
+# zelvuna-server's policy, but for connect-src: a scripted session may talk to the servers its
+# command line names, wherever they are.
 CSP = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; "
-       "media-src 'self' data: blob:; connect-src 'self' http: https:; worker-src 'self'; manifest-src 'self'; "
-       "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+       "media-src 'self' blob:; connect-src 'self' http: https:; worker-src 'self'; manifest-src 'self'; "
+       "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'")
 HASHED = re.compile(r"\.[0-9a-f]{8,}\.[A-Za-z0-9]+$")
 HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "proxy-authorization", "te", "trailer",
               "transfer-encoding", "upgrade"}
@@ -139,8 +141,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("X-Content-Type-Options", "nosniff")
         if encoding:
             self.send_header("Content-Encoding", encoding)
-        if target.suffix == ".html":
-            self.send_header("Content-Security-Policy", CSP)
+        self.send_header("Content-Security-Policy", CSP)
         self.end_headers()
         if self.command == "GET":
             self.wfile.write(body)
