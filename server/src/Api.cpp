@@ -67,35 +67,39 @@ Api::Api(Accounts& accounts, Storage& storage, const Settings& settings)
   }
 }
 
-void Api::Install(httplib::Server& server) {
-  server.set_payload_max_length(settings_.maxBodyBytes);
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
+void Api::Install(Router& router) {
   const auto route = [this](void (Api::*handler)(const httplib::Request&, httplib::Response&)) {
     return [this, handler](const httplib::Request& req, httplib::Response& res) { (this->*handler)(req, res); };
   };
-  server.Post("/v1/register", route(&Api::Register));
-  server.Post("/v1/signin", route(&Api::SignIn));
-  server.Post("/v1/display-name", route(&Api::DisplayName));
-  server.Post("/v1/contact-email", route(&Api::ContactEmail));
-  server.Get("/v1/statistics", route(&Api::ReadStatistics));
-  server.Post("/v1/statistics", route(&Api::WriteStatistics));
-  server.Post(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::SubmitScore));
-  server.Get(R"(/v1/leaderboards/([a-z]{1,16}))", route(&Api::ReadLeaderboard));
-  server.Post("/v1/recovery", route(&Api::RequestRecovery));
-  server.Post("/v1/profiles", route(&Api::ProfileSignIn));
-  server.Get("/v1/store/products", route(&Api::StoreProducts));
-  server.Post("/v1/store/purchases", route(&Api::StorePurchase));
-  server.Post("/v1/store/finish", route(&Api::StoreFinish));
-  server.Post("/v1/store/pending", route(&Api::StorePending));
-  server.Post("/v1/store/entitlements", route(&Api::StoreEntitlements));
-  server.Get("/ads", route(&Api::HouseAdverts));
-  server.Get("/reset", route(&Api::ResetForm));
-  server.Post("/reset", route(&Api::ResetPassword));
-  server.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", route(&Api::BoardDocument));
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    ServerLog::Error("http: a request failed unexpectedly");
-    Refuse(res, 500, "Server error");
+  router.Post("/v1/register", "/v1/register", route(&Api::Register));
+  router.Post("/v1/signin", "/v1/signin", route(&Api::SignIn));
+  router.Post("/v1/display-name", "/v1/display-name", route(&Api::DisplayName));
+  router.Post("/v1/contact-email", "/v1/contact-email", route(&Api::ContactEmail));
+  router.Get("/v1/statistics", "/v1/statistics", route(&Api::ReadStatistics));
+  router.Post("/v1/statistics", "/v1/statistics", route(&Api::WriteStatistics));
+  router.Post(R"(/v1/leaderboards/([a-z]{1,16}))", "/v1/leaderboards/:board", route(&Api::SubmitScore));
+  router.Get(R"(/v1/leaderboards/([a-z]{1,16}))", "/v1/leaderboards/:board", route(&Api::ReadLeaderboard));
+  router.Post("/v1/recovery", "/v1/recovery", route(&Api::RequestRecovery));
+  router.Post("/v1/profiles", "/v1/profiles", route(&Api::ProfileSignIn));
+  router.Get("/v1/store/products", "/v1/store/products", route(&Api::StoreProducts));
+  router.Post("/v1/store/purchases", "/v1/store/purchases", route(&Api::StorePurchase));
+  router.Post("/v1/store/finish", "/v1/store/finish", route(&Api::StoreFinish));
+  router.Post("/v1/store/pending", "/v1/store/pending", route(&Api::StorePending));
+  router.Post("/v1/store/entitlements", "/v1/store/entitlements", route(&Api::StoreEntitlements));
+  router.Get("/ads", "/ads", route(&Api::HouseAdverts));
+  router.Get("/reset", "/reset", route(&Api::ResetForm));
+  router.Post("/reset", "/reset", route(&Api::ResetPassword));
+  router.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", std::string(BoardDocuments::kPathPrefix) + ":lang",
+             route(&Api::BoardDocument));
+  router.Get("/healthz", "/healthz", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("ok\n", "text/plain; charset=utf-8");
+  });
+  router.Get("/readyz", "/readyz", [this](const httplib::Request&, httplib::Response& res) {
+    // Any read that reaches the database tells whether it answers.
+    std::string document;
+    const bool ready = storage_.BoardDocument(0, document) != StoreStatus::Failed;
+    res.status = ready ? 200 : 503;
+    res.set_content(ready ? "ready\n" : "the database does not answer\n", "text/plain; charset=utf-8");
   });
 }
 

@@ -14,6 +14,7 @@
 #include "Purchases.hpp"
 #include "RateLimits.hpp"
 #include "Recovery.hpp"
+#include "Router.hpp"
 #include "Settings.hpp"
 
 namespace zelvuna::server {
@@ -21,10 +22,12 @@ namespace zelvuna::server {
 class Api {
  public:
   Api(Accounts& accounts, Storage& storage, const Settings& settings);
-  // Adds the routes and the request limits to `server`.
-  void Install(httplib::Server& server);
+  // Adds the routes to `router`.
+  void Install(Router& router);
   // The key the store signs its receipts with (not owned); without one the store sells nothing.
   void UseStoreKey(const StoreKey* key) { purchases_.UseKey(key); }
+  // The largest request body the routes take; the transport refuses larger ones with 413.
+  size_t MaxBodyBytes() const { return settings_.maxBodyBytes; }
 
  private:
   void Register(const httplib::Request& req, httplib::Response& res);

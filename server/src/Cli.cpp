@@ -15,6 +15,9 @@
 #include "Accounts.hpp"
 #include "Adverts.hpp"
 #include "Api.hpp"
+#include "HttpServer.hpp"
+#include "Router.hpp"
+#include "StaticSite.hpp"
 #include "BoardDocuments.hpp"
 #include "ClientAddress.hpp"
 #include "OperatorOrders.hpp"
@@ -35,8 +38,8 @@ constexpr const char* kUsage =
     " [--coins N] [--sales N] [--ad-removal 0|1] | message LANG FILE | outbox | store-key"
     " | ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID;"
     " serve and admin store-key take --store-key FILE (the store's receipt key; default: beside the DB file);"
-    " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS and"
-    " --trusted-proxy ADDRESS|CIDR (repeatable)";
+    " serve also takes --public-url URL, --smtp-relay smtp://HOST:PORT, --smtp-from ADDRESS,"
+    " --trusted-proxy ADDRESS|CIDR (repeatable), --web-root DIR and --connections-per-address N";
 
 struct Arguments {
   std::map<std::string, std::string> options;  // "--db" -> value
@@ -146,47 +149,64 @@ bool ReadMailAndProxies(const Arguments& args, const std::string& host, int port
   return true;
 }
 
-constexpr size_t kWorkerThreads = 128;
+// What `serve` runs beside the API: the web game's folder (empty: none).
+struct ServeOptions {
+  std::string host;
+  int port = 0;
+  std::string webRoot;
+  size_t connectionsPerAddress = HttpLimits{}.connectionsPerAddress;
+};
 
-// Runs until SIGINT or SIGTERM.
-int Serve(Storage& storage, const Settings& settings, const StoreKey* storeKey, const std::string& host, int port,
+// Runs until SIGINT or SIGTERM; SIGTERM lets the requests in flight finish first.
+int Serve(Storage& storage, const Settings& settings, const StoreKey* storeKey, const ServeOptions& options,
           std::ostream& err) {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  HttpServer::RaiseFileLimit();
 
   Accounts accounts(storage, settings, Now);
   Api api(accounts, storage, settings);
   api.UseStoreKey(storeKey);
-  httplib::Server http;
-  // Answers go out at once: with Nagle's algorithm a reply written in two parts waits for the
-  // client's delayed acknowledgement.
-  http.set_tcp_nodelay(true);
-  // A busy client keeps its connection for many requests: each new connection queues in a listen
-  // backlog of five, and a connection refused there waits a second for the retry.
-  http.set_keep_alive_max_count(100);
-  // A kept-alive connection holds its worker for as long as it lasts, so the pool is sized for the
-  // connections a busy server keeps, not for its cores (password hashes are limited on their own).
-  http.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  api.Install(http);
-  if (!http.bind_to_port(host, port)) {
-    err << "zelvuna-server: cannot listen on " << host << ":" << port << "\n";
+  Router router;
+  api.Install(router);
+  std::optional<StaticSite> site;
+  if (!options.webRoot.empty()) {
+    std::string error;
+    site = StaticSite::Open(options.webRoot, error);
+    if (!site) {
+      err << "zelvuna-server: " << error << "\n";
+      return 1;
+    }
+    router.Fallback("static", [&site](const httplib::Request& req, httplib::Response& res) { site->Serve(req, res); });
+  }
+  HttpLimits limits;
+  limits.maxBodyBytes = api.MaxBodyBytes();
+  limits.connectionsPerAddress = options.connectionsPerAddress;
+  HttpServer http(router, limits);
+  ClientAddress proxies;
+  std::string ignored;
+  proxies.Trust(settings.trustedProxies, ignored);
+  http.ExemptFromCap([&proxies](std::string_view peer) { return proxies.IsTrusted(peer); });
+  std::string error;
+  if (!http.Bind(options.host, options.port, error)) {
+    err << "zelvuna-server: " << error << "\n";
     return 1;
   }
   std::thread watcher([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    http.stop();
+    http.Stop();
   });
   storage.DeleteExpiredSessions(Now());
   storage.DeleteExpiredGrants(Now());
   storage.DeleteRateEventsBefore(Now() - settings.Sanitised().rateWindowSeconds);
   if (storage.SeedAdverts(Adverts::Defaults(), Now()) != StoreStatus::Ok)
     ServerLog::Error("adverts: the shipped adverts could not be added");
-  ServerLog::Info("serving on " + host + ":" + std::to_string(port));
-  http.listen_after_bind();
+  ServerLog::Info("serving on " + options.host + ":" + std::to_string(http.Port()));
+  http.Run();
   pthread_kill(watcher.native_handle(), SIGTERM);
   watcher.join();
   ServerLog::Info("stopped");
@@ -446,6 +466,20 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
   return AdminMessage(storage, args.rest[1], args.rest[2], out, err);
 }
 
+// The web root and the connection cap of `serve`.
+bool ReadServeOptions(const Arguments& args, ServeOptions& options, std::string& error) {
+  if (auto found = args.options.find("--web-root"); found != args.options.end()) options.webRoot = found->second;
+  if (auto found = args.options.find("--connections-per-address"); found != args.options.end()) {
+    uint64_t number = 0;
+    if (!ParseNumber(found->second, number) || number < 1 || number > 100000) {
+      error = "--connections-per-address must be a number from 1 to 100000";
+      return false;
+    }
+    options.connectionsPerAddress = static_cast<size_t>(number);
+  }
+  return true;
+}
+
 }  // namespace
 
 int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -458,7 +492,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::vector<std::string> allowed =
       serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
                                        "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy",
-                                       "--store-key"}
+                                       "--store-key",  "--web-root",   "--connections-per-address"}
             : std::vector<std::string>{"--db",    "--language", "--cards",      "--question",
                                        "--coins", "--sales",    "--ad-removal", "--store-key"};
   if (!Split(args, 1, allowed, parsed, error)) {
@@ -468,8 +502,9 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return UsageError(err, "--db is required");
   }
   Settings settings;
-  std::string host;
-  int port = 0;
+  ServeOptions serveOptions;
+  std::string& host = serveOptions.host;
+  int& port = serveOptions.port;
   if (serve) {
     if (!parsed.rest.empty()) {
       return UsageError(err, "unexpected argument " + parsed.rest[0]);
@@ -477,7 +512,8 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!parsed.options.count("--listen") || !ParseListen(parsed.options["--listen"], host, port)) {
       return UsageError(err, "--listen HOST:PORT is required, with a port from 1 to 65535");
     }
-    if (!ReadCost(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error)) {
+    if (!ReadCost(parsed, settings, error) || !ReadMailAndProxies(parsed, host, port, settings, error) ||
+        !ReadServeOptions(parsed, serveOptions, error)) {
       return UsageError(err, error);
     }
   }
@@ -498,7 +534,7 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   // Without its key the store sells nothing; the rest of the server runs.
   auto storeKey = StoreKey::Open(StoreKeyPath(parsed), error);
   if (!storeKey) ServerLog::Error("store: " + error + "; the sandbox store sells nothing");
-  return Serve(*storage, settings, storeKey ? &*storeKey : nullptr, host, port, err);
+  return Serve(*storage, settings, storeKey ? &*storeKey : nullptr, serveOptions, err);
 }
 
 }  // namespace zelvuna::server

@@ -21,6 +21,8 @@ class ClientAddress {
   std::string Of(std::string_view peer, std::string_view forwardedFor) const;
   // An address in its canonical text (IPv4-mapped IPv6 as IPv4), or nullopt when it is none.
   static std::optional<std::string> Canonical(std::string_view text);
+  // True when `address` is one of the trusted proxies.
+  bool IsTrusted(std::string_view address) const;
 
  private:
   struct Range {
@@ -28,7 +30,6 @@ class ClientAddress {
     int prefixBits = 128;
   };
   static std::optional<Range> ParseRange(std::string_view text);
-  bool IsTrusted(std::string_view address) const;
 
   std::vector<Range> trusted_;
 };

@@ -120,25 +120,26 @@ void ServerFixture::Start(Settings settings) {
   api_ = std::make_unique<Api>(*accounts_, *storage_, settings);
   if (!storeKey_) storeKey_ = StoreKey::Open((dir_.Path() / "store-key").string(), error);
   api_->UseStoreKey(storeKey_ ? &*storeKey_ : nullptr);
-  http_ = std::make_unique<httplib::Server>();
-  api_->Install(*http_);
-  port_ = http_->bind_to_any_port("127.0.0.1");
+  router_ = std::make_unique<Router>();
+  api_->Install(*router_);
+  HttpLimits limits;
+  limits.maxBodyBytes = api_->MaxBodyBytes();
+  http_ = std::make_unique<HttpServer>(*router_, limits);
+  EXPECT_TRUE(http_->Bind("127.0.0.1", 0, error)) << error;
+  port_ = http_->Port();
   EXPECT_GT(port_, 0);
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
-  // stop() only works once the accept loop runs.
-  while (!http_->is_running()) {
-    std::this_thread::yield();
-  }
+  thread_ = std::thread([this] { http_->Run(); });
 }
 
 void ServerFixture::Stop() {
   if (http_) {
-    http_->stop();
+    http_->Stop();
   }
   if (thread_.joinable()) {
     thread_.join();
   }
   http_.reset();
+  router_.reset();
   api_.reset();
   accounts_.reset();
   storage_.reset();

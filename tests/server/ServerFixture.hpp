@@ -14,6 +14,8 @@
 
 #include "Accounts.hpp"
 #include "Api.hpp"
+#include "HttpServer.hpp"
+#include "Router.hpp"
 #include "StoreKey.hpp"
 #include "storage/Storage.hpp"
 
@@ -56,6 +58,7 @@ class ServerFixture {
   // Registers and signs in; the session token.
   std::string SignedIn(const std::string& email, const std::string& password);
 
+  int Port() const { return port_; }
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
   void Advance(int64_t seconds) { now_ += seconds; }
   int64_t Now() const { return now_; }
@@ -90,7 +93,8 @@ class ServerFixture {
   std::unique_ptr<Accounts> accounts_;
   std::unique_ptr<Api> api_;
   std::optional<StoreKey> storeKey_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<HttpServer> http_;
   std::thread thread_;
   int port_ = 0;
 };
