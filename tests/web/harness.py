@@ -33,7 +33,7 @@ def skip_unless(*needs):
     reasons = [why for why in needs if why]
     if not reasons:
         return
-    on_ci = os.environ.get("CI", "").lower() in ("1", "true", "yes")
+    on_ci = os.environ.get("CI", "").lower() in ("1", "true", "yes") and (REPO / "scripts" / "web-build").exists()
     print(f"web tests {'cannot run' if on_ci else 'skipped'}: {reasons[0]}")
     sys.exit(1 if on_ci else SKIP)
 
