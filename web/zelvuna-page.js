@@ -31,9 +31,10 @@
   const scripted = new URLSearchParams(location.search).has("scripted");
 
   const audioContexts = trackAudioContexts();
+  const frames = frameClock();
   let game = null;
 
-  window.zelvuna = { run, exportSave, get game() { return game; } };
+  window.zelvuna = { run, exportSave, frames, get game() { return game; } };
 
   document.addEventListener("DOMContentLoaded", () => {
     keepPageStill();
@@ -148,6 +149,8 @@
       canvas,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),
+      preMainLoop: frames.begin,
+      postMainLoop: frames.end,
     });
     closeOverlayOnBack(canvas);
     game.callMain(["play", "--server", location.origin]);
@@ -174,6 +177,29 @@
         })
         .catch(reject);
     });
+  }
+
+  // Times the game's frames: the first one drawn is marked for the page's timeline
+  // ("zelvuna-first-frame"), and while `record` is on every frame's length (ms) is kept.
+  function frameClock() {
+    let started = 0;
+    const clock = {
+      first: null,
+      record: false,
+      lengths: [],
+      begin() {
+        started = performance.now();
+      },
+      end() {
+        const now = performance.now();
+        if (clock.first === null) {
+          clock.first = now;
+          performance.mark("zelvuna-first-frame");
+        }
+        if (clock.record) clock.lengths.push(now - started);
+      },
+    };
+    return clock;
   }
 
   // ---- The installed app's manners ----

@@ -10,6 +10,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tools" / "web"))
 
+from gameserver import GameServer, find_server_program  # noqa: E402
 from siteserver import SiteServer  # noqa: E402
 from webdriver import Browser, missing_browser  # noqa: E402
 

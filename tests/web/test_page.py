@@ -34,7 +34,8 @@ class PageTest(harness.BrowserCase):
             return {args: window.zelvuna.game.args, w: c.width, h: c.height, innerW: innerWidth, innerH: innerHeight,
                     scrolls: document.scrollingElement.scrollHeight > innerHeight, touch: s.touchAction,
                     select: s.userSelect, viewport: document.querySelector('meta[name=viewport]').content,
-                    notice: !document.getElementById('notice').hidden};""")
+                    notice: !document.getElementById('notice').hidden,
+                    firstFrame: performance.getEntriesByName('zelvuna-first-frame').length};""")
         self.assertEqual(page["args"], ["play", "--server", "http://localhost"])
         self.assertEqual((page["w"], page["h"]), (page["innerW"], page["innerH"]))
         self.assertEqual((page["w"], page["h"]), (390, 844))
@@ -43,6 +44,7 @@ class PageTest(harness.BrowserCase):
         self.assertIn("viewport-fit=cover", page["viewport"])
         self.assertIn("user-scalable=no", page["viewport"])
         self.assertFalse(page["notice"])
+        self.assertEqual(page["firstFrame"], 1)
 
     def test_the_manifest_makes_a_standalone_portrait_app_with_the_icon(self):
         b = self.browser()
@@ -150,6 +152,35 @@ class PageTest(harness.BrowserCase):
         b.go(URL)
         b.wait_for(GAME_STARTED)
         self.assertIn(new_game, b.js("return [...document.scripts].map(s => s.src).join(' ')"))
+
+
+class ServedPageTest(harness.BrowserCase):
+    """The page as zelvuna-server serves it: its policy, types and cache lifetimes let it start, and
+    once the worker holds it, it starts again with the server gone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sites = tempfile.TemporaryDirectory(prefix="zlv-site-")
+        cls.site = harness.assemble_stub(Path(cls.sites.name) / "site")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sites.cleanup()
+
+    def test_it_starts_from_the_game_server_and_again_without_it(self):
+        program = harness.find_server_program()
+        if not program:
+            self.skipTest("no zelvuna-server built")
+        game_server = harness.GameServer(program, self.site).start()
+        self.addCleanup(game_server.stop)
+        b = self.browser()
+        b.go(game_server.url)
+        b.wait_for(GAME_STARTED)
+        self.assertEqual(b.js("return window.zelvuna.game.args"), ["play", "--server", game_server.origin])
+        b.wait_for("return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)", 20)
+        game_server.stop()
+        b.go(game_server.url)
+        b.wait_for(GAME_STARTED)
 
 
 class ScriptedRunTest(harness.BrowserCase):

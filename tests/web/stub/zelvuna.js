@@ -10,9 +10,11 @@ var createZelvuna = function (options) {
     window.addEventListener("keydown", (e) => { if (e.key === "Escape") Module.escapes++; });
     const ctx = Module.canvas.getContext("2d");
     const frame = () => {
+      if (Module.preMainLoop) Module.preMainLoop();
       Module.frames++;
       ctx.fillStyle = "#5a36a8";
       ctx.fillRect(0, 0, Module.canvas.width, Module.canvas.height);
+      if (Module.postMainLoop) Module.postMainLoop();
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
