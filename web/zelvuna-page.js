@@ -43,7 +43,8 @@
       showNotice("https");
       return;
     }
-    registerOfflineWorker();
+    // The worker's download of the whole game waits for the first frame, so it never slows the start.
+    frames.drawn.then(registerOfflineWorker);
     keepStorage();
     pauseSoundWhileHidden();
     startGame().catch((e) => {
@@ -183,7 +184,9 @@
   // ("zelvuna-first-frame"), and while `record` is on every frame's length (ms) is kept.
   function frameClock() {
     let started = 0;
+    let drawn = null;
     const clock = {
+      drawn: new Promise((resolve) => (drawn = resolve)),
       first: null,
       record: false,
       lengths: [],
@@ -195,6 +198,7 @@
         if (clock.first === null) {
           clock.first = now;
           performance.mark("zelvuna-first-frame");
+          drawn();
         }
         if (clock.record) clock.lengths.push(now - started);
       },
