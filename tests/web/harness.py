@@ -12,7 +12,7 @@ sys.path.insert(0, str(REPO / "tools" / "web"))
 
 from gameserver import GameServer, find_server_program  # noqa: E402
 from siteserver import SiteServer  # noqa: E402
-from webdriver import Browser, missing_browser  # noqa: E402
+from webdriver import Browser, missing_browser  # noqa: E402,F401
 
 ASSEMBLE = REPO / "tools" / "web" / "assemble"
 WRAPPER = REPO / "tools" / "web" / "zelvuna-web"
