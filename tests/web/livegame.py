@@ -73,6 +73,12 @@ class LiveGame:
     def tap(self, name):
         self.b.tap(*self.css_point(self.node(name)))
 
+    def type_into(self, field, text):
+        """Taps the input field and types the text on the keyboard."""
+        self.tap(field)
+        time.sleep(0.3)
+        self.b.type(text)
+
     def start_new_player(self, lang):
         """Picks the language on the picker, then presses play on the menu: the first question shows."""
         self.open()

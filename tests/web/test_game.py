@@ -99,6 +99,42 @@ class GameTest(harness.BrowserCase):
         self.assertIsNone(b.js("return window.zelvuna.game"))
         self.assertFalse(b.js("return document.getElementById('notice').hidden"))
 
+    def test_a_registration_comes_back_in_a_fresh_browser_profile(self):
+        email = "deniz@example.com"
+        b, game = self.live(profile="first")
+        game.start_new_player("en")
+        game.solve()
+        played = game.dump()["counters"]
+        for button in ("@AyarlarButon", "@EMailOyunKayitButon", "@OyunuKaydetButon"):
+            game.tap(button)
+            time.sleep(0.8)
+        game.type_into("inEMailKaydet", email)
+        game.tap("@EMailKaydetButon")
+        password = self.wait_for_text(game, "txSifre")
+        self.assertEqual(game.node("txKaydetHata")["text"], "")
+
+        b2, fresh = self.live(profile="second")
+        fresh.open()
+        fresh.wait_shown("panelGenel/panelDilSec/goKutu/btnEnglish")
+        for button in ("@AyarlarButon", "@EMailOyunKayitButon", "@KayitliOyunuAcButon"):
+            fresh.tap(button)
+            time.sleep(0.8)
+        fresh.type_into("inEMailAc", email)
+        fresh.type_into("inSifre", password)
+        fresh.tap("@EMailKayitAcButon:1")
+        restored = fresh.wait_until(lambda d: d["counters"]["soru"] == played["soru"], "the restore", 30)
+        self.assertEqual(restored["counters"]["jeton"], played["jeton"])
+
+    @staticmethod
+    def wait_for_text(game, name, timeout=20):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            text = game.node(name)["text"]
+            if text:
+                return text
+            time.sleep(0.2)
+        raise AssertionError(f"{name} stayed empty")
+
 
 if __name__ == "__main__":
     harness.skip_unless(harness.missing_browser(), harness.missing_site())

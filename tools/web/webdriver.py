@@ -183,6 +183,13 @@ class Browser:
         self._s("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
             {"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
 
+    def type(self, text):
+        """Types the text, one key at a time, into whatever has the focus."""
+        keys = []
+        for ch in text:
+            keys += [{"type": "keyDown", "value": ch}, {"type": "keyUp", "value": ch}]
+        self._s("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": keys}]})
+
     def new_tab(self):
         handle = self._s("POST", "/window/new", {"type": "tab"})["handle"]
         self._s("POST", "/window", {"handle": handle})
