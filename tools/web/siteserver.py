@@ -7,10 +7,12 @@ Content-Security-Policy), and it is also an http proxy for the browser it drives
   - requests for the site's host (http://localhost/ by default, a fixed origin, so a browser profile
     keeps its storage from one run to the next) are answered from the folder, and those that name no
     file go on to `backend` (a zelvuna-server) when one is given, as on the deployed origin;
-  - requests for any other host are passed on with CORS headers added, so a scripted session may
-    talk to the servers its command line names, as the native program does.
+  - requests for other servers on this machine (loopback addresses) are passed on with CORS headers
+    added, so a scripted session may talk to the servers its command line names, as the native
+    program does; anything else is refused (403), the browser's own calls home among them.
 """
 import http.client
+import ipaddress
 import http.server
 import re
 import threading
@@ -80,6 +82,13 @@ class SiteServer:
         self.stop()
 
 
+def _loopback(host):
+    try:
+        return ipaddress.ip_address(host.strip("[]")).is_loopback
+    except ValueError:
+        return host == "localhost" or host.endswith(".localhost")
+
+
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     site = None
@@ -118,8 +127,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self._forward(self.site.backend, url, cors=False)
         elif local:
             self._plain(404, b"not found\n")
-        else:
+        elif _loopback(host):
             self._forward(url, url, cors=True)
+        else:  # the browser's own calls home, and anything else off this machine, go nowhere
+            self._plain(403, b"only this machine's servers are reached\n")
 
     # ---- The site's files ----
 

@@ -32,6 +32,7 @@ QUIET_ARGS = (
     "--disable-gpu",
     "--mute-audio",
     "--autoplay-policy=no-user-gesture-required",
+    "--disable-features=NetworkTimeServiceQuerying,OptimizationHints,MediaRouter",
 )
 
 
