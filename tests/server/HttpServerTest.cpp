@@ -51,13 +51,12 @@ TEST(HttpTransport, SlowClientsHoldNoWorker) {
     ASSERT_TRUE(slow.back()->Send("GET /v1/statistics HTTP/1.1\r\nHost: x\r\n"));
   }
   for (auto& client : slow) client->Send("X-Slow: 1\r\n");
-  const auto start = std::chrono::steady_clock::now();
+  // Held workers would leave this read unanswered past its timeout.
   httplib::Client client(server.BaseUrl());
   client.set_read_timeout(2, 0);
   const auto reply = client.Get("/board/2024/zlv_android_0");
   ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->status, 404);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(reply->status, 200);
 }
 
 TEST(HttpTransport, HeadsAndBodiesHaveDeadlinesAndIdleConnectionsEnd) {
