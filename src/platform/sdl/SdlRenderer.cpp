@@ -1,4 +1,4 @@
-#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 
 #include "platform/engine/TextFit.hpp"
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
 
