@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/desktop/AssetProbe.hpp"
+#include "platform/sdl/AssetProbe.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 #include "shell/SesKaynaklari.hpp"
 

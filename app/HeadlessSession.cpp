@@ -2,35 +2,9 @@
 
 #include <utility>
 
-#include "platform/desktop/CurlHttp.hpp"
-#include "platform/desktop/SealedFileStore.hpp"
-#include "platform/headless/FakeHttp.hpp"
+#include "PlatformRun.hpp"
 
 namespace zelvuna {
-
-namespace {
-
-// A frame of the game's 40 a second: while a transfer is in flight each virtual frame waits up to
-// this long for the network, so the virtual clock keeps pace with the answer.
-constexpr int kNetworkWaitMilliseconds = 25;
-
-std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
-  if (!o.network) {
-    auto none = std::make_unique<FakeHttp>();
-    none->unanswered = "nothing is fetched in a headless run without --board-prefix";
-    return none;
-  }
-  CurlHttpOptions c;
-  c.waitMilliseconds = kNetworkWaitMilliseconds;
-  return std::make_unique<CurlHttp>(c);
-}
-
-std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o, Log& log) {
-  if (o.configDir.empty()) return std::make_unique<MemoryCredentialStore>();
-  return std::make_unique<SealedFileStore>(o.dataDir, o.configDir, log);
-}
-
-}  // namespace
 
 HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
     : options_(options),

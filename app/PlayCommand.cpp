@@ -3,28 +3,18 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
 #include "AssetRoot.hpp"
 #include "Game.hpp"
 #include "HeadlessSession.hpp"
+#include "PlatformRun.hpp"
 #include "Script.hpp"
-#include "platform/desktop/CurlHttp.hpp"
-#include "platform/desktop/DesktopReminders.hpp"
-#include "platform/desktop/DesktopSecretStore.hpp"
-#include "platform/desktop/Screenshot.hpp"
-#include "platform/desktop/SdlAudio.hpp"
-#include "platform/desktop/SdlClipboard.hpp"
-#include "platform/desktop/SdlRenderer.hpp"
-#include "platform/desktop/SdlWindow.hpp"
-#include "platform/desktop/SystemDevice.hpp"
-#include "platform/desktop/UrlOpener.hpp"
 #include "platform/engine/WebAddress.hpp"
+#include "platform/sdl/Screenshot.hpp"
 #include "platform/storage/DataDirectory.hpp"
 
 namespace zelvuna {
@@ -270,14 +260,14 @@ std::string ChooseAssetRoot(const PlayOptions& o, std::ostream& err) {
 }
 
 HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& assetRoot) {
-  SystemDevice machine;
+  MachineFacts machine = Machine();
   HeadlessSessionOptions s;
   s.dataDir = o.dataDir;
   s.assetRoot = assetRoot;
   s.screen = o.screen;
   s.seed = o.seed ? *o.seed : LaunchSeed();
-  s.start = o.now ? *o.now : machine.Now();
-  s.language = machine.SystemLanguage();
+  s.start = o.now ? *o.now : machine.now;
+  s.language = machine.language;
   s.online = !o.offline;
   s.settings = RunSettings(o);
   // Requests really go out only to an address given for this run.
@@ -288,73 +278,16 @@ HeadlessSessionOptions SessionOptions(const PlayOptions& o, const std::string& a
 
 // ---- Sessions ----
 
-// What the reminders' timer runs: this program's `remind` on this data folder.
-std::vector<std::string> RemindCommand(const std::string& dataDir) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::filesystem::path data = std::filesystem::absolute(dataDir, ec);
-  return {self.string(), "remind", "--data-dir", data.string()};
-}
-
-// The game in a window of the phone's shape, until the window closes. Nothing when no window opens.
-std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot, std::ostream& out, std::ostream& err) {
-  SdlWindow window;
-  std::string error;
-  if (!window.Open("Zelvuna", {432, 888}, error)) {
-    err << "zelvuna play: no window (" << error << "); running headless instead\n";
-    return std::nullopt;
-  }
-  DiskFileSystem files;
-  SystemDevice device;
-  device.onOpenUrl = [&err](const std::string& url) {
-    std::string why;
-    if (!OpenLink(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
-  };
-  CurlHttp http;
-  Settings settings = RunSettings(o);
+WindowRun WindowRunOf(const PlayOptions& o, const std::string& assetRoot) {
+  WindowRun run;
+  run.dataDir = o.dataDir;
+  run.assetRoot = assetRoot;
+  run.configDir = o.configDir;
+  run.settings = RunSettings(o);
   // Offline: no game server for this run.
-  if (o.offline) settings.serverUrl.clear();
-  // The cloud password: the desktop's secret store (its start-up lines go out as the game's do).
-  Log secretsLog;
-  secretsLog.SetEcho([&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
-  DesktopSecretStore credentials(o.dataDir, o.configDir.value_or(PlayerConfigDirectory()), secretsLog);
-  // The renderer and the audio are made before the game and its log: their lines go straight out.
-  auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
-  Log rendererLog;
-  rendererLog.SetEcho(echo);
-  SdlRenderer renderer(window.Renderer(), assetRoot + "/assets", FindFont(assetRoot + "/assets"), rendererLog);
-  SdlAudio audio(assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files,
-                        files,
-                        assetRoot,
-                        o.dataDir,
-                        device,
-                        credentials,
-                        http,
-                        renderer,
-                        audio,
-                        window.PixelSize(),
-                        o.seed ? *o.seed : LaunchSeed(),
-                        settings,
-                        nullptr};
-  SdlClipboard clipboard;
-  platform.clipboard = &clipboard;
-  // The daily reminders: a schedule file in the data folder, posted by `zelvuna remind` from a timer.
-  Log remindersLog;
-  remindersLog.SetEcho(echo);
-  SystemdTimer timer(SystemdTimer::UserPlaces(), RemindCommand(o.dataDir), SystemdTimer::SpawnRunner(), remindersLog);
-  DesktopReminders reminders(files, o.dataDir, timer, remindersLog);
-  platform.notifications = &reminders;
-  Game game(platform);
-  game.GetLog().SetEcho(echo);
-  if (!game.Boot()) {
-    err << "zelvuna play: the game could not start (see the log above)\n";
-    return kFailed;
-  }
-  game.GetEngine().AddFrameHook([&reminders] { reminders.Flush(); });
-  window.Run(game.GetEngine(), [&] { return device.QuitRequested(); });
-  game.Shutdown();
-  return kOk;
+  if (o.offline) run.settings.serverUrl.clear();
+  run.seed = o.seed ? *o.seed : LaunchSeed();
+  return run;
 }
 
 bool RunStep(const Step& s, HeadlessSession& session, std::ostream& out) {
@@ -439,8 +372,8 @@ int RunPlay(const std::vector<std::string>& args, std::istream& in, std::ostream
   }
   std::string assetRoot = ChooseAssetRoot(o, err);
   if (assetRoot.empty()) return o.assetRoot.empty() ? kFailed : kBadOptions;
-  if (!o.headless && DisplayAvailable())
-    if (std::optional<int> status = RunWindow(o, assetRoot, out, err)) return *status;
+  if (!o.headless && WindowAvailable())
+    if (std::optional<int> status = RunWindow(WindowRunOf(o, assetRoot), out, err)) return *status;
   if (o.steps.empty() && !o.script) o.steps.push_back({Step::Wait, "3", kDefaultSeconds});
   return RunHeadless(o, assetRoot, in, out, err);
 }

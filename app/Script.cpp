@@ -9,7 +9,8 @@
 #include "HeadlessSession.hpp"
 #include "ReminderDump.hpp"
 #include "SessionDump.hpp"
-#include "platform/desktop/Screenshot.hpp"
+#include "platform/engine/FloatChars.hpp"
+#include "platform/sdl/Screenshot.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
@@ -61,7 +62,7 @@ constexpr KeyName kKeys[] = {
 
 std::optional<double> ParseSeconds(std::string_view text) {
   double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [end, ec] = FloatFromChars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
   if (v < 0 || v > kMaxWaitSeconds) return std::nullopt;
   return v;

@@ -7,6 +7,7 @@
 
 #include "Game.hpp"
 #include "data/VeriJson.hpp"
+#include "platform/engine/FloatChars.hpp"
 #include "platform/engine/Node.hpp"
 #include "platform/headless/ClockDevice.hpp"
 #include "puzzle/Harfler.hpp"
@@ -30,7 +31,7 @@ constexpr std::array<std::string_view, 3> kOverlays = {"goJetonIkaz", "goIkazBal
 // A float as the shortest decimal that reads back to it (0.3f is 0.3, not 0.30000001192092896).
 json Number(float f) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  auto [end, ec] = FloatToChars(buf, buf + sizeof buf, f);
   if (ec != std::errc()) return f;
   *end = '\0';
   return std::strtod(buf, nullptr);

@@ -2,7 +2,7 @@
 
 #include <SDL_ttf.h>
 
-#include "platform/desktop/Screenshot.hpp"
+#include "platform/sdl/Screenshot.hpp"
 
 namespace zelvuna::bench {
 

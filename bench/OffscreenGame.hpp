@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "HeadlessGame.hpp"
-#include "platform/desktop/SdlRenderer.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 
 namespace zelvuna::bench {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/desktop/Screenshot.hpp"
-#include "platform/desktop/SdlRenderer.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 #include "scenario/PuzzleFixture.hpp"
 
 namespace zelvuna {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/DirtyRegion.hpp"
+#include "platform/sdl/DirtyRegion.hpp"
 
 namespace zelvuna {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "HeadlessGame.hpp"
 #include "data/Genel.hpp"
-#include "platform/desktop/Screenshot.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/Screenshot.hpp"
 
 int main(int argc, char** argv) {
   using namespace zelvuna;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace zelvuna {
@@ -106,6 +107,32 @@ bool XServerAnswers(const std::string& display, int timeoutMs, std::string& erro
   }
   if (host.empty() || host == "unix") return LocalServerAnswers(number, timeoutMs, error);
   return TcpAnswers(host, kX11BasePort + number, timeoutMs, error);
+}
+
+namespace {
+
+// How long a display on another host may take to answer before the game gives up on it.
+constexpr int kDisplayTimeoutMs = 2000;
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+bool DisplayAnswers(std::string& error) {
+  if (Set("SDL_VIDEODRIVER") || Set("WAYLAND_DISPLAY") || !Set("DISPLAY")) return true;
+  if (XServerAnswers(std::getenv("DISPLAY"), kDisplayTimeoutMs, error)) return true;
+  error = "no X server: " + error;
+  return false;
+}
+
+const char* DisplayServerDrivers() {
+  if (Set("SDL_VIDEODRIVER")) return nullptr;
+  return Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11";
 }
 
 }  // namespace zelvuna

@@ -14,4 +14,12 @@ bool XServerAnswers(const std::string& display, int timeoutMs, std::string& erro
 // Whether a TCP connection to host:port can be made within `timeoutMs`.
 bool TcpAnswers(const std::string& host, int port, int timeoutMs, std::string& error);
 
+// True when a display is named in the environment (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayAvailable();
+// False (with the reason in `error`) when the X server DISPLAY names does not answer in time.
+bool DisplayAnswers(std::string& error);
+// The SDL video drivers to ask for: only the display servers, since without one SDL would settle for
+// drawing off screen, a window nobody sees. Null when the user chose SDL_VIDEODRIVER.
+const char* DisplayServerDrivers();
+
 }  // namespace zelvuna

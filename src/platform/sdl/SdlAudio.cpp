@@ -1,4 +1,4 @@
-#include "platform/desktop/SdlAudio.hpp"
+#include "platform/sdl/SdlAudio.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/DirtyRegion.hpp"
+#include "platform/sdl/DirtyRegion.hpp"
 
 #include <algorithm>
 #include <functional>

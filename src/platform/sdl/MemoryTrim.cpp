@@ -1,4 +1,4 @@
-#include "platform/desktop/MemoryTrim.hpp"
+#include "platform/sdl/MemoryTrim.hpp"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop/ShapeMesh.hpp"
+#include "platform/sdl/ShapeMesh.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/desktop/SdlClipboard.hpp"
+#include "platform/sdl/SdlClipboard.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/AssetProbe.hpp"
+#include "platform/sdl/AssetProbe.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -23,8 +23,9 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // False (with the reason in `error`) when there is no display; never waits long for one.
-  bool Open(const std::string& title, Vec2 size, std::string& error);
+  // False (with the reason in `error`) when no window opens. `videoDrivers`: SDL's video drivers to
+  // try, in order (null: SDL's own choice).
+  bool Open(const std::string& title, Vec2 size, std::string& error, const char* videoDrivers = nullptr);
   SDL_Renderer* Renderer() const { return renderer_; }
   // The drawable size in pixels (larger than the window on high-density screens).
   Vec2 PixelSize() const;
@@ -32,12 +33,17 @@ class SdlWindow {
   // Runs frames until the window closes or `quitRequested` says so.
   template <class QuitCheck>
   void Run(Engine& engine, QuitCheck quitRequested) {
-    while (RunFrame(engine) && !quitRequested()) {
+    while (Step(engine, true) && !quitRequested()) {
     }
   }
+  // Takes the events, then runs a frame once the frame-rate cap allows one: `wait` sleeps until it
+  // does, else it returns at once (a browser calls again on its next animation frame). False when
+  // the window was closed.
+  bool Step(Engine& engine, bool wait);
+  // Gives the window a new size in window units (the page's canvas follows its element's size).
+  void Resize(Vec2 size);
 
  private:
-  bool RunFrame(Engine& engine);
   void Pump(Engine& engine, bool& open);
   // Hands one SDL event to the engine's input: mouse as the pointer, typed text and the game's keys.
   static void Translate(const SDL_Event& e, Vec2 perUnit, Input& in);
@@ -51,8 +57,5 @@ class SdlWindow {
   Uint64 last_ = 0;
   const Node* placedField_ = nullptr;
 };
-
-// True when a display is there to open a window on.
-bool DisplayAvailable();
 
 }  // namespace zelvuna

@@ -27,12 +27,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/desktop/DirtyRegion.hpp"
-#include "platform/desktop/PictureCache.hpp"
-#include "platform/desktop/ShapeMesh.hpp"
-#include "platform/desktop/TextCache.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/engine/Renderer.hpp"
+#include "platform/sdl/DirtyRegion.hpp"
+#include "platform/sdl/PictureCache.hpp"
+#include "platform/sdl/ShapeMesh.hpp"
+#include "platform/sdl/TextCache.hpp"
 
 namespace zelvuna {
 

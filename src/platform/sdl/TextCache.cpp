@@ -1,7 +1,7 @@
-#include "platform/desktop/TextCache.hpp"
+#include "platform/sdl/TextCache.hpp"
 
-#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
 

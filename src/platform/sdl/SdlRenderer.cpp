@@ -1,4 +1,4 @@
-#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Engine.hpp"
+#include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
 

@@ -17,9 +17,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
-#include "platform/desktop/LruCache.hpp"
-#include "platform/desktop/PictureSpans.hpp"
+#include "platform/sdl/LruCache.hpp"
+#include "platform/sdl/PictureSpans.hpp"
 
 namespace zelvuna {
 
@@ -87,7 +88,10 @@ class PictureCache {
     int h;
     Uint32 tint;
     Uint8 alpha;
-    auto operator<=>(const CopyKey&) const = default;
+    // Spelled out: the web build's C++ library has no <=> for std::string.
+    bool operator<(const CopyKey& o) const {
+      return std::tie(name, w, h, tint, alpha) < std::tie(o.name, o.w, o.h, o.tint, o.alpha);
+    }
   };
 
   Picture Load(const std::string& name);

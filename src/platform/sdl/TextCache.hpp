@@ -10,9 +10,10 @@
 
 #include <compare>
 #include <string>
+#include <tuple>
 
-#include "platform/desktop/LruCache.hpp"
 #include "platform/engine/Parts.hpp"
+#include "platform/sdl/LruCache.hpp"
 
 namespace zelvuna {
 
@@ -34,7 +35,11 @@ class TextCache {
     TextAlign align = TextAlign::Center;
     Uint32 rgb = 0xFFFFFF;
     Uint8 alpha = 255;  // drawn in; a text that fades draws with 255 and is faded as it is copied
-    auto operator<=>(const Key&) const = default;
+    // Spelled out: the web build's C++ library has no <=> for std::string.
+    bool operator<(const Key& o) const {
+      return std::tie(text, pixels, wrap, bold, align, rgb, alpha) <
+             std::tie(o.text, o.pixels, o.wrap, o.bold, o.align, o.rgb, o.alpha);
+    }
   };
   struct Drawn {
     SDL_Texture* texture = nullptr;  // nullptr for a text that draws nothing (only spaces)

@@ -1,23 +1,15 @@
-#include "platform/desktop/SdlWindow.hpp"
+#include "platform/sdl/SdlWindow.hpp"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/desktop/DisplayProbe.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Node.hpp"
 
 namespace zelvuna {
-
-bool DisplayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 SdlWindow::~SdlWindow() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -25,29 +17,8 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-namespace {
-
-// How long a display on another host may take to answer before the game gives up on it.
-constexpr int kDisplayTimeoutMs = 2000;
-
-bool Set(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
-}
-
-// Only the display servers: without one SDL would settle for drawing off screen, a window nobody sees.
-// An SDL_VIDEODRIVER of the user's own still wins over this.
-void AskForDisplayServer() { SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11"); }
-
-}  // namespace
-
-bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error) {
-  if (!Set("SDL_VIDEODRIVER") && !Set("WAYLAND_DISPLAY") && Set("DISPLAY") &&
-      !XServerAnswers(std::getenv("DISPLAY"), kDisplayTimeoutMs, error)) {
-    error = "no X server: " + error;
-    return false;
-  }
-  AskForDisplayServer();
+bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error, const char* videoDrivers) {
+  if (videoDrivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     if (error.empty() || error.find("not been initialized") != std::string::npos) error = "no display server answers";
@@ -174,7 +145,14 @@ void SdlWindow::PlaceTextEntry(Input& in) {
   SDL_SetTextInputRect(&r);
 }
 
-bool SdlWindow::RunFrame(Engine& engine) {
+void SdlWindow::Resize(Vec2 size) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  int nw = std::max(1, static_cast<int>(size.x)), nh = std::max(1, static_cast<int>(size.y));
+  if (w != nw || h != nh) SDL_SetWindowSize(window_, nw, nh);
+}
+
+bool SdlWindow::Step(Engine& engine, bool wait) {
   bool open = true;
   Pump(engine, open);
   if (!open) return false;
@@ -182,6 +160,8 @@ bool SdlWindow::RunFrame(Engine& engine) {
   double minFrame = fps > 0 ? 1.0 / fps : 0.0;
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
+  // Animation frames come a little early or late: within a millisecond of the cap is on time.
+  if (!wait && elapsed < minFrame - 0.001) return true;
   if (elapsed < minFrame) {
     SDL_Delay(static_cast<Uint32>((minFrame - elapsed) * 1000));
     elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;

@@ -1,11 +1,11 @@
-#include "platform/desktop/PictureCache.hpp"
+#include "platform/sdl/PictureCache.hpp"
 
 #include <SDL_image.h>
 
 #include <cstring>
 
-#include "platform/desktop/MemoryTrim.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/PictureSpans.hpp"
+#include "platform/sdl/PictureSpans.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "platform/desktop/Screenshot.hpp"
+#include "platform/sdl/Screenshot.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/desktop/SdlRenderer.hpp"
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 
 namespace zelvuna {
 

@@ -1,0 +1,48 @@
+#pragma once
+// The pieces of `zelvuna play` that differ by platform: each build links one definition of these
+// (app/desktop/ for the desktop program, app/web/ for the browser's).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/engine/Device.hpp"
+#include "platform/engine/Services.hpp"
+
+namespace zelvuna {
+
+class CredentialStore;
+class Http;
+class Log;
+struct HeadlessSessionOptions;
+
+// What a window run is started with.
+struct WindowRun {
+  std::string dataDir;
+  std::string assetRoot;
+  std::optional<std::string> configDir;
+  Settings settings;  // the server already cleared for an offline run
+  uint64_t seed = 1;
+};
+
+// The machine's local time and language, as a headless session starts from them.
+struct MachineFacts {
+  LocalDateTime now;
+  std::string language;
+};
+MachineFacts Machine();
+
+// True when a window can be tried at all (a display is named, or the page has its canvas).
+bool WindowAvailable();
+// The game in the platform's window until the player closes it. Nothing when no window opens (the
+// caller runs headless then).
+std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostream& err);
+
+// A headless session's web client: real requests when the session was given somewhere to send them.
+std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& options);
+// A headless session's secrets: sealed in the data folder when given a config folder, else in memory.
+std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& options, Log& log);
+
+}  // namespace zelvuna

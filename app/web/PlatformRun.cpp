@@ -1,0 +1,142 @@
+// The browser's play command: the SDL window on the page's canvas, fetch, the data folder on
+// IndexedDB, the sealed secret store, the page's clipboard and links in new tabs.
+
+#include "PlatformRun.hpp"
+
+#include <emscripten.h>
+
+#include <memory>
+
+#include "Game.hpp"
+#include "HeadlessSession.hpp"
+#include "platform/headless/FakeHttp.hpp"
+#include "platform/headless/MemoryCredentialStore.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlAudio.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/SdlWindow.hpp"
+#include "platform/web/BlockingHttp.hpp"
+#include "platform/web/BrowserLoop.hpp"
+#include "platform/web/FetchHttp.hpp"
+#include "platform/web/PersistedFileSystem.hpp"
+#include "platform/web/SealedWebStore.hpp"
+#include "platform/web/WebClipboard.hpp"
+#include "platform/web/WebDevice.hpp"
+
+namespace zelvuna {
+
+namespace {
+
+// The window's size before the page's canvas says otherwise: the phone's portrait shape.
+constexpr Vec2 kFirstSize{432, 888};
+
+void Echo(std::ostream& out, const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; }
+
+// Everything a window run keeps for the page's life: the loop runs on after the play command returns.
+struct WebWindowGame {
+  WebWindowGame(const WindowRun& r, std::ostream& o, std::ostream& e) : run(r), out(o), err(e) {}
+
+  bool Start() {
+    auto echo = [this](const LogLine& l) { Echo(out, l); };
+    secretsLog.SetEcho(echo);
+    rendererLog.SetEcho(echo);
+    credentials = std::make_unique<SealedWebStore>(secretsLog);
+    renderer = std::make_unique<SdlRenderer>(window.Renderer(), run.assetRoot + "/assets",
+                                             FindFont(run.assetRoot + "/assets"), rendererLog);
+    audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog);
+    platform = std::make_unique<GamePlatform>(GamePlatform{files, files, run.assetRoot, run.dataDir, device,
+                                                           *credentials, http, *renderer, *audio, window.PixelSize(),
+                                                           run.seed, run.settings, nullptr});
+    platform->clipboard = &clipboard;
+    game = std::make_unique<Game>(*platform);
+    game->GetLog().SetEcho(echo);
+    if (!game->Boot()) {
+      err << "zelvuna play: the game could not start (see the log above)\n";
+      return false;
+    }
+    RunOnAnimationFrames([this] { return Frame(); });
+    return true;
+  }
+
+  bool Frame() {
+    Vec2 css = CanvasCssSize();
+    if (css.x > 0 && css.y > 0) window.Resize(css);
+    if (window.Step(game->GetEngine(), false) && !device.QuitRequested()) return true;
+    game->Shutdown();
+    return false;
+  }
+
+  WindowRun run;
+  std::ostream& out;
+  std::ostream& err;
+  SdlWindow window;
+  PersistedFileSystem files;
+  WebDevice device;
+  FetchHttp http;
+  WebClipboard clipboard;
+  Log secretsLog;
+  Log rendererLog;
+  std::unique_ptr<SealedWebStore> credentials;
+  std::unique_ptr<SdlRenderer> renderer;
+  std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<GamePlatform> platform;
+  std::unique_ptr<Game> game;
+};
+
+// The one window game of the page (a page has one canvas).
+WebWindowGame* windowGame = nullptr;
+
+// The page's data folder is read in: the game is made and started.
+void StartWindowGame(void*) {
+  if (windowGame) windowGame->Start();
+}
+
+}  // namespace
+
+extern "C" {
+// The browser's side is in zelvuna-library.js: reads the data folder in, then calls `ready(nullptr)`.
+void zelvuna_open_player_data(const char* path, void (*ready)(void*));
+
+EMSCRIPTEN_KEEPALIVE void zelvuna_call(void (*function)(void*), void* argument) { function(argument); }
+// The page is hidden (another tab, the phone's home screen): what is in flight lands and the record
+// is written, as when the app is closed, since a hidden page may never come back.
+EMSCRIPTEN_KEEPALIVE void zelvuna_page_hidden() {
+  if (windowGame && windowGame->game) windowGame->game->Shutdown();
+}
+}
+
+MachineFacts Machine() {
+  WebDevice machine;
+  return {machine.Now(), machine.SystemLanguage()};
+}
+
+bool WindowAvailable() { return true; }
+
+std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostream& err) {
+  auto game = std::make_unique<WebWindowGame>(run, out, err);
+  std::string error;
+  if (!game->window.Open("Zelvuna", kFirstSize, error)) {
+    err << "zelvuna play: no canvas (" << error << "); running headless instead\n";
+    return std::nullopt;
+  }
+  windowGame = game.release();
+  // The game starts once the page has read the data folder in and unsealed the secrets.
+  zelvuna_open_player_data(run.dataDir.c_str(), &StartWindowGame);
+  return 0;
+}
+
+std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
+  if (!o.network) {
+    auto none = std::make_unique<FakeHttp>();
+    none->unanswered = "nothing is fetched in a headless run without --board-prefix";
+    return none;
+  }
+  return std::make_unique<BlockingHttp>();
+}
+
+std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions&, Log&) {
+  // A scripted run never touches the player's own secrets.
+  return std::make_unique<MemoryCredentialStore>();
+}
+
+}  // namespace zelvuna

@@ -1,0 +1,31 @@
+#pragma once
+// The web client of a scripted session: a request sent in one frame is carried out whole at the next
+// Poll() through a synchronous XMLHttpRequest, and delivered there. The native session's client
+// waits for the network in each frame the same way, so a session against a server on this machine
+// answers in the same frames in both. A synchronous request blocks the page while it runs: fit for
+// scripted runs, never for the player's game (that is FetchHttp).
+
+#include <deque>
+
+#include "platform/engine/Http.hpp"
+
+namespace zelvuna {
+
+class BlockingHttp : public Http {
+ public:
+  HttpRequestId Send(const HttpRequest& request, Callback done) override;
+  void Cancel(HttpRequestId id) override;
+  void Poll() override;
+  size_t InFlight() const override { return queued_.size(); }
+
+ private:
+  struct Queued {
+    HttpRequestId id;
+    HttpRequest request;
+    Callback done;
+  };
+  HttpRequestId next_ = 1;
+  std::deque<Queued> queued_;
+};
+
+}  // namespace zelvuna
