@@ -313,7 +313,9 @@ std::optional<int> RunWindow(const PlayOptions& o, const std::string& assetRoot,
   SystemDevice device;
   device.onOpenUrl = [&err](const std::string& url) {
     std::string why;
-    if (!OpenLink(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+    if (OpenLink(url, why)) return true;
+    err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+    return false;
   };
   CurlHttp http;
   Settings settings = RunSettings(o);
