@@ -64,7 +64,9 @@ std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostre
   SystemDevice device;
   device.onOpenUrl = [&err](const std::string& url) {
     std::string why;
-    if (!OpenLink(url, why)) err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+    if (OpenLink(url, why)) return true;
+    err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
+    return false;
   };
   CurlHttpOptions httpOptions;
   httpOptions.caFile = run.serverCa;

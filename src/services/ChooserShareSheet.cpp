@@ -22,8 +22,9 @@ void ChooserShareSheet::Share(const ShareRequest& request, ResultCallback done) 
       if (done) done(kResultNotShared, "");
       return;
     }
-    device_.OpenUrl(MessagingLink(request.text));
-    if (done) done(kResultShared, request.target);
+    bool opened = device_.OpenUrl(MessagingLink(request.text));
+    if (!opened) log_.Error("share: the messaging app could not be opened on this desktop");
+    if (done) done(opened ? kResultShared : kResultFailed, opened ? request.target : "");
     return;
   }
   // A new request replaces one the player has not answered yet.
@@ -51,14 +52,21 @@ void ChooserShareSheet::ShareCopy() {
 
 void ChooserShareSheet::ShareEmail() {
   if (!pending_) return;
-  device_.OpenUrl(MailLink(pending_->request.subject, pending_->request.text));
-  Finish(kResultShared, kAppMail);
+  OpenAndFinish(MailLink(pending_->request.subject, pending_->request.text), kAppMail);
 }
 
 void ChooserShareSheet::ShareMessaging() {
   if (!pending_) return;
-  device_.OpenUrl(MessagingLink(pending_->request.text));
-  Finish(kResultShared, kMessagingApp);
+  OpenAndFinish(MessagingLink(pending_->request.text), kMessagingApp);
+}
+
+void ChooserShareSheet::OpenAndFinish(const std::string& link, const std::string& app) {
+  if (device_.OpenUrl(link)) {
+    Finish(kResultShared, app);
+    return;
+  }
+  log_.Error("share: " + app + " could not be opened on this desktop");
+  Finish(kResultFailed, "");
 }
 
 void ChooserShareSheet::CloseShare() {

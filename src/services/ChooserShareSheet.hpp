@@ -42,6 +42,7 @@ class ChooserShareSheet : public ShareSheet {
     ShareRequest request;
     ResultCallback done;
   };
+  void OpenAndFinish(const std::string& link, const std::string& app);
   void Finish(const std::string& result, const std::string& app);
 
   Device& device_;

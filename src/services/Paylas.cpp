@@ -1,5 +1,6 @@
 #include "services/Paylas.hpp"
 
+#include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Node.hpp"
@@ -11,6 +12,8 @@ namespace {
 constexpr size_t kYazTavsiye = 8;
 constexpr size_t kYazBaslik = 9;
 constexpr size_t kYazIlgincBilgi = 24;
+constexpr IkiDil kPaylasilamadi{"PAYLAŞILAMADI\nSeçtiğin uygulama bu cihazda açılamadı.",
+                                "COULD NOT SHARE\nThe app you chose could not be opened on this device."};
 }  // namespace
 
 Paylas::Paylas(ShareSheet* paylasim) : paylasim_(paylasim) {}
@@ -30,15 +33,14 @@ Routine Paylas::PaylasIslem(int iYontem) {
   paylasiliyorMu = true;
   co_await EndOfFrame();
   ShareRequest istek{kKonu, PaylasMetni(iYontem % 2 != 0), ""};
-  ShareSheet::ResultCallback sonuc;
-  if (iYontem < 2) {
-    Genel* g = genelKod;
-    sonuc = [g](const std::string& result, const std::string& app) {
-      if (g) g->services().log.Info("Share result: " + result + ", selected app: " + app);
-    };
-  } else {
-    istek.target = kMessagingApp;
-  }
+  const bool sonucGunlugeMi = iYontem < 2;  // a share straight to the messaging app logs no result
+  if (!sonucGunlugeMi) istek.target = kMessagingApp;
+  Genel* g = genelKod;
+  ShareSheet::ResultCallback sonuc = [g, sonucGunlugeMi](const std::string& result, const std::string& app) {
+    if (!g) return;
+    if (sonucGunlugeMi) g->services().log.Info("Share result: " + result + ", selected app: " + app);
+    if (result == ShareSheet::kResultFailed) g->IkazBalonGoster(kPaylasilamadi.Sec(g->veri.dilNo));
+  };
   if (paylasim_) paylasim_->Share(istek, std::move(sonuc));
   paylasiliyorMu = false;
 }

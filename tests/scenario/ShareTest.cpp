@@ -119,7 +119,7 @@ TEST_F(SharingOnSheet, EachMethodSharesThePartsTextInBothLanguages) {
 TEST_F(SharingOnSheet, OnlyTheSheetsResultIsLoggedAndASecondPressInTheSameFrameIsIgnored) {
   Start(false);
   ASSERT_TRUE(D().Click(kMenuMessaging));
-  EXPECT_FALSE(sheet.Finish("Shared", kMessagingApp));  // method 2 sets no result callback
+  sheet.Finish("Shared", kMessagingApp);  // method 2 logs no result (its callback only hears a failure)
   G().paylasKod->PaylasButon(0);
   G().paylasKod->PaylasButon(2);
   D().Frames(1);
@@ -191,6 +191,25 @@ TEST_F(SharingOnDesktop, AFailedCopyIsReportedAndTheChooserStaysOpen) {
   ASSERT_TRUE(D().Click(kMessaging));
   EXPECT_EQ(world.device.openedUrls.size(), 1u);
   EXPECT_TRUE(Logged("Share result: Shared, selected app: com.whatsapp"));
+}
+
+TEST_F(SharingOnDesktop, AMessagingAppThatCannotBeOpenedIsSaidOnScreen) {
+  world.device.openFails = true;
+  Start(false);
+  ASSERT_TRUE(D().Click(kMenuMessaging));
+  D().Frames(2);
+  ASSERT_TRUE(D().IsActive("panelGenel/goIkazBalon"));
+  EXPECT_NE(D().Text("panelGenel/goIkazBalon/goBalon/txIkaz").find("COULD NOT SHARE"), std::string::npos);
+  EXPECT_NE(Errors().find("share: the messaging app could not be opened"), std::string::npos) << Errors();
+  EXPECT_EQ(ResultLines(), 0) << "a share straight to the app logs no result";
+  G().PopupKapat(false);
+  // The chooser's ways too: it closes and says so.
+  ASSERT_TRUE(D().Click(kMenuShare));
+  ASSERT_TRUE(D().Click(kEmail));
+  D().Frames(2);
+  EXPECT_FALSE(D().IsActive(kChooser));
+  EXPECT_TRUE(D().IsActive("panelGenel/goIkazBalon"));
+  EXPECT_TRUE(Logged("Share result: Failed, selected app: "));
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ LocalDateTime SystemDevice::Now() const {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void SystemDevice::OpenUrl(const std::string& url) {
-  if (onOpenUrl) onOpenUrl(url);
-}
+bool SystemDevice::OpenUrl(const std::string& url) { return onOpenUrl && onOpenUrl(url); }
 
 }  // namespace zelvuna

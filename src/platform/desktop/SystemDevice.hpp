@@ -14,13 +14,14 @@ class SystemDevice : public Device {
   std::string SystemLanguage() const override;
   bool InternetReachable() const override { return true; }
   LocalDateTime Now() const override;
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
   void Quit() override { quitRequested_ = true; }
   void SetKeepScreenOn(bool on) override { keepScreenOn_ = on; }
 
   bool QuitRequested() const { return quitRequested_; }
   // Where opened addresses go (the window opens them in the browser; headless runs print them).
-  std::function<void(const std::string&)> onOpenUrl;
+  // Where opened addresses go; it says whether the address could be opened.
+  std::function<bool(const std::string&)> onOpenUrl;
 
  private:
   bool quitRequested_ = false;

@@ -24,7 +24,8 @@ class Device {
   virtual std::string SystemLanguage() const = 0;
   virtual bool InternetReachable() const = 0;
   virtual LocalDateTime Now() const = 0;
-  virtual void OpenUrl(const std::string& url) = 0;
+  // False when nothing on this device could open the address (no browser, no app for it).
+  virtual bool OpenUrl(const std::string& url) = 0;
   virtual void Quit() = 0;
   virtual void SetKeepScreenOn(bool on) = 0;
 };

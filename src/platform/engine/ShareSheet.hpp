@@ -16,8 +16,11 @@ struct ShareRequest {
 
 class ShareSheet {
  public:
-  // How the share ended ("Shared", "NotShared") and the app the player chose ("" when none).
+  // How the share ended ("Shared", "NotShared", or kResultFailed when the app could not be opened
+  // on this device) and the app the player chose ("" when none).
   using ResultCallback = std::function<void(const std::string& result, const std::string& app)>;
+
+  static constexpr const char* kResultFailed = "Failed";
 
   virtual ~ShareSheet() = default;
   // Opens the sheet (or the target app) on the request; `done`, when set, gets the result once.

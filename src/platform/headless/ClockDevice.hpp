@@ -27,7 +27,10 @@ class ClockDevice : public Device {
   std::string SystemLanguage() const override { return language; }
   bool InternetReachable() const override { return online; }
   LocalDateTime Now() const override;
-  void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+  bool OpenUrl(const std::string& url) override {
+    openedUrls.push_back(url);
+    return true;
+  }
   void Quit() override { quitRequested = true; }
   void SetKeepScreenOn(bool on) override { keepScreenOn = on; }
 

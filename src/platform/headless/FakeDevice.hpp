@@ -20,7 +20,12 @@ class FakeDevice : public Device {
   std::string SystemLanguage() const override { return language; }
   bool InternetReachable() const override { return online; }
   LocalDateTime Now() const override { return now; }
-  void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+  bool openFails = false;  // nothing on the device opens addresses
+  bool OpenUrl(const std::string& url) override {
+    if (openFails) return false;
+    openedUrls.push_back(url);
+    return true;
+  }
   void Quit() override { quitRequested = true; }
   void SetKeepScreenOn(bool on) override { keepScreenOn = on; }
 };

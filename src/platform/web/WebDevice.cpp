@@ -35,8 +35,10 @@ LocalDateTime WebDevice::Now() const {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void WebDevice::OpenUrl(const std::string& url) {
-  if (IsOpenableWebAddress(url)) zelvuna_open_tab(url.c_str());
+bool WebDevice::OpenUrl(const std::string& url) {
+  if (!IsOpenableWebAddress(url)) return false;
+  zelvuna_open_tab(url.c_str());
+  return true;
 }
 
 void WebDevice::SetKeepScreenOn(bool on) { zelvuna_keep_screen_on(on ? 1 : 0); }

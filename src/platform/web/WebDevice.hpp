@@ -12,7 +12,7 @@ class WebDevice : public Device {
   std::string SystemLanguage() const override;
   bool InternetReachable() const override;
   LocalDateTime Now() const override;
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
   void Quit() override { quitRequested_ = true; }
   void SetKeepScreenOn(bool on) override;
 
