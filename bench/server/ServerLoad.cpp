@@ -37,6 +37,7 @@
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "storage/OpenStorage.hpp"
+#include "BenchServer.hpp"
 
 #ifndef ZELVUNA_SERVER_PATH
 #define ZELVUNA_SERVER_PATH "zelvuna-server"
@@ -45,6 +46,7 @@
 namespace {
 
 using namespace zelvuna::server;
+using namespace zelvuna::server::bench;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -131,81 +133,6 @@ struct TempFolder {
   }
 };
 
-// A port nobody listens on now (the server binds it a moment later).
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-pid_t StartServer(const std::string& server, const std::string& db, int port) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const std::string listen = "127.0.0.1:" + std::to_string(port);
-    // Every client writes from 127.0.0.1 as fast as it can: the per-player limit would stop it.
-    execl(server.c_str(), "zelvuna-server", "serve", "--db", db.c_str(), "--listen", listen.c_str(),
-          "--statistics-writes-per-minute", "1000000000", nullptr);
-    std::perror(("bench: cannot start " + server).c_str());
-    _exit(127);
-  }
-  return pid;
-}
-
-bool WaitUntilServing(int port, pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
-    httplib::Client client("127.0.0.1", port);
-    if (client.Get("/board/2024/zlv_android_0")) return true;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// A field of /proc/PID/status in KiB ("VmHWM", "VmRSS").
-long ProcStatusKiB(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
-// The process's user and system time so far, in seconds.
-double ProcCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt: fields 3 to 13
-  double user = 0;
-  double system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::string Email(int i) { return "bench" + std::to_string(i) + "@example.com"; }
-constexpr const char* kPassword = "K7QM4RTX9P";
-
-// A full upload, as the game sends after a question.
-std::string UploadBody(int round) {
-  nlohmann::json values = {{"Kart", round},    {"Jeton", 500 + round}, {"Soru0", round},  {"Soru1", 3},
-                           {"Sandik0", 40},    {"Sandik1", 0},         {"FotoPerde", 55}, {"Satis", 0},
-                           {"Reklamsiz", 0},   {"Dakika", 12},         {"SeciliDil", 0},  {"Android", 1},
-                           {"HediyeJeton", 0}, {"Degisim", 0}};
-  return nlohmann::json{{"statistics", values}}.dump();
-}
-
 // The same full upload through the storage alone, on `threads` threads for `seconds`: what the
 // provider gives without HTTP in front of it. Writes per second, or -1.
 double StorageWritesPerSecond(Storage& storage, int threads, double seconds) {
@@ -243,18 +170,7 @@ bool MakeAccounts(const std::string& db, int count, int storageThreads, double s
     std::fprintf(stderr, "bench: %s\n", error.c_str());
     return false;
   }
-  std::atomic<bool> ok{true};
-  std::vector<std::thread> threads;
-  const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  for (int w = 0; w < workers; ++w) {
-    threads.emplace_back([&, w] {
-      for (int i = w; i < count; i += workers) {
-        const auto hash = Secrets::HashPassword(kPassword, PasswordCost{});
-        if (!hash || storage->CreateAccount(Email(i), *hash, 0) != StoreStatus::Ok) ok = false;
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
+  const bool ok = CreateAccounts(*storage, count);
   storageWrites = ok ? StorageWritesPerSecond(*storage, storageThreads, seconds) : -1;
   return ok;
 }
@@ -368,7 +284,8 @@ int main(int argc, char** argv) {
   if (!MakeAccounts(db, accounts, options.clients, std::min(options.seconds, 5.0), storageWrites)) return 1;
 
   const int port = FreePort();
-  const pid_t pid = StartServer(options.server, db, port);
+  // Every client writes from 127.0.0.1 as fast as it can: the per-player limit would stop it.
+  const pid_t pid = StartServer(options.server, db, port, {"--statistics-writes-per-minute", "1000000000"});
   if (!WaitUntilServing(port, pid)) {
     std::fprintf(stderr, "bench: the server did not start\n");
     return 1;
