@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ServerFixture.hpp"
+#include "storage/OpenStorage.hpp"
 
 namespace zelvuna::server {
 namespace {
@@ -149,6 +150,33 @@ TEST(ServerSecurity, ALockedSignInSaysWhenToTryAgain) {
   // A right password takes its attempt back: signing in now and then never locks anyone.
   server.Advance(481);
   for (int i = 0; i < 12; ++i) ASSERT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200) << i;
+}
+
+std::filesystem::perms Mode(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The database, its log and its shared memory were made 0644: every user of the machine could read
+// the accounts' hashes and sessions.
+TEST(ServerStorage, TheDatabaseFilesAreTheServersAlone) {
+  TempDir dir;
+  const std::filesystem::path db = dir.Path() / "data" / "server.db";
+  std::string error;
+  auto storage = OpenStorage(db.string(), error);
+  ASSERT_NE(storage, nullptr) << error;
+  ASSERT_EQ(storage->CreateAccount("ayse@example.com", "hash", 1), StoreStatus::Ok);
+  using std::filesystem::perms;
+  EXPECT_EQ(Mode(db.parent_path()), perms::owner_all);
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    ASSERT_TRUE(std::filesystem::exists(db.string() + suffix)) << suffix;
+    EXPECT_EQ(Mode(db.string() + suffix), perms::owner_read | perms::owner_write) << suffix;
+  }
+  // A file an older server left open to everyone is closed to them (its group keeps what it had).
+  storage.reset();
+  std::filesystem::permissions(db, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  storage = OpenStorage(db.string(), error);
+  ASSERT_NE(storage, nullptr) << error;
+  EXPECT_EQ(Mode(db), perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST(ServerStorage, ReopeningKeepsTheSchemaAndTheData) {

@@ -121,6 +121,11 @@ constexpr std::array kMigrations = {
     // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
     R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
        CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
+    // 9: an outbox mail is kept only while its link works (an hour, for those before)
+    R"(ALTER TABLE outbox ADD COLUMN account_id BIGINT NOT NULL DEFAULT 0;
+       ALTER TABLE outbox ADD COLUMN expires_at BIGINT NOT NULL DEFAULT 0;
+       UPDATE outbox SET expires_at = created_at + 3600;
+       CREATE INDEX outbox_account ON outbox(account_id);)",
 };
 
 // The migration after which the stored addresses' folded forms are filled in.
@@ -1058,16 +1063,27 @@ StoreStatus PgStorage::ResetPassword(std::string_view tokenHash, int64_t now, st
     if (status == StoreStatus::Ok) {
       status = c.Run("DELETE FROM recovery_tokens WHERE account_id = $1", {accountId}, "recovery token write failed");
     }
+    // The link was used: its mail holds nothing anyone needs any more.
+    if (status == StoreStatus::Ok) {
+      status = c.Run("DELETE FROM outbox WHERE account_id = $1", {accountId}, "outbox write failed");
+    }
     return status;
   });
 }
 
 StoreStatus PgStorage::AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                     int64_t now) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO outbox (recipient, subject, body, created_at) VALUES ($1, $2, $3, $4)",
-                {recipient, subject, body, now}, "outbox write failed");
+                                     int64_t now, int64_t accountId, int64_t expiresAt) {
+  return InTransaction([&](Connection& c) {
+    StoreStatus status = c.Run("DELETE FROM outbox WHERE expires_at <= $1 OR ($2 <> 0 AND account_id = $2)",
+                               {now, accountId}, "outbox write failed");
+    if (status == StoreStatus::Ok) {
+      status = c.Run(
+          "INSERT INTO outbox (recipient, subject, body, created_at, account_id, expires_at) "
+          "VALUES ($1, $2, $3, $4, $5, $6)",
+          {recipient, subject, body, now, accountId, expiresAt}, "outbox write failed");
+    }
+    return status;
+  });
 }
 
 StoreStatus PgStorage::ListOutbox(std::vector<OutboxMail>& out) {
@@ -1208,6 +1224,9 @@ StoreStatus PgStorage::DeleteExpiredGrants(int64_t now) {
         c.Run("DELETE FROM profile_sessions WHERE expires_at <= $1", {now}, "profile session write failed");
     if (status == StoreStatus::Ok) {
       status = c.Run("DELETE FROM recovery_tokens WHERE expires_at <= $1", {now}, "recovery token write failed");
+    }
+    if (status == StoreStatus::Ok) {
+      status = c.Run("DELETE FROM outbox WHERE expires_at <= $1", {now}, "outbox write failed");
     }
     return status;
   });

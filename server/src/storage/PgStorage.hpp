@@ -69,8 +69,8 @@ class PgStorage final : public Storage {
   StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
   StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
                             int64_t& accountId) override;
-  StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                            int64_t now) override;
+  StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body, int64_t now,
+                            int64_t accountId, int64_t expiresAt) override;
   StoreStatus ListOutbox(std::vector<OutboxMail>& out) override;
   StoreStatus SeedAdverts(const std::vector<Advert>& defaults, int64_t now) override;
   StoreStatus AddAdvert(const Advert& advert, int64_t now, int64_t& id) override;

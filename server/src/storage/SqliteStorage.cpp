@@ -1,9 +1,15 @@
 #include "storage/SqliteStorage.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -118,10 +124,46 @@ constexpr std::array kMigrations = {
     // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
     R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
        CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
+    // 9: an outbox mail is kept only while its link works (an hour, for those before)
+    R"(ALTER TABLE outbox ADD COLUMN account_id INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE outbox ADD COLUMN expires_at INTEGER NOT NULL DEFAULT 0;
+       UPDATE outbox SET expires_at = created_at + 3600;
+       CREATE INDEX outbox_account ON outbox(account_id);)",
 };
 
 // The migration after which the stored addresses' folded forms are filled in.
 constexpr int kFoldedEmailsVersion = 8;
+
+// The database, its write-ahead log and its shared memory are for the server's user alone: a new
+// file is made 0600 (SQLite gives the -wal and -shm files the database's mode) in a folder made
+// 0700 when missing, and a file left readable by anyone loses that.
+bool MakePrivate(const std::string& path, std::string& error) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    if (ec) {
+      error = "cannot make the database's folder: " + ec.message();
+      return false;
+    }
+  }
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open the database file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  close(fd);
+  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && (st.st_mode & S_IRWXO) != 0 && chmod(file.c_str(), st.st_mode & 0770) == 0) {
+      ServerLog::Info("storage: " + std::filesystem::path(file).filename().string() +
+                      " was open to every user of the machine; it no longer is");
+    }
+  }
+  return true;
+}
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
 int32_t StoredInt32(int64_t value) {
@@ -167,6 +209,9 @@ class SqliteStorage::Statement {
 };
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
+  if (!MakePrivate(path, error)) {
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -928,16 +973,28 @@ StoreStatus SqliteStorage::ResetPassword(std::string_view tokenHash, int64_t now
     }
     Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE account_id = ?");
     tokens.Bind(1, accountId);
-    return RunChange(tokens, false);
+    if ((status = RunChange(tokens, false)) != StoreStatus::Ok) {
+      return status;
+    }
+    // The link was used: its mail holds nothing anyone needs any more.
+    Statement mails = Prepare("DELETE FROM outbox WHERE account_id = ?");
+    mails.Bind(1, accountId);
+    return RunChange(mails, false);
   });
 }
 
 StoreStatus SqliteStorage::AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                         int64_t now) {
+                                         int64_t now, int64_t accountId, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)");
-  st.Bind(1, recipient).Bind(2, subject).Bind(3, body).Bind(4, now);
-  return RunChange(st, false);
+  return InTransaction([&] {
+    Statement old = Prepare("DELETE FROM outbox WHERE expires_at <= ? OR (? <> 0 AND account_id = ?)");
+    old.Bind(1, now).Bind(2, accountId).Bind(3, accountId);
+    if (const StoreStatus status = RunChange(old, false); status != StoreStatus::Ok) return status;
+    Statement st = Prepare(
+        "INSERT INTO outbox (recipient, subject, body, created_at, account_id, expires_at) VALUES (?, ?, ?, ?, ?, ?)");
+    st.Bind(1, recipient).Bind(2, subject).Bind(3, body).Bind(4, now).Bind(5, accountId).Bind(6, expiresAt);
+    return RunChange(st, false);
+  });
 }
 
 StoreStatus SqliteStorage::ListOutbox(std::vector<OutboxMail>& out) {
@@ -1067,7 +1124,12 @@ StoreStatus SqliteStorage::DeleteExpiredGrants(int64_t now) {
     }
     Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE expires_at <= ?");
     tokens.Bind(1, now);
-    return RunChange(tokens, false);
+    if (const StoreStatus deleted = RunChange(tokens, false); deleted != StoreStatus::Ok) {
+      return deleted;
+    }
+    Statement mails = Prepare("DELETE FROM outbox WHERE expires_at <= ?");
+    mails.Bind(1, now);
+    return RunChange(mails, false);
   });
 }
 

@@ -197,13 +197,16 @@ class Storage {
   // The account of a live token (expires_at > now); NotFound for an unknown, used or expired one.
   virtual StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
   // In one transaction: finds the live token (as RecoveryTokenAccount), sets its account's password
-  // hash, and deletes every session and every recovery token of that account. NotFound, with nothing
+  // hash, and deletes every session, every recovery token and every outbox mail of that account. NotFound, with nothing
   // changed, for an unknown, used or expired token.
   virtual StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
                                     int64_t& accountId) = 0;
 
+  // Keeps a mail of `accountId` (0: none) until `expiresAt` (when the link it holds stops working). In
+  // one transaction, the mails that expired and the account's earlier ones (whose links a newer one
+  // ended) go.
   virtual StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                    int64_t now) = 0;
+                                    int64_t now, int64_t accountId, int64_t expiresAt) = 0;
   // Every mail in the outbox, oldest first (by id).
   virtual StoreStatus ListOutbox(std::vector<OutboxMail>& out) = 0;
 
@@ -227,7 +230,7 @@ class Storage {
   virtual StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) = 0;
   // NotFound for an unknown or expired profile session.
   virtual StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
-  // Deletes the expired profile sessions and recovery tokens (expires_at <= now).
+  // Deletes the expired profile sessions, recovery tokens and outbox mails (expires_at <= now).
   virtual StoreStatus DeleteExpiredGrants(int64_t now) = 0;
 
   // Adds a store purchase. With `refuseHeldAdRemoval`, in one transaction: Conflict, with nothing
