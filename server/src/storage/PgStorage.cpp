@@ -135,6 +135,9 @@ constexpr size_t kFoldedEmailsVersion = 8;
 // names this server, the second the schema.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7351, hashtext(current_schema()))";
 
+// The SQLSTATE of a write refused for want of disk space.
+constexpr const char* kDiskFull = "53100";
+
 // A transaction that lost a deadlock or a serialisation check is tried this many times in all.
 constexpr int kTransactionAttempts = 4;
 
@@ -535,6 +538,7 @@ PgStorage::Lease PgStorage::Borrow() {
 }
 
 void PgStorage::GiveBack(std::unique_ptr<Connection> connection) {
+  if (connection->LastState() == kDiskFull) NoteFull(true);
   // A broken connection, or one left inside a transaction, is closed; the next borrower opens anew.
   const bool reusable = connection->Reusable();
   if (!reusable) connection.reset();
@@ -561,8 +565,10 @@ StoreStatus PgStorage::InTransaction(const std::function<StoreStatus(Connection&
     }
     status = work(*c);
     if (status == StoreStatus::Ok && c->Execute("COMMIT", error)) {
+      NoteFull(false);
       return StoreStatus::Ok;
     }
+    if (c->LastState() == kDiskFull) NoteFull(true);
     const bool retry = c->LastState() == "40001" || c->LastState() == "40P01";
     c->Execute("ROLLBACK", error);
     if (!retry) break;

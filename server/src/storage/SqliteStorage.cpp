@@ -134,6 +134,14 @@ constexpr std::array kMigrations = {
 // The migration after which the stored addresses' folded forms are filled in.
 constexpr int kFoldedEmailsVersion = 8;
 
+// The writer's settings. A write acknowledged is on disk: in WAL mode FULL syncs the log at every
+// commit (the merges' group commits keep the rate up). The log is checkpointed every 256 pages
+// (1 MiB) and cut back to 1 MiB after each checkpoint, so it neither grows without end nor gives up
+// all its room: on a full disk the small writes (a session) still fit in the log's file.
+constexpr const char* kConnectionSetup =
+    "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; "
+    "PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576;";
+
 // The database, its write-ahead log and its shared memory are for the server's user alone: a new
 // file is made 0600 (SQLite gives the -wal and -shm files the database's mode) in a folder made
 // 0700 when missing, and a file left readable by anyone loses that.
@@ -221,8 +229,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
   }
   std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
   sqlite3_busy_timeout(db, 5000);
-  if (!storage->Execute("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", error) ||
-      !storage->Migrate(error)) {
+  if (!storage->Execute(kConnectionSetup, error) || !storage->Migrate(error)) {
     return nullptr;
   }
   // Without readers every read goes through the writer's connection.
@@ -313,6 +320,17 @@ bool SqliteStorage::FoldStoredEmails(std::string& error) {
   return true;
 }
 
+bool SqliteStorage::LimitSize(int64_t bytes) {
+  std::lock_guard lock(mutex_);
+  Statement size = Prepare("PRAGMA page_size");
+  if (OneRow(size, "page size read failed") != StoreStatus::Ok || size.Int(0) <= 0) return false;
+  // SQLite never lowers the cap below the pages in use; the largest count means no cap.
+  const int64_t pages =
+      bytes > 0 ? std::max<int64_t>(bytes / size.Int(0), 1) : std::numeric_limits<int32_t>::max() - 1;
+  std::string error;
+  return Execute(("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), error);
+}
+
 int SqliteStorage::LatestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
 int SqliteStorage::SchemaVersion() {
@@ -355,6 +373,7 @@ SqliteStorage::Statement SqliteStorage::PrepareReader(Reader& reader, const char
 }
 
 StoreStatus SqliteStorage::Fail(const char* what) {
+  if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
   ServerLog::Error(std::string("storage: ") + what + ": " + sqlite3_errmsg(db_));
   return StoreStatus::Failed;
 }
@@ -370,6 +389,7 @@ StoreStatus SqliteStorage::RunChange(Statement& st, bool mustTouchRow) {
   if (rc != SQLITE_DONE) {
     return Fail("write failed");
   }
+  if (sqlite3_get_autocommit(db_) != 0) NoteFull(false);
   return mustTouchRow && sqlite3_changes(db_) == 0 ? StoreStatus::NotFound : StoreStatus::Ok;
 }
 
@@ -536,8 +556,10 @@ StoreStatus SqliteStorage::InTransaction(const std::function<StoreStatus()>& wor
   }
   const StoreStatus status = work();
   if (status == StoreStatus::Ok && Execute("COMMIT", error)) {
+    NoteFull(false);
     return StoreStatus::Ok;
   }
+  if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
   Execute("ROLLBACK", error);
   return status == StoreStatus::Ok ? StoreStatus::Failed : status;
 }
@@ -619,7 +641,12 @@ void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
     Statement release = Prepare("RELEASE merge");
     pending->status = RunChange(release, false) == StoreStatus::Ok ? status : StoreStatus::Failed;
   }
-  if (!Execute("COMMIT", error)) {
+  if (Execute("COMMIT", error)) {
+    // A merge refused for want of space was rolled back alone: the disk is no less full for it.
+    if (std::all_of(batch.begin(), batch.end(), [](const PendingMerge* p) { return p->status == StoreStatus::Ok; }))
+      NoteFull(false);
+  } else {
+    if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
     ServerLog::Error("storage: cannot commit: " + error);
     Execute("ROLLBACK", error);
     for (PendingMerge* pending : batch) pending->status = StoreStatus::Failed;

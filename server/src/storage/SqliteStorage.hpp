@@ -88,6 +88,9 @@ class SqliteStorage final : public Storage {
   StoreStatus AdRemovalTransactions(std::string_view device, int64_t accountId,
                                     std::vector<StoreTransaction>& out) override;
 
+  // Caps the file at about `bytes` (0: no cap), so that writes beyond it fail as on a full disk: an
+  // operator's quota, and how the tests fill a disk.
+  bool LimitSize(int64_t bytes);
   // The schema version the file is at (the number of migrations applied).
   int SchemaVersion();
   // The version this server brings every file to.

@@ -3,6 +3,7 @@
 // outbox, rate-limit events and device profiles. Providers (the embedded file, a shared database)
 // implement this; nothing above it knows which one runs.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -113,6 +114,9 @@ struct ScoreRow {
 class Storage {
  public:
   virtual ~Storage() = default;
+
+  // Whether the last write failed for want of space (a full disk), until a write succeeds again.
+  bool Full() const { return full_.load(std::memory_order_relaxed); }
 
   // Conflict when the e-mail is taken. Its Unicode case-folded form (Unicode::FoldCase) is kept too.
   virtual StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) = 0;
@@ -251,6 +255,12 @@ class Storage {
   virtual StoreStatus RemoveAdvert(int64_t id) = 0;
   // Every advert, oldest first.
   virtual StoreStatus ListAdverts(std::vector<Advert>& out) = 0;
+
+ protected:
+  void NoteFull(bool full) { full_.store(full, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> full_{false};
 };
 
 }  // namespace zelvuna::server
