@@ -944,10 +944,6 @@ StoreStatus PgStorage::CountKeyedEvents(const char* sql, const char* what, std::
   return ran == StoreStatus::Ok && rows.Count() != 1 ? StoreStatus::Failed : ran;
 }
 
-StoreStatus PgStorage::AddFailure(std::string_view key, int64_t at) {
-  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES ($1, $2)", "failure write failed", key, at);
-}
-
 StoreStatus PgStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
   return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", "failure count failed",
                           key, since, count);
@@ -965,15 +961,6 @@ StoreStatus PgStorage::SetLock(std::string_view key, int64_t until) {
   return c->Run(
       "INSERT INTO signin_locks (key, until) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET until = excluded.until",
       {key, until}, "lock write failed");
-}
-
-StoreStatus PgStorage::LockedUntil(std::string_view key, int64_t& until) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  Rows rows;
-  const StoreStatus ran = c->Run("SELECT until FROM signin_locks WHERE key = $1", {key}, rows, "lock read failed");
-  until = ran == StoreStatus::Ok && rows.Count() > 0 ? rows.Int(0, 0) : 0;
-  return ran;
 }
 
 StoreStatus PgStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,

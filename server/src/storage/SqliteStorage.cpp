@@ -875,10 +875,6 @@ StoreStatus SqliteStorage::CountKeyedEvents(const char* sql, const char* what, s
   return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
-  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES (?, ?)", key, at);
-}
-
 StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
   return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = ? AND at > ?", "failure count failed", key,
                           since, count);
@@ -897,25 +893,6 @@ StoreStatus SqliteStorage::SetLock(std::string_view key, int64_t until) {
       "INSERT INTO signin_locks (key, until) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET until = excluded.until");
   st.Bind(1, key).Bind(2, until);
   return RunChange(st, false);
-}
-
-StoreStatus SqliteStorage::LockedUntil(std::string_view key, int64_t& until) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT until FROM signin_locks WHERE key = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
-  st.Bind(1, key);
-  const int rc = st.Step();
-  if (rc == SQLITE_DONE) {
-    until = 0;
-    return StoreStatus::Ok;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("lock read failed");
-  }
-  until = st.Int(0);
-  return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,

@@ -179,12 +179,9 @@ class Storage {
   virtual StoreStatus BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) = 0;
 
   // Sign-in failures and locks, by a key naming an account or an address.
-  virtual StoreStatus AddFailure(std::string_view key, int64_t at) = 0;
   virtual StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) = 0;
   virtual StoreStatus ClearFailures(std::string_view key) = 0;
   virtual StoreStatus SetLock(std::string_view key, int64_t until) = 0;
-  // `until` is 0 when the key holds no lock.
-  virtual StoreStatus LockedUntil(std::string_view key, int64_t& until) = 0;
   // A sign-in attempt counts as a failure before its password is checked, so that a burst of guesses
   // gets no more checks than the limits allow. In one transaction (and one server at a time per key):
   // when no key is locked and each holds fewer than its limit of failures since `since`, adds one
