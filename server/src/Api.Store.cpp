@@ -7,15 +7,6 @@
 
 namespace zelvuna::server {
 
-namespace {
-
-void Reply(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body = nlohmann::json::object()) {
-  res.status = outcome.status;
-  res.set_content(outcome.Ok() ? body.dump() : nlohmann::json{{"error", outcome.message}}.dump(), "application/json");
-}
-
-}  // namespace
-
 std::optional<int64_t> Api::StoreAccount(const httplib::Request& req, httplib::Response& res) {
   if (!req.has_header("Authorization")) return int64_t{0};
   return SignedIn(req, res);
@@ -23,7 +14,7 @@ std::optional<int64_t> Api::StoreAccount(const httplib::Request& req, httplib::R
 
 void Api::StoreProducts(const httplib::Request& req, httplib::Response& res) {
   const int64_t language = req.has_param("lang") && req.get_param_value("lang") == "0" ? 0 : 1;
-  Reply(res, Outcome{}, Purchases::Catalogue(language));
+  Answer(res, Outcome{}, Purchases::Catalogue(language));
 }
 
 void Api::StorePurchase(const httplib::Request& req, httplib::Response& res) {
@@ -33,7 +24,7 @@ void Api::StorePurchase(const httplib::Request& req, httplib::Response& res) {
   if (!account) return;
   const auto device = JsonBody::Text(*body, "device");
   const auto product = JsonBody::Text(*body, "product");
-  if (!device || !product) return Reply(res, {400, "Invalid input: device and product are required"});
+  if (!device || !product) return Answer(res, {400, "Invalid input: device and product are required"});
   // Keyed by the device key's hash: the key itself is the device's secret.
   if (!WithinLimits(res, {{"purchase-device:" + Secrets::TokenHash(*device), settings_.purchasesPerDevice},
                           {"purchase-address:" + Address(req), settings_.purchasesPerAddress}})) {
@@ -41,7 +32,7 @@ void Api::StorePurchase(const httplib::Request& req, httplib::Response& res) {
   }
   nlohmann::json receipt;
   const Outcome outcome = purchases_.Buy(*device, *account, *product, receipt);
-  Reply(res, outcome, receipt);
+  Answer(res, outcome, receipt);
 }
 
 void Api::StoreFinish(const httplib::Request& req, httplib::Response& res) {
@@ -49,18 +40,18 @@ void Api::StoreFinish(const httplib::Request& req, httplib::Response& res) {
   if (!body) return;
   const auto device = JsonBody::Text(*body, "device");
   const auto transaction = JsonBody::Text(*body, "transaction");
-  if (!device || !transaction) return Reply(res, {400, "Invalid input: device and transaction are required"});
-  Reply(res, purchases_.Finish(*device, *transaction));
+  if (!device || !transaction) return Answer(res, {400, "Invalid input: device and transaction are required"});
+  Answer(res, purchases_.Finish(*device, *transaction));
 }
 
 void Api::StorePending(const httplib::Request& req, httplib::Response& res) {
   const auto body = Body(req, res);
   if (!body) return;
   const auto device = JsonBody::Text(*body, "device");
-  if (!device) return Reply(res, {400, "Invalid input: device is required"});
+  if (!device) return Answer(res, {400, "Invalid input: device is required"});
   nlohmann::json out;
   const Outcome outcome = purchases_.Pending(*device, out);
-  Reply(res, outcome, out);
+  Answer(res, outcome, out);
 }
 
 void Api::StoreEntitlements(const httplib::Request& req, httplib::Response& res) {
@@ -69,10 +60,10 @@ void Api::StoreEntitlements(const httplib::Request& req, httplib::Response& res)
   const auto account = StoreAccount(req, res);
   if (!account) return;
   const auto device = JsonBody::Text(*body, "device");
-  if (!device) return Reply(res, {400, "Invalid input: device is required"});
+  if (!device) return Answer(res, {400, "Invalid input: device is required"});
   nlohmann::json out;
   const Outcome outcome = purchases_.Entitlements(*device, *account, out);
-  Reply(res, outcome, out);
+  Answer(res, outcome, out);
 }
 
 }  // namespace zelvuna::server

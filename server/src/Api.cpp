@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kJson = "application/json";
 constexpr int64_t kStatisticsWindowSeconds = 60;
 
-void Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body = nlohmann::json::object()) {
+void Write(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body) {
   res.status = outcome.status;
   if (outcome.Ok()) {
     res.set_content(body.dump(), kJson);
@@ -30,8 +30,6 @@ void Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json
   }
   res.set_content(refusal.dump(), kJson);
 }
-
-void Refuse(httplib::Response& res, int status, const std::string& message) { Answer(res, Outcome{status, message}); }
 
 // A count from the query string, or `fallback` when it is absent; nullopt when it is not a number.
 std::optional<int64_t> QueryCount(const httplib::Request& req, const char* name, int64_t fallback) {
@@ -54,6 +52,18 @@ std::string BearerToken(const httplib::Request& req) {
 }
 
 }  // namespace
+
+// A storage failure for want of space says so (503), so the client knows to come back later.
+void Api::Answer(httplib::Response& res, const Outcome& outcome, const nlohmann::json& body) const {
+  if (outcome.status == 500 && storage_.Full()) {
+    return Write(res, Outcome{503, "Storage full"}, body);
+  }
+  Write(res, outcome, body);
+}
+
+void Api::Refuse(httplib::Response& res, int status, const std::string& message) const {
+  Answer(res, Outcome{status, message});
+}
 
 Api::Api(Accounts& accounts, Storage& storage, const Settings& settings)
     : accounts_(accounts),

@@ -58,6 +58,11 @@ class Api {
   // 401) for a token that is not a live session.
   std::optional<int64_t> StoreAccount(const httplib::Request& req, httplib::Response& res);
 
+  // Every answer goes out through these: {"error": message} for a refusal, with Retry-After when it
+  // has one, and 503 "Storage full" for a storage failure on a full disk.
+  void Answer(httplib::Response& res, const Outcome& outcome,
+              const nlohmann::json& body = nlohmann::json::object()) const;
+  void Refuse(httplib::Response& res, int status, const std::string& message) const;
   std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
   std::optional<int64_t> SignedIn(const httplib::Request& req, httplib::Response& res);
   // Like SignedIn, also for the session of a device profile.

@@ -11,7 +11,7 @@ Mailer::Mailer(Storage& storage, const Settings& settings, Accounts::Clock clock
   }
 }
 
-Delivery Mailer::Send(const MailMessage& mail) {
+Delivery Mailer::Send(const MailMessage& mail, int64_t accountId, int64_t expiresAt) {
   if (relay_) {
     std::string error;
     if (relay_->Send(mail, error)) {
@@ -19,7 +19,7 @@ Delivery Mailer::Send(const MailMessage& mail) {
     }
     ServerLog::Error("mail: the relay refused a mail (" + error + "); it stays in the outbox");
   }
-  if (storage_.AddOutboxMail(mail.to, mail.subject, mail.body, clock_()) != StoreStatus::Ok) {
+  if (storage_.AddOutboxMail(mail.to, mail.subject, mail.body, clock_(), accountId, expiresAt) != StoreStatus::Ok) {
     return Delivery::Failed;
   }
   return Delivery::Queued;

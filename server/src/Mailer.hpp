@@ -16,7 +16,9 @@ enum class Delivery { Relayed, Queued, Failed };
 class Mailer {
  public:
   Mailer(Storage& storage, const Settings& settings, Accounts::Clock clock);
-  Delivery Send(const MailMessage& mail);
+  // A mail the relay does not take waits in the outbox for `accountId` until `expiresAt`, when the
+  // link it holds stops working.
+  Delivery Send(const MailMessage& mail, int64_t accountId, int64_t expiresAt);
 
  private:
   Storage& storage_;

@@ -61,13 +61,13 @@ Outcome Recovery::Request(std::string_view emailSent, std::string_view address) 
     return limited;
   }
   const std::string token = Secrets::NewRecoveryToken();
-  if (storage_.AddRecoveryToken(Secrets::TokenHash(token), account.id, clock_() + settings_.recoveryTokenSeconds) !=
-      StoreStatus::Ok) {
+  const int64_t expiresAt = clock_() + settings_.recoveryTokenSeconds;
+  if (storage_.AddRecoveryToken(Secrets::TokenHash(token), account.id, expiresAt) != StoreStatus::Ok) {
     return Outcome{500, "Server error"};
   }
   const std::string link = settings_.publicUrl + "/reset?token=" + token;
   const std::string which = "account " + std::to_string(account.id);
-  switch (mailer_.Send(Mail(account.email, link))) {
+  switch (mailer_.Send(Mail(account.email, link), account.id, expiresAt)) {
     case Delivery::Relayed:
       ServerLog::Info("recovery: mail sent through the relay for " + which);
       return {};

@@ -34,8 +34,8 @@ TEST(ServerAddresses, EverySpellingOfAnAddressSharesItsLockout) {
   ServerFixture server;
   ASSERT_EQ(Register(server, "çağrı@example.com", "123456").status, 200);
   // (Dotless ı and I are other letters to Unicode's folding, which knows no language.)
-  for (const char* spelling : {"Çağrı@example.com", "ÇaĞrı@example.com", "çaĞrı@example.com", "ÇAĞrı@example.com",
-                               "çAğrı@EXAMPLE.com"}) {
+  for (const char* spelling :
+       {"Çağrı@example.com", "ÇaĞrı@example.com", "çaĞrı@example.com", "ÇAĞrı@example.com", "çAğrı@EXAMPLE.com"}) {
     EXPECT_EQ(SignIn(server, spelling, "999999"), 401) << spelling;
   }
   EXPECT_EQ(SignIn(server, "çağrı@example.com", "123456"), 429);
@@ -46,7 +46,10 @@ TEST(ServerAddresses, AccountsStoredBeforeFoldingKeepTheirOwnPasswordsAndAreList
   // Two accounts an older server kept apart (it lowered ASCII letters only), and one alone.
   ASSERT_EQ(Register(server, "Äyse@example.com", "111111").status, 200);
   ASSERT_EQ(Register(server, "deniz@example.com", "333333").status, 200);
-  server.RawSql({"DROP INDEX accounts_email_folded", "ALTER TABLE accounts DROP COLUMN email_folded",
+  // The schema as it was before migration 8 (and the one after it).
+  server.RawSql({"DROP INDEX outbox_account", "ALTER TABLE outbox DROP COLUMN account_id",
+                 "ALTER TABLE outbox DROP COLUMN expires_at", "DROP INDEX accounts_email_folded",
+                 "ALTER TABLE accounts DROP COLUMN email_folded",
                  "INSERT INTO accounts (email, password_hash, created_at) SELECT 'äyse@example.com', password_hash, "
                  "created_at + 1 FROM accounts WHERE email = 'deniz@example.com'",
                  "UPDATE schema_version SET version = 7"});

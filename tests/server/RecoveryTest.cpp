@@ -224,6 +224,7 @@ TEST_F(ServerRecovery, LinkInTheOutboxSetsANewPasswordOnceAndEndsTheSessions) {
 
   EXPECT_EQ(SignInStatus("NEW-PASS-1"), 200);
   EXPECT_EQ(SignInStatus(kOldPassword), 401);
+  EXPECT_TRUE(OutboxMails().empty()) << "a used link's mail is not kept";
   EXPECT_EQ(server_.Get("/v1/statistics", session).status, 401) << "the old session ended";
   // Single use: the link, the form and a second reset all refuse it now.
   EXPECT_EQ(Page(token)->status, 400);
@@ -240,11 +241,22 @@ TEST_F(ServerRecovery, LinkEndsAfterAnHourAndWhenANewerOneIsSent) {
   ASSERT_NE(first, second);
   EXPECT_EQ(Page(first)->status, 400) << "a newer link ends the older one";
   EXPECT_EQ(Page(second)->status, 200);
+  EXPECT_EQ(OutboxMails().size(), 1u) << "the ended link's mail went with it";
 
   server_.Advance(3600);
   EXPECT_EQ(Page(second)->status, 400);
   EXPECT_EQ(Reset(second, "NEW-PASS-1", "NEW-PASS-1")->status, 400);
   EXPECT_EQ(SignInStatus(kOldPassword), 200);
+  // An expired link's mail goes when the next mail comes (or the server starts).
+  ASSERT_EQ(server_.Post("/v1/register", json{{"email", "bora@example.com"}, {"password", "123456"}}).status, 200);
+  ASSERT_EQ(Ask("bora@example.com").status, 200);
+  const auto mails = OutboxMails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0]["to"], "bora@example.com");
+  ASSERT_EQ(Ask().status, 200);
+  server_.Advance(3601);
+  ASSERT_EQ(server_.Store().DeleteExpiredGrants(server_.Now()), StoreStatus::Ok);  // as a starting server does
+  EXPECT_TRUE(OutboxMails().empty());
 }
 
 TEST_F(ServerRecovery, RequestsAndLinksThatAreNoGoodAreRefused) {

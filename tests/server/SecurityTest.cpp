@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "ServerFixture.hpp"
+#include "storage/OpenStorage.hpp"
+#include "storage/SqliteStorage.hpp"
 
 namespace zelvuna::server {
 namespace {
@@ -149,6 +151,71 @@ TEST(ServerSecurity, ALockedSignInSaysWhenToTryAgain) {
   // A right password takes its attempt back: signing in now and then never locks anyone.
   server.Advance(481);
   for (int i = 0; i < 12; ++i) ASSERT_EQ(SignIn(server, "ayse@example.com", "123456").status, 200) << i;
+}
+
+std::filesystem::perms Mode(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The database, its log and its shared memory were made 0644: every user of the machine could read
+// the accounts' hashes and sessions.
+TEST(ServerStorage, TheDatabaseFilesAreTheServersAlone) {
+  TempDir dir;
+  const std::filesystem::path db = dir.Path() / "data" / "server.db";
+  std::string error;
+  auto storage = OpenStorage(db.string(), error);
+  ASSERT_NE(storage, nullptr) << error;
+  ASSERT_EQ(storage->CreateAccount("ayse@example.com", "hash", 1), StoreStatus::Ok);
+  using std::filesystem::perms;
+  EXPECT_EQ(Mode(db.parent_path()), perms::owner_all);
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    ASSERT_TRUE(std::filesystem::exists(db.string() + suffix)) << suffix;
+    EXPECT_EQ(Mode(db.string() + suffix), perms::owner_read | perms::owner_write) << suffix;
+  }
+  // A file an older server left open to everyone is closed to them (its group keeps what it had).
+  storage.reset();
+  std::filesystem::permissions(db, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  storage = OpenStorage(db.string(), error);
+  ASSERT_NE(storage, nullptr) << error;
+  EXPECT_EQ(Mode(db), perms::owner_read | perms::owner_write | perms::group_read);
+}
+
+// A full disk answered 500 "Server error" to every write: it says "Storage full" (503, try later),
+// and the reads still answer.
+TEST(ServerStorage, WritesOnAFullDiskAnswerStorageFullAndReadsGoOn) {
+  Settings many;
+  many.purchasesPerDevice = many.purchasesPerAddress = 100000;
+  ServerFixture server(many);
+  auto* sqlite = dynamic_cast<SqliteStorage*>(&server.Store());
+  if (sqlite == nullptr) GTEST_SKIP() << "the disk is filled through the embedded provider";
+  const std::string token = server.SignedIn("ayse@example.com", "123456");
+  ASSERT_EQ(server.Post("/v1/statistics", json{{"statistics", {{"Jeton", 40}}}}, token).status, 200);
+  ASSERT_TRUE(sqlite->LimitSize(1));  // no room beyond the pages in use
+  Reply refused;
+  for (int i = 0; i < 2000 && refused.status != 503; ++i) {
+    refused = server.Post("/v1/store/purchases", json{{"device", std::string(64, 'a')}, {"product", "satis2"}});
+    ASSERT_TRUE(refused.status == 200 || refused.status == 503) << refused.status << " " << refused.Error();
+  }
+  ASSERT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.Error(), "Storage full");
+  EXPECT_EQ(server.Get("/v1/statistics", token).body["statistics"]["Jeton"], 40);
+  EXPECT_EQ(server.Get("/ads?lang=0").status, 200);
+
+  ASSERT_TRUE(sqlite->LimitSize(0));  // room again
+  EXPECT_EQ(server.Post("/v1/store/purchases", json{{"device", std::string(64, 'a')}, {"product", "satis2"}}).status,
+            200);
+  EXPECT_EQ(server.Post("/v1/statistics", json{{"statistics", {{"Jeton", 41}}}}, token).status, 200);
+}
+
+// The write-ahead log grew to 4.1 MB on a 2 MB disk and was never cut back.
+TEST(ServerStorage, TheWriteAheadLogIsCutBackAfterACheckpoint) {
+  ServerFixture server;
+  if (server.OnPostgres()) GTEST_SKIP() << "the embedded provider's log";
+  std::vector<Advert> many(3000, Advert{0, "banner", 0, "title", std::string(1000, 'x'), "", "#000000ff", 0});
+  ASSERT_EQ(server.Store().SeedAdverts(many, server.Now()), StoreStatus::Ok);  // one large transaction
+  ASSERT_EQ(server.Store().CreateAccount("ayse@example.com", "hash", server.Now()), StoreStatus::Ok);
+  const auto wal = std::filesystem::file_size(server.Db() + "-wal");
+  EXPECT_LE(wal, uintmax_t{1} << 20) << "bytes in the log";
 }
 
 TEST(ServerStorage, ReopeningKeepsTheSchemaAndTheData) {

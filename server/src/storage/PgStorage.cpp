@@ -121,6 +121,11 @@ constexpr std::array kMigrations = {
     // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
     R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
        CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
+    // 9: an outbox mail is kept only while its link works (an hour, for those before)
+    R"(ALTER TABLE outbox ADD COLUMN account_id BIGINT NOT NULL DEFAULT 0;
+       ALTER TABLE outbox ADD COLUMN expires_at BIGINT NOT NULL DEFAULT 0;
+       UPDATE outbox SET expires_at = created_at + 3600;
+       CREATE INDEX outbox_account ON outbox(account_id);)",
 };
 
 // The migration after which the stored addresses' folded forms are filled in.
@@ -129,6 +134,9 @@ constexpr size_t kFoldedEmailsVersion = 8;
 // Migrations of one schema run one process at a time: the first of this advisory lock's two keys
 // names this server, the second the schema.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7351, hashtext(current_schema()))";
+
+// The SQLSTATE of a write refused for want of disk space.
+constexpr const char* kDiskFull = "53100";
 
 // A transaction that lost a deadlock or a serialisation check is tried this many times in all.
 constexpr int kTransactionAttempts = 4;
@@ -530,6 +538,7 @@ PgStorage::Lease PgStorage::Borrow() {
 }
 
 void PgStorage::GiveBack(std::unique_ptr<Connection> connection) {
+  if (connection->LastState() == kDiskFull) NoteFull(true);
   // A broken connection, or one left inside a transaction, is closed; the next borrower opens anew.
   const bool reusable = connection->Reusable();
   if (!reusable) connection.reset();
@@ -556,8 +565,10 @@ StoreStatus PgStorage::InTransaction(const std::function<StoreStatus(Connection&
     }
     status = work(*c);
     if (status == StoreStatus::Ok && c->Execute("COMMIT", error)) {
+      NoteFull(false);
       return StoreStatus::Ok;
     }
+    if (c->LastState() == kDiskFull) NoteFull(true);
     const bool retry = c->LastState() == "40001" || c->LastState() == "40P01";
     c->Execute("ROLLBACK", error);
     if (!retry) break;
@@ -933,10 +944,6 @@ StoreStatus PgStorage::CountKeyedEvents(const char* sql, const char* what, std::
   return ran == StoreStatus::Ok && rows.Count() != 1 ? StoreStatus::Failed : ran;
 }
 
-StoreStatus PgStorage::AddFailure(std::string_view key, int64_t at) {
-  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES ($1, $2)", "failure write failed", key, at);
-}
-
 StoreStatus PgStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
   return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = $1 AND at > $2", "failure count failed",
                           key, since, count);
@@ -954,15 +961,6 @@ StoreStatus PgStorage::SetLock(std::string_view key, int64_t until) {
   return c->Run(
       "INSERT INTO signin_locks (key, until) VALUES ($1, $2) ON CONFLICT (key) DO UPDATE SET until = excluded.until",
       {key, until}, "lock write failed");
-}
-
-StoreStatus PgStorage::LockedUntil(std::string_view key, int64_t& until) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  Rows rows;
-  const StoreStatus ran = c->Run("SELECT until FROM signin_locks WHERE key = $1", {key}, rows, "lock read failed");
-  until = ran == StoreStatus::Ok && rows.Count() > 0 ? rows.Int(0, 0) : 0;
-  return ran;
 }
 
 StoreStatus PgStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
@@ -1058,16 +1056,27 @@ StoreStatus PgStorage::ResetPassword(std::string_view tokenHash, int64_t now, st
     if (status == StoreStatus::Ok) {
       status = c.Run("DELETE FROM recovery_tokens WHERE account_id = $1", {accountId}, "recovery token write failed");
     }
+    // The link was used: its mail holds nothing anyone needs any more.
+    if (status == StoreStatus::Ok) {
+      status = c.Run("DELETE FROM outbox WHERE account_id = $1", {accountId}, "outbox write failed");
+    }
     return status;
   });
 }
 
 StoreStatus PgStorage::AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                     int64_t now) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  return c->Run("INSERT INTO outbox (recipient, subject, body, created_at) VALUES ($1, $2, $3, $4)",
-                {recipient, subject, body, now}, "outbox write failed");
+                                     int64_t now, int64_t accountId, int64_t expiresAt) {
+  return InTransaction([&](Connection& c) {
+    StoreStatus status = c.Run("DELETE FROM outbox WHERE expires_at <= $1 OR ($2 <> 0 AND account_id = $2)",
+                               {now, accountId}, "outbox write failed");
+    if (status == StoreStatus::Ok) {
+      status = c.Run(
+          "INSERT INTO outbox (recipient, subject, body, created_at, account_id, expires_at) "
+          "VALUES ($1, $2, $3, $4, $5, $6)",
+          {recipient, subject, body, now, accountId, expiresAt}, "outbox write failed");
+    }
+    return status;
+  });
 }
 
 StoreStatus PgStorage::ListOutbox(std::vector<OutboxMail>& out) {
@@ -1208,6 +1217,9 @@ StoreStatus PgStorage::DeleteExpiredGrants(int64_t now) {
         c.Run("DELETE FROM profile_sessions WHERE expires_at <= $1", {now}, "profile session write failed");
     if (status == StoreStatus::Ok) {
       status = c.Run("DELETE FROM recovery_tokens WHERE expires_at <= $1", {now}, "recovery token write failed");
+    }
+    if (status == StoreStatus::Ok) {
+      status = c.Run("DELETE FROM outbox WHERE expires_at <= $1", {now}, "outbox write failed");
     }
     return status;
   });

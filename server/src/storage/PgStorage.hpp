@@ -56,11 +56,9 @@ class PgStorage final : public Storage {
   StoreStatus ReadScores(std::string_view board, int64_t offset, int64_t limit, std::vector<ScoreRow>& out) override;
   StoreStatus ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) override;
   StoreStatus BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) override;
-  StoreStatus AddFailure(std::string_view key, int64_t at) override;
   StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) override;
   StoreStatus ClearFailures(std::string_view key) override;
   StoreStatus SetLock(std::string_view key, int64_t until) override;
-  StoreStatus LockedUntil(std::string_view key, int64_t& until) override;
   StoreStatus TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
                                 int64_t& retryAt) override;
   StoreStatus ForgiveFailure(std::string_view key, int64_t at) override;
@@ -69,8 +67,8 @@ class PgStorage final : public Storage {
   StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) override;
   StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
                             int64_t& accountId) override;
-  StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                            int64_t now) override;
+  StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body, int64_t now,
+                            int64_t accountId, int64_t expiresAt) override;
   StoreStatus ListOutbox(std::vector<OutboxMail>& out) override;
   StoreStatus SeedAdverts(const std::vector<Advert>& defaults, int64_t now) override;
   StoreStatus AddAdvert(const Advert& advert, int64_t now, int64_t& id) override;

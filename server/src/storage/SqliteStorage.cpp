@@ -1,9 +1,15 @@
 #include "storage/SqliteStorage.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -118,10 +124,54 @@ constexpr std::array kMigrations = {
     // 8: e-mail addresses compared by their Unicode case-folded form (filled by FoldStoredEmails)
     R"(ALTER TABLE accounts ADD COLUMN email_folded TEXT;
        CREATE INDEX accounts_email_folded ON accounts(email_folded);)",
+    // 9: an outbox mail is kept only while its link works (an hour, for those before)
+    R"(ALTER TABLE outbox ADD COLUMN account_id INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE outbox ADD COLUMN expires_at INTEGER NOT NULL DEFAULT 0;
+       UPDATE outbox SET expires_at = created_at + 3600;
+       CREATE INDEX outbox_account ON outbox(account_id);)",
 };
 
 // The migration after which the stored addresses' folded forms are filled in.
 constexpr int kFoldedEmailsVersion = 8;
+
+// The writer's settings. A write acknowledged is on disk: in WAL mode FULL syncs the log at every
+// commit (the merges' group commits keep the rate up). The log is checkpointed every 256 pages
+// (1 MiB) and cut back to 1 MiB after each checkpoint, so it neither grows without end nor gives up
+// all its room: on a full disk the small writes (a session) still fit in the log's file.
+constexpr const char* kConnectionSetup =
+    "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; "
+    "PRAGMA wal_autocheckpoint=256; PRAGMA journal_size_limit=1048576;";
+
+// The database, its write-ahead log and its shared memory are for the server's user alone: a new
+// file is made 0600 (SQLite gives the -wal and -shm files the database's mode) in a folder made
+// 0700 when missing, and a file left readable by anyone loses that.
+bool MakePrivate(const std::string& path, std::string& error) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::exists(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    if (ec) {
+      error = "cannot make the database's folder: " + ec.message();
+      return false;
+    }
+  }
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open the database file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  close(fd);
+  for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && (st.st_mode & S_IRWXO) != 0 && chmod(file.c_str(), st.st_mode & 0770) == 0) {
+      ServerLog::Info("storage: " + std::filesystem::path(file).filename().string() +
+                      " was open to every user of the machine; it no longer is");
+    }
+  }
+  return true;
+}
 
 // A stored number as a 32-bit value; a damaged file may hold anything.
 int32_t StoredInt32(int64_t value) {
@@ -167,6 +217,9 @@ class SqliteStorage::Statement {
 };
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std::string& error) {
+  if (!MakePrivate(path, error)) {
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
       SQLITE_OK) {
@@ -176,8 +229,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& path, std:
   }
   std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
   sqlite3_busy_timeout(db, 5000);
-  if (!storage->Execute("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", error) ||
-      !storage->Migrate(error)) {
+  if (!storage->Execute(kConnectionSetup, error) || !storage->Migrate(error)) {
     return nullptr;
   }
   // Without readers every read goes through the writer's connection.
@@ -268,6 +320,17 @@ bool SqliteStorage::FoldStoredEmails(std::string& error) {
   return true;
 }
 
+bool SqliteStorage::LimitSize(int64_t bytes) {
+  std::lock_guard lock(mutex_);
+  Statement size = Prepare("PRAGMA page_size");
+  if (OneRow(size, "page size read failed") != StoreStatus::Ok || size.Int(0) <= 0) return false;
+  // SQLite never lowers the cap below the pages in use; the largest count means no cap.
+  const int64_t pages =
+      bytes > 0 ? std::max<int64_t>(bytes / size.Int(0), 1) : std::numeric_limits<int32_t>::max() - 1;
+  std::string error;
+  return Execute(("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), error);
+}
+
 int SqliteStorage::LatestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
 int SqliteStorage::SchemaVersion() {
@@ -310,6 +373,7 @@ SqliteStorage::Statement SqliteStorage::PrepareReader(Reader& reader, const char
 }
 
 StoreStatus SqliteStorage::Fail(const char* what) {
+  if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
   ServerLog::Error(std::string("storage: ") + what + ": " + sqlite3_errmsg(db_));
   return StoreStatus::Failed;
 }
@@ -325,6 +389,7 @@ StoreStatus SqliteStorage::RunChange(Statement& st, bool mustTouchRow) {
   if (rc != SQLITE_DONE) {
     return Fail("write failed");
   }
+  if (sqlite3_get_autocommit(db_) != 0) NoteFull(false);
   return mustTouchRow && sqlite3_changes(db_) == 0 ? StoreStatus::NotFound : StoreStatus::Ok;
 }
 
@@ -491,8 +556,10 @@ StoreStatus SqliteStorage::InTransaction(const std::function<StoreStatus()>& wor
   }
   const StoreStatus status = work();
   if (status == StoreStatus::Ok && Execute("COMMIT", error)) {
+    NoteFull(false);
     return StoreStatus::Ok;
   }
+  if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
   Execute("ROLLBACK", error);
   return status == StoreStatus::Ok ? StoreStatus::Failed : status;
 }
@@ -574,7 +641,12 @@ void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
     Statement release = Prepare("RELEASE merge");
     pending->status = RunChange(release, false) == StoreStatus::Ok ? status : StoreStatus::Failed;
   }
-  if (!Execute("COMMIT", error)) {
+  if (Execute("COMMIT", error)) {
+    // A merge refused for want of space was rolled back alone: the disk is no less full for it.
+    if (std::all_of(batch.begin(), batch.end(), [](const PendingMerge* p) { return p->status == StoreStatus::Ok; }))
+      NoteFull(false);
+  } else {
+    if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
     ServerLog::Error("storage: cannot commit: " + error);
     Execute("ROLLBACK", error);
     for (PendingMerge* pending : batch) pending->status = StoreStatus::Failed;
@@ -803,10 +875,6 @@ StoreStatus SqliteStorage::CountKeyedEvents(const char* sql, const char* what, s
   return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStorage::AddFailure(std::string_view key, int64_t at) {
-  return AddKeyedEvent("INSERT INTO signin_failures (key, at) VALUES (?, ?)", key, at);
-}
-
 StoreStatus SqliteStorage::CountFailures(std::string_view key, int64_t since, int64_t& count) {
   return CountKeyedEvents("SELECT COUNT(*) FROM signin_failures WHERE key = ? AND at > ?", "failure count failed", key,
                           since, count);
@@ -825,25 +893,6 @@ StoreStatus SqliteStorage::SetLock(std::string_view key, int64_t until) {
       "INSERT INTO signin_locks (key, until) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET until = excluded.until");
   st.Bind(1, key).Bind(2, until);
   return RunChange(st, false);
-}
-
-StoreStatus SqliteStorage::LockedUntil(std::string_view key, int64_t& until) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare("SELECT until FROM signin_locks WHERE key = ?");
-  if (!st.Valid()) {
-    return StoreStatus::Failed;
-  }
-  st.Bind(1, key);
-  const int rc = st.Step();
-  if (rc == SQLITE_DONE) {
-    until = 0;
-    return StoreStatus::Ok;
-  }
-  if (rc != SQLITE_ROW) {
-    return Fail("lock read failed");
-  }
-  until = st.Int(0);
-  return StoreStatus::Ok;
 }
 
 StoreStatus SqliteStorage::TakeSignInAttempt(const std::vector<AttemptKey>& keys, int64_t now, int64_t since,
@@ -928,16 +977,28 @@ StoreStatus SqliteStorage::ResetPassword(std::string_view tokenHash, int64_t now
     }
     Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE account_id = ?");
     tokens.Bind(1, accountId);
-    return RunChange(tokens, false);
+    if ((status = RunChange(tokens, false)) != StoreStatus::Ok) {
+      return status;
+    }
+    // The link was used: its mail holds nothing anyone needs any more.
+    Statement mails = Prepare("DELETE FROM outbox WHERE account_id = ?");
+    mails.Bind(1, accountId);
+    return RunChange(mails, false);
   });
 }
 
 StoreStatus SqliteStorage::AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                         int64_t now) {
+                                         int64_t now, int64_t accountId, int64_t expiresAt) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("INSERT INTO outbox (recipient, subject, body, created_at) VALUES (?, ?, ?, ?)");
-  st.Bind(1, recipient).Bind(2, subject).Bind(3, body).Bind(4, now);
-  return RunChange(st, false);
+  return InTransaction([&] {
+    Statement old = Prepare("DELETE FROM outbox WHERE expires_at <= ? OR (? <> 0 AND account_id = ?)");
+    old.Bind(1, now).Bind(2, accountId).Bind(3, accountId);
+    if (const StoreStatus status = RunChange(old, false); status != StoreStatus::Ok) return status;
+    Statement st = Prepare(
+        "INSERT INTO outbox (recipient, subject, body, created_at, account_id, expires_at) VALUES (?, ?, ?, ?, ?, ?)");
+    st.Bind(1, recipient).Bind(2, subject).Bind(3, body).Bind(4, now).Bind(5, accountId).Bind(6, expiresAt);
+    return RunChange(st, false);
+  });
 }
 
 StoreStatus SqliteStorage::ListOutbox(std::vector<OutboxMail>& out) {
@@ -1067,7 +1128,12 @@ StoreStatus SqliteStorage::DeleteExpiredGrants(int64_t now) {
     }
     Statement tokens = Prepare("DELETE FROM recovery_tokens WHERE expires_at <= ?");
     tokens.Bind(1, now);
-    return RunChange(tokens, false);
+    if (const StoreStatus deleted = RunChange(tokens, false); deleted != StoreStatus::Ok) {
+      return deleted;
+    }
+    Statement mails = Prepare("DELETE FROM outbox WHERE expires_at <= ?");
+    mails.Bind(1, now);
+    return RunChange(mails, false);
   });
 }
 

@@ -3,6 +3,7 @@
 // outbox, rate-limit events and device profiles. Providers (the embedded file, a shared database)
 // implement this; nothing above it knows which one runs.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +115,9 @@ class Storage {
  public:
   virtual ~Storage() = default;
 
+  // Whether the last write failed for want of space (a full disk), until a write succeeds again.
+  bool Full() const { return full_.load(std::memory_order_relaxed); }
+
   // Conflict when the e-mail is taken. Its Unicode case-folded form (Unicode::FoldCase) is kept too.
   virtual StoreStatus CreateAccount(std::string_view email, std::string_view passwordHash, int64_t now) = 0;
   // The account of the e-mail as stored; else the oldest whose folded form is the e-mail's.
@@ -175,12 +179,9 @@ class Storage {
   virtual StoreStatus BestScore(std::string_view board, int64_t accountId, int64_t& score, int64_t& at) = 0;
 
   // Sign-in failures and locks, by a key naming an account or an address.
-  virtual StoreStatus AddFailure(std::string_view key, int64_t at) = 0;
   virtual StoreStatus CountFailures(std::string_view key, int64_t since, int64_t& count) = 0;
   virtual StoreStatus ClearFailures(std::string_view key) = 0;
   virtual StoreStatus SetLock(std::string_view key, int64_t until) = 0;
-  // `until` is 0 when the key holds no lock.
-  virtual StoreStatus LockedUntil(std::string_view key, int64_t& until) = 0;
   // A sign-in attempt counts as a failure before its password is checked, so that a burst of guesses
   // gets no more checks than the limits allow. In one transaction (and one server at a time per key):
   // when no key is locked and each holds fewer than its limit of failures since `since`, adds one
@@ -197,13 +198,16 @@ class Storage {
   // The account of a live token (expires_at > now); NotFound for an unknown, used or expired one.
   virtual StoreStatus RecoveryTokenAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
   // In one transaction: finds the live token (as RecoveryTokenAccount), sets its account's password
-  // hash, and deletes every session and every recovery token of that account. NotFound, with nothing
+  // hash, and deletes every session, every recovery token and every outbox mail of that account. NotFound, with nothing
   // changed, for an unknown, used or expired token.
   virtual StoreStatus ResetPassword(std::string_view tokenHash, int64_t now, std::string_view passwordHash,
                                     int64_t& accountId) = 0;
 
+  // Keeps a mail of `accountId` (0: none) until `expiresAt` (when the link it holds stops working). In
+  // one transaction, the mails that expired and the account's earlier ones (whose links a newer one
+  // ended) go.
   virtual StoreStatus AddOutboxMail(std::string_view recipient, std::string_view subject, std::string_view body,
-                                    int64_t now) = 0;
+                                    int64_t now, int64_t accountId, int64_t expiresAt) = 0;
   // Every mail in the outbox, oldest first (by id).
   virtual StoreStatus ListOutbox(std::vector<OutboxMail>& out) = 0;
 
@@ -227,7 +231,7 @@ class Storage {
   virtual StoreStatus AddProfileSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) = 0;
   // NotFound for an unknown or expired profile session.
   virtual StoreStatus ProfileSessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
-  // Deletes the expired profile sessions and recovery tokens (expires_at <= now).
+  // Deletes the expired profile sessions, recovery tokens and outbox mails (expires_at <= now).
   virtual StoreStatus DeleteExpiredGrants(int64_t now) = 0;
 
   // Adds a store purchase. With `refuseHeldAdRemoval`, in one transaction: Conflict, with nothing
@@ -248,6 +252,12 @@ class Storage {
   virtual StoreStatus RemoveAdvert(int64_t id) = 0;
   // Every advert, oldest first.
   virtual StoreStatus ListAdverts(std::vector<Advert>& out) = 0;
+
+ protected:
+  void NoteFull(bool full) { full_.store(full, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> full_{false};
 };
 
 }  // namespace zelvuna::server
