@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "ContentCheckRudeForms.hpp"
+#include "ContentCheckWordBinary.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
@@ -506,6 +507,8 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
     // Without the list every innocent form of a rude word is reported, which says what is missing.
     const auto innocent = ReadFile(fs, FileSystem::Join(dir, kInnocentFormsFile));
     violations += CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()));
+    violations += CheckWordBinary(fs.Map(FileSystem::Join(dir, "sozluk.bin"), kMaxFileBytes), *sozluk,
+                                  rules.language + ": sozluk.bin", out);
   }
   out << (violations == 0 ? "word content: OK\n" : "word content: " + std::to_string(violations) + " violation(s)\n");
   return violations == 0;
