@@ -3,7 +3,8 @@
 // interleaved so the machine's load falls on all alike, the floors it is measured against (a program
 // that reads the content files and exits, a bare SDL start drawing one frame) and the same start
 // with a generated dictionary of 800,000 words (a fixture made here, never shipped) and with the
-// shipped dictionary but no binary form (the JSON fallback). Prints medians and ratios.
+// shipped dictionary but no binary form (the JSON fallback), and the game's first frame drawn
+// offscreen by the SDL renderer (zelvuna_first_frame). Prints medians and ratios.
 //
 //   zelvuna_cold_start [--runs N]     (default 41; the programs are found beside this one)
 
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
       {"zelvuna, shipped content", play(source), {}},
       {"zelvuna, 800,000 words", play(big), {}},
       {"zelvuna, shipped, JSON only", play(noBinary), {}},
+      {"first frame drawn offscreen", {(here / "zelvuna_first_frame").string()}, {}},
   };
   for (int i = 0; i < runs; ++i)
     for (Program& p : programs) p.ms.push_back(RunOnce(p.args, scratch));
