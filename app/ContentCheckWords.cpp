@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "ContentCheckRudeForms.hpp"
+#include "ContentCheckWordBinary.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
@@ -554,6 +555,8 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
     const auto coincidences = ReadFile(fs, FileSystem::Join(dir, kClueCoincidencesFile));
     violations +=
         CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()), coincidences.value_or(std::string()));
+    violations += CheckWordBinary(fs.Map(FileSystem::Join(dir, "sozluk.bin"), kMaxFileBytes), *sozluk,
+                                  rules.language + ": sozluk.bin", out);
   }
   out << (violations == 0 ? "word content: OK\n" : "word content: " + std::to_string(violations) + " violation(s)\n");
   return violations == 0;

@@ -21,6 +21,11 @@ class HeadlessGame::AssetFiles : public FileSystem {
     if (overlay_.Exists(path)) return overlay_.ReadAll(path, maxBytes);
     return disk_.ReadAll(path, maxBytes);
   }
+  std::optional<FileBytes> Map(const std::string& path, size_t maxBytes) const override {
+    if (missing_.count(path)) return std::nullopt;
+    if (overlay_.Exists(path)) return overlay_.Map(path, maxBytes);
+    return disk_.Map(path, maxBytes);
+  }
   // The packaged files are read-only.
   bool WriteAtomic(const std::string&, std::span<const uint8_t>) override { return false; }
   bool Rename(const std::string&, const std::string&) override { return false; }

@@ -19,23 +19,77 @@ const std::string* KaynakAdi(const std::array<std::string, 2>& kaynaklar, int di
   return &kaynaklar[static_cast<size_t>(dilNo)];
 }
 
-// Reads and parses the resource of language `dilNo` with the reader's log lines ("<islem>=1",
-// "<islem>-HATA"); nothing when it is missing or malformed, so the caller keeps what it has.
 template <class T>
-std::optional<T> DilDosyasiOku(Services& svc, const std::array<std::string, 2>& kaynaklar, int dilNo,
-                               const std::string& islem) {
+struct Okuma {
+  std::string ad;
+  std::optional<T> icerik;  // nothing when the read failed
+  std::string hata;
+  size_t bayt = 0;
+};
+
+std::string_view Metin(const FileBytes& b) { return {reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size()}; }
+
+// The dictionary from its binary form when that was made from this very text, else from the text.
+Okuma<Sozluk> Oku(Services& svc, const std::string& ad, const FileBytes& json, const std::string& islem, Sozluk*) {
+  Okuma<Sozluk> o;
+  o.ad = ad;
+  const std::string ikiliAd = Sozluk::IkiliAdi(ad);
+  if (auto ikili = svc.resources.Bytes(ikiliAd)) {
+    std::string neden;
+    if ((o.icerik = Sozluk::IkiliAc(*ikili, Metin(json), neden))) return o;
+    svc.log.Info(islem + ": " + ikiliAd + ": " + neden + "; reading " + ad);
+  }
+  o.icerik = Sozluk::Coz(Metin(json), o.hata);
+  return o;
+}
+
+Okuma<Soru> Oku(Services&, const std::string& ad, const FileBytes& json, const std::string&, Soru*) {
+  Okuma<Soru> o;
+  o.ad = ad;
+  o.icerik = Soru::Coz(Metin(json), o.hata);
+  return o;
+}
+
+}  // namespace
+
+// What this launch has read: each content file is read once, and asking for it again serves what
+// was read (or repeats why it could not be).
+struct Genel::OkunanIcerik {
+  std::vector<Okuma<Sozluk>> sozluk;
+  std::vector<Okuma<Soru>> soru;
+  std::vector<Okuma<Sozluk>>& Liste(Sozluk*) { return sozluk; }
+  std::vector<Okuma<Soru>>& Liste(Soru*) { return soru; }
+};
+
+namespace {
+
+// The resource of language `dilNo` with the reader's log lines ("<islem>=1", "<islem>-HATA");
+// nothing when it is missing or malformed, so the caller keeps what it has.
+template <class T>
+std::optional<T> DilDosyasiOku(Services& svc, Genel::OkunanIcerik& okunan, const std::array<std::string, 2>& kaynaklar,
+                               int dilNo, const std::string& islem) {
   svc.log.Info(islem + "=" + std::to_string(dilNo));
   const std::string* ad = KaynakAdi(kaynaklar, dilNo);
-  auto metin = ad ? svc.resources.Text(*ad) : std::nullopt;
-  std::string hata = "no resource for language " + std::to_string(dilNo);
-  std::optional<T> yeni = metin ? T::Coz(*metin, hata) : std::nullopt;
-  if (!yeni) {
+  auto& liste = okunan.Liste(static_cast<T*>(nullptr));
+  const Okuma<T>* o = nullptr;
+  for (const Okuma<T>& k : liste)
+    if (ad && k.ad == *ad) o = &k;
+  if (ad && !o) {
+    if (auto json = svc.resources.Bytes(*ad)) {
+      liste.push_back(Oku(svc, *ad, *json, islem, static_cast<T*>(nullptr)));
+      liste.back().bayt = json->bytes.size();
+    } else {
+      liste.push_back({*ad, std::nullopt, "no resource for language " + std::to_string(dilNo), 0});
+    }
+    o = &liste.back();
+  }
+  if (!o || !o->icerik) {
     svc.log.Error(islem + "-HATA");
-    svc.log.Error(islem + ": " + hata);
+    svc.log.Error(islem + ": " + (o ? o->hata : "no resource for language " + std::to_string(dilNo)));
     return std::nullopt;
   }
-  svc.log.Info(islem + ": " + std::to_string(metin->size()) + " bytes");
-  return yeni;
+  svc.log.Info(islem + ": " + std::to_string(o->bayt) + " bytes");
+  return o->icerik;
 }
 
 // The record holds one hint count, for the question on screen. A language switch keeps the count
@@ -65,13 +119,18 @@ void AcikHarfleriGeriAl(Genel& g) {
 }
 }  // namespace
 
+Genel::OkunanIcerik& Genel::Okunan() {
+  if (!okunan_) okunan_ = std::make_shared<OkunanIcerik>();
+  return *okunan_;
+}
+
 void Genel::SozlukDosyaOku() {
-  if (auto yeni = DilDosyasiOku<Sozluk>(svc_, sahne.dosyaSozlukler, veri.dilNo, "SözlükDosyaOku"))
+  if (auto yeni = DilDosyasiOku<Sozluk>(svc_, Okunan(), sahne.dosyaSozlukler, veri.dilNo, "SözlükDosyaOku"))
     sozluk = std::move(*yeni);
 }
 
 void Genel::SoruDosyaOku() {
-  if (auto yeni = DilDosyasiOku<Soru>(svc_, sahne.dosyaSorular, veri.dilNo, "SoruDosyaOku")) {
+  if (auto yeni = DilDosyasiOku<Soru>(svc_, Okunan(), sahne.dosyaSorular, veri.dilNo, "SoruDosyaOku")) {
     soru = std::move(*yeni);
     iToplamSoruSay = soru.Sayi();
   }

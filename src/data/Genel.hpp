@@ -68,6 +68,7 @@ class Genel : public Behaviour {
   void SoruDosyaOku();
   void DilSecButon(int yeniDilNo);
   void YeniSorularVarMiKontrol();
+  struct OkunanIcerik;  // the content files this launch has read (Genel.Dil.cpp)
 
   // Shell operations (src/shell).
   void PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon, uint8_t bHangisi,
@@ -302,6 +303,10 @@ class Genel : public Behaviour {
   void KayitListeleriniTamamla();
   void KayitYapilamiyor();
   Routine KayitUyarisiGoster();
+
+  // Content internals.
+  OkunanIcerik& Okunan();
+  std::shared_ptr<OkunanIcerik> okunan_;
 
   Services& svc_;
   std::vector<std::unique_ptr<Node>> yedekDugumler_;  // stand-ins for scene nodes that are missing

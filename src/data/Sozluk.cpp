@@ -1,109 +1,79 @@
 #include "data/Sozluk.hpp"
 
-#include <nlohmann/json.hpp>
+#include <array>
 
 #include "data/IcerikOkuyucu.hpp"
 
 namespace zelvuna {
 
+const Sozluk::Alan Sozluk::kAlanlar[8] = {
+    {"harf3", &Sozluk::harf3},
+    {"harf4", &Sozluk::harf4},
+    {"harf5", &Sozluk::harf5},
+    {"harf6", &Sozluk::harf6},
+    {"harf7", &Sozluk::harf7},
+    {"harfSapkaAtilmis", &Sozluk::harfSapkaAtilmis},
+    {"ayipKelimeler", &Sozluk::ayipKelimeler},
+    {"yanlisKelimeler", &Sozluk::yanlisKelimeler},
+};
+
 namespace {
-const std::vector<std::string> kYerTutucu{"ğKelime", "ğAnlamı"};
+
+KelimeListesi YerTutucu() {
+  static const KelimeListesi liste{"ğKelime", "ğAnlamı"};
+  return liste;
+}
+
+class ListeHedefi : public MetinHedefi {
+ public:
+  void Bosalt() override { kurucu.Bosalt(); }
+  void Ekle(std::string_view metin) override { kurucu.Ekle(metin); }
+  KelimeListesi::Kurucu kurucu;
+};
+
 }  // namespace
 
 Sozluk::Sozluk()
-    : harf3(kYerTutucu),
-      harf4(kYerTutucu),
-      harf5(kYerTutucu),
-      harf6(kYerTutucu),
-      harf7(kYerTutucu),
-      harfSapkaAtilmis(kYerTutucu),
-      ayipKelimeler(kYerTutucu),
-      yanlisKelimeler(kYerTutucu) {
-  IndeksKur();
-}
-
-Sozluk::Sozluk(const Sozluk& o)
-    : harf3(o.harf3),
-      harf4(o.harf4),
-      harf5(o.harf5),
-      harf6(o.harf6),
-      harf7(o.harf7),
-      harfSapkaAtilmis(o.harfSapkaAtilmis),
-      ayipKelimeler(o.ayipKelimeler),
-      yanlisKelimeler(o.yanlisKelimeler) {
-  IndeksKur();
-}
-
-Sozluk& Sozluk::operator=(const Sozluk& o) {
-  if (this != &o) {
-    Sozluk kopya(o);
-    *this = std::move(kopya);
-  }
-  return *this;
-}
+    : harf3(YerTutucu()),
+      harf4(YerTutucu()),
+      harf5(YerTutucu()),
+      harf6(YerTutucu()),
+      harf7(YerTutucu()),
+      harfSapkaAtilmis(YerTutucu()),
+      ayipKelimeler(YerTutucu()),
+      yanlisKelimeler(YerTutucu()) {}
 
 std::optional<Sozluk> Sozluk::Coz(std::string_view json, std::string& hata) {
+  std::array<ListeHedefi, std::size(kAlanlar)> hedefler;
+  std::array<IcerikAlani, std::size(kAlanlar)> alanlar;
+  for (size_t i = 0; i < alanlar.size(); ++i) alanlar[i] = {kAlanlar[i].ad, &hedefler[i]};
+  if (!IcerikOku(json, alanlar, hata)) return std::nullopt;
   Sozluk s;
-  auto doc = IcerikAyristir(json, hata);
-  if (!doc) return std::nullopt;
-  const std::pair<const char*, std::vector<std::string>*> alanlar[] = {
-      {"harf3", &s.harf3},
-      {"harf4", &s.harf4},
-      {"harf5", &s.harf5},
-      {"harf6", &s.harf6},
-      {"harf7", &s.harf7},
-      {"harfSapkaAtilmis", &s.harfSapkaAtilmis},
-      {"ayipKelimeler", &s.ayipKelimeler},
-      {"yanlisKelimeler", &s.yanlisKelimeler},
-  };
-  for (auto& [ad, liste] : alanlar)
-    if (!MetinListesiAl(*doc, ad, *liste, hata)) return std::nullopt;
-  s.IndeksKur();
+  for (size_t i = 0; i < alanlar.size(); ++i)
+    if (alanlar[i].bulundu) s.*kAlanlar[i].liste = hedefler[i].kurucu.Bitir();  // a missing list keeps its placeholders
   return s;
 }
 
-Sozluk::Indeks Sozluk::Kur(const std::vector<std::string>& liste) {
-  Indeks ix;
-  ix.reserve(liste.size());
-  for (size_t i = 0; i < liste.size(); ++i) ix.try_emplace(liste[i], i);  // keeps the first
-  return ix;
-}
-
-void Sozluk::IndeksKur() {
-  ayip_ = Kur(ayipKelimeler);
-  sapka_ = Kur(harfSapkaAtilmis);
-  yanlis_ = Kur(yanlisKelimeler);
-  const std::vector<std::string>* uzunluk[] = {&harf3, &harf4, &harf5, &harf6, &harf7};
-  for (int i = 0; i < 5; ++i) harf_[i] = Kur(*uzunluk[i]);
-}
-
-std::optional<size_t> Sozluk::Ilk(const Indeks& indeks, std::string_view kelime) {
-  auto it = indeks.find(kelime);
-  if (it == indeks.end()) return std::nullopt;
-  return it->second;
-}
-
-bool Sozluk::AyipMi(std::string_view kelime) const { return Ilk(ayip_, kelime).has_value(); }
+bool Sozluk::AyipMi(std::string_view kelime) const { return ayipKelimeler.Bul(kelime).has_value(); }
 
 bool Sozluk::GecerliMi(std::string_view kelime) const {
-  size_t n = HarfSayisi(kelime);
-  if (n < 3 || n > 7) return false;
-  return Ilk(harf_[n - 3], kelime).has_value();
+  const KelimeListesi* liste = UzunlukListesi(HarfSayisi(kelime));
+  return liste && liste->Bul(kelime).has_value();
 }
 
 std::optional<size_t> Sozluk::SapkaBul(std::string_view kelime) const {
-  auto i = Ilk(sapka_, kelime);
+  auto i = harfSapkaAtilmis.Bul(kelime);
   if (!i || *i == 0) return std::nullopt;
   return i;
 }
 
 std::optional<size_t> Sozluk::YanlisBul(std::string_view kelime) const {
-  auto i = Ilk(yanlis_, kelime);
+  auto i = yanlisKelimeler.Bul(kelime);
   if (!i || *i + 1 >= yanlisKelimeler.size()) return std::nullopt;
   return i;
 }
 
-const std::vector<std::string>* Sozluk::UzunlukListesi(size_t n) const {
+const KelimeListesi* Sozluk::UzunlukListesi(size_t n) const {
   switch (n) {
     case 3:
       return &harf3;

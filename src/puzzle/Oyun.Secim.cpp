@@ -75,7 +75,7 @@ void Oyun::SecimBitti() {
     // Only circumflex forms of 3 to 7 letters pay as extra words; a longer one is a plain non-word.
     constexpr size_t kSapkaEnUzun = 7;
     if (!gecerli && sapka && uzunluk <= kSapkaEnUzun) {
-      StartRoutine(YaziGosterEfekt(sozluk.harfSapkaAtilmis[*sapka - 1]));
+      StartRoutine(YaziGosterEfekt(std::string(sozluk.harfSapkaAtilmis[*sapka - 1])));
       ExtraKelimeOde(w);
     } else if (!gecerli) {
       YanlisKelime(w);
@@ -95,7 +95,8 @@ void Oyun::YanlisKelime(const std::string& w) {
   genelKod->SesCal("Geçersiz");
   std::vector<std::string> dogru = HarfleriAyir(sozluk.yanlisKelimeler[*m + 1]);
   if (!dogru.empty()) dogru.erase(dogru.begin());
-  std::string metin = "\nYanlış: " + sozluk.yanlisKelimeler[*m] + "\n\nDoğru: " + HarfleriBirlestir(dogru) +
+  std::string metin = "\nYanlış: " + std::string(sozluk.yanlisKelimeler[*m]) +
+                      "\n\nDoğru: " + HarfleriBirlestir(dogru) +
                       "\n\nTürk Dil Kurumu (TDK)\nTürkçe Sözlük'ten kontrol edebilirsiniz";
   const auto& sYaz = genelKod->sYaz;
   genelKod->PopupGoster(kImlaBaslik, metin, sYaz.size() > 3 ? sYaz[3] : "", 0, false);

@@ -210,12 +210,13 @@ std::string SceneLoader::LoadText(std::string_view text, Node& parent) {
   pendingHooks_.clear();
   nodeCount_ = 0;
   try {
+    const std::string parentPath = parent.Path();
     json layout = json::parse(text);
     // A layout is one node, or a list of nodes that all become children of `parent`.
     if (layout.is_array()) {
-      for (const json& node : layout) Build(node, parent, 0);
+      for (const json& node : layout) Build(node, parent, parentPath, 0);
     } else {
-      Build(layout, parent, 0);
+      Build(layout, parent, parentPath, 0);
     }
   } catch (const std::exception& e) {
     return e.what();
@@ -240,30 +241,34 @@ json SceneLoader::Resolve(const json& layout, int depth) {
   return Resolve(included, depth + 1);
 }
 
-void SceneLoader::Build(const json& raw, Node& parent, int depth) {
-  if (depth > kMaxDepth) Fail(parent.Path(), "layout nested too deeply");
-  if (!raw.is_object()) Fail(parent.Path(), "a node is an object");
-  json layout = Resolve(raw, depth);
-  if (layout.contains("repeat")) return BuildRepeated(layout, parent, depth);
-  if (++nodeCount_ > kMaxNodes) Fail(parent.Path(), "too many nodes");
+void SceneLoader::Build(const json& raw, Node& parent, const std::string& parentPath, int depth) {
+  if (depth > kMaxDepth) Fail(parentPath, "layout nested too deeply");
+  if (!raw.is_object()) Fail(parentPath, "a node is an object");
+  // Only a node that includes another file needs a layout of its own; the rest are read in place.
+  json resolved;
+  if (raw.contains("include")) resolved = Resolve(raw, depth);
+  const json& layout = resolved.is_null() ? raw : resolved;
+  if (layout.contains("repeat")) return BuildRepeated(layout, parent, parentPath, depth);
+  if (++nodeCount_ > kMaxNodes) Fail(parentPath, "too many nodes");
   auto name = layout.find("name");
-  if (name == layout.end()) Fail(parent.Path(), "node without a name");
-  Node& node = parent.AddChild(ReadString(*name, parent.Path() + "/name"));
-  ApplyFields(layout, node);
+  if (name == layout.end()) Fail(parentPath, "node without a name");
+  Node& node = parent.AddChild(ReadString(*name, parentPath + "/name"));
+  const std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+  ApplyFields(layout, node, path);
   if (auto kids = layout.find("children"); kids != layout.end()) {
-    if (!kids->is_array()) Fail(node.Path(), "children must be a list");
-    for (const json& child : *kids) Build(child, node, depth + 1);
+    if (!kids->is_array()) Fail(path, "children must be a list");
+    for (const json& child : *kids) Build(child, node, path, depth + 1);
   }
   if (auto game = layout.find("game"); game != layout.end()) pendingHooks_.emplace_back(&node, *game);
 }
 
 // "repeat": {"count": N, "step": [dx, dy], "cols": C, "rowStep": [dx, dy]} builds N copies of the node;
 // "{i}" in its name and texts becomes the copy's number, and copy i sits at pos + (i mod C) step + (i / C) rowStep.
-void SceneLoader::BuildRepeated(const json& layout, Node& parent, int depth) {
+void SceneLoader::BuildRepeated(const json& layout, Node& parent, const std::string& parentPath, int depth) {
   const json& rep = layout["repeat"];
-  if (!rep.is_object() || !rep.contains("count")) Fail(parent.Path(), "repeat needs a count");
-  const int count = Integer(rep["count"], parent.Path(), "repeat count", 0, kMaxRepeat);
-  int cols = rep.contains("cols") ? Integer(rep["cols"], parent.Path(), "repeat cols") : count;
+  if (!rep.is_object() || !rep.contains("count")) Fail(parentPath, "repeat needs a count");
+  const int count = Integer(rep["count"], parentPath, "repeat count", 0, kMaxRepeat);
+  int cols = rep.contains("cols") ? Integer(rep["cols"], parentPath, "repeat cols") : count;
   if (cols <= 0) cols = 1;
   Vec2 step = rep.contains("step") ? ReadVec2(rep["step"], "repeat/step") : Vec2{};
   Vec2 rowStep = rep.contains("rowStep") ? ReadVec2(rep["rowStep"], "repeat/rowStep") : Vec2{};
@@ -274,12 +279,11 @@ void SceneLoader::BuildRepeated(const json& layout, Node& parent, int depth) {
     float x = base.x + step.x * static_cast<float>(i % cols) + rowStep.x * static_cast<float>(i / cols);
     float y = base.y + step.y * static_cast<float>(i % cols) + rowStep.y * static_cast<float>(i / cols);
     copy["pos"] = json::array({x, y, base.z});
-    Build(copy, parent, depth);
+    Build(copy, parent, parentPath, depth);
   }
 }
 
-void SceneLoader::ApplyFields(const json& layout, Node& node) {
-  const std::string at = node.Path();
+void SceneLoader::ApplyFields(const json& layout, Node& node, const std::string& at) {
   IfPresent(layout, "active", [&](const json& j) {
     if (!j.is_boolean()) Fail(at, "active must be true or false");
     node.SetActive(j.get<bool>());

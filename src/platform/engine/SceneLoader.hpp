@@ -28,9 +28,10 @@ class SceneLoader {
   std::string LoadText(std::string_view text, Node& parent);
 
  private:
-  void Build(const nlohmann::json& layout, Node& parent, int depth);
-  void ApplyFields(const nlohmann::json& layout, Node& node);
-  void BuildRepeated(const nlohmann::json& layout, Node& parent, int depth);
+  // `parentPath` is the parent's Node::Path, handed down so no node walks up for its own.
+  void Build(const nlohmann::json& layout, Node& parent, const std::string& parentPath, int depth);
+  void ApplyFields(const nlohmann::json& layout, Node& node, const std::string& at);
+  void BuildRepeated(const nlohmann::json& layout, Node& parent, const std::string& parentPath, int depth);
   nlohmann::json Resolve(const nlohmann::json& layout, int depth);
 
   FileReader reader_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/sdl/MemoryTrim.hpp"
@@ -107,6 +108,29 @@ SdlRenderer::~SdlRenderer() {
     if (dot) SDL_DestroyTexture(dot);
   for (auto& [node, flat] : flats_)
     if (flat.texture) SDL_DestroyTexture(flat.texture);
+  if (spareFlat_) SDL_DestroyTexture(spareFlat_);
+}
+
+// A flat's texture is kept for the next flat of its size (a backdrop over the whole screen comes
+// back often): its pixels are then written without the system zeroing fresh pages for them first.
+void SdlRenderer::DropFlatTexture(Flat& f) {
+  if (!f.texture) return;
+  if (spareFlat_) {
+    SDL_DestroyTexture(spareFlat_);
+    NoteFreedPixels(static_cast<size_t>(spareBox_.Area()) * 4);
+  }
+  spareFlat_ = f.texture;
+  spareBox_ = {0, 0, f.box.x1 - f.box.x0, f.box.y1 - f.box.y0};
+  f.texture = nullptr;
+}
+
+SDL_Texture* SdlRenderer::FlatTexture(int w, int h) {
+  if (spareFlat_ && spareBox_.x1 == w && spareBox_.y1 == h) return std::exchange(spareFlat_, nullptr);
+  if (spareFlat_) {
+    SDL_DestroyTexture(std::exchange(spareFlat_, nullptr));
+    NoteFreedPixels(static_cast<size_t>(spareBox_.Area()) * 4);
+  }
+  return SDL_CreateTexture(sdl_, pictures_.Format(), SDL_TEXTUREACCESS_STREAMING, w, h);
 }
 
 SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
@@ -353,10 +377,14 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
     }
     Flat& f = it->second;
     f.seen = true;
-    if (under ? UnderChanges(i, f) : PictureChanged(i, f)) continue;
+    // A backdrop's box repainted whole this frame anyway (it has just appeared over everything) is
+    // taken at once: waiting would repaint it all again for the flat a few frames later.
+    const bool takenNow = under && std::any_of(rects.begin(), rects.end(),
+                                               [&](const PixelBox& r) { return r.Contains(elements_[i].id.box); });
+    if ((under ? UnderChanges(i, f) : PictureChanged(i, f)) && !takenNow) continue;
     if (f.texture) {
       flatUses_.push_back({i, &f, false});
-    } else if (++f.stable >= kFlatAfterFrames && !rects.empty()) {
+    } else if (takenNow || (++f.stable >= kFlatAfterFrames && !rects.empty())) {
       flatUses_.push_back({i, &f, true});
       rects.push_back(f.box);
       added = true;
@@ -367,7 +395,7 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
       ++it;
       continue;
     }
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    DropFlatTexture(it->second);
     it = flats_.erase(it);
   }
   if (added) rects = MergeBoxes(rects, DirtyRegion::kMaxRects);
@@ -379,10 +407,7 @@ bool SdlRenderer::PictureChanged(size_t index, Flat& f) {
   const Element& e = elements_[index];
   uint64_t sig = UnderSignature(index, true);
   if (sig == f.signature && f.box == e.id.box && !f.under) return false;
-  if (f.texture) {
-    SDL_DestroyTexture(f.texture);
-    NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
-  }
+  DropFlatTexture(f);
   f = Flat{sig, 0, e.id.box, nullptr, true, false, {}};
   return true;
 }
@@ -398,10 +423,7 @@ bool SdlRenderer::UnderChanges(size_t index, Flat& f) {
   bool restart = f.stable < 0 || !f.under || !(f.box == elements_[index].id.box) ||
                  (changed.size() == 1 && changed.front() == whole);
   if (restart) {
-    if (f.texture) {
-      SDL_DestroyTexture(f.texture);
-      NoteFreedPixels(static_cast<size_t>(f.box.Area()) * 4);
-    }
+    DropFlatTexture(f);
     f = Flat{0, 0, elements_[index].id.box, nullptr, true, true, {}};
     return true;
   }
@@ -488,11 +510,18 @@ void SdlRenderer::Capture(size_t index, bool under) {
   for (FlatUse& u : flatUses_) {
     if (u.element != index || !u.capture || u.flat->under != under) continue;
     const PixelBox& b = u.flat->box;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b.x1 - b.x0, b.y1 - b.y0, 32, pictures_.Format());
     SDL_Rect from{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    if (s && SDL_RenderReadPixels(sdl_, &from, s->format->format, s->pixels, s->pitch) == 0)
-      u.flat->texture = pictures_.Upload(s);
-    if (s) SDL_FreeSurface(s);
+    // Read straight into the texture's pixels: one copy of what may be the whole screen, not two.
+    SDL_Texture* t = FlatTexture(from.w, from.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = false;
+    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      read = SDL_RenderReadPixels(sdl_, &from, pictures_.Format(), pixels, pitch) == 0;
+      SDL_UnlockTexture(t);
+    }
+    if (t && !read) SDL_DestroyTexture(t);
+    u.flat->texture = read ? t : nullptr;
     u.capture = false;
   }
 }

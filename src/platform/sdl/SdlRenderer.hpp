@@ -206,6 +206,10 @@ class SdlRenderer : public Renderer {
     std::vector<PixelBox> patches;   // a fill's: where what lies under it changed this frame
   };
   std::unordered_map<const void*, Flat> flats_;
+  void DropFlatTexture(Flat& f);
+  SDL_Texture* FlatTexture(int w, int h);
+  SDL_Texture* spareFlat_ = nullptr;  // the last flat's texture, for the next of its size
+  PixelBox spareBox_;
   // This frame's: the element each flat belongs to, and whether it is to be taken from the target.
   struct FlatUse {
     size_t element;

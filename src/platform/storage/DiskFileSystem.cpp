@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,35 @@ std::optional<std::vector<uint8_t>> DiskFileSystem::ReadAll(const std::string& p
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   return bytes;
+}
+
+namespace {
+// Unmaps when the last holder of the bytes lets go.
+class Mapping {
+ public:
+  Mapping(void* address, size_t length) : address_(address), length_(length) {}
+  ~Mapping() { ::munmap(address_, length_); }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+
+ private:
+  void* address_;
+  size_t length_;
+};
+}  // namespace
+
+std::optional<FileBytes> DiskFileSystem::Map(const std::string& path, size_t maxBytes) const {
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+  if (!fd.ok()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size > maxBytes) return std::nullopt;
+  if (size == 0) return FileBytes{};
+  void* address = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (address == MAP_FAILED) return FileSystem::Map(path, maxBytes);
+  auto held = std::make_shared<const Mapping>(address, static_cast<size_t>(size));
+  return FileBytes{std::span<const uint8_t>(static_cast<const uint8_t*>(address), static_cast<size_t>(size)), held};
 }
 
 bool DiskFileSystem::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes) {

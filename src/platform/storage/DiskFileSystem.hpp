@@ -13,6 +13,9 @@ class DiskFileSystem : public FileSystem {
   bool Exists(const std::string& path) const override;
   // Only regular files are read; a FIFO or device is refused without blocking on it.
   std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, size_t maxBytes = 64u << 20) const override;
+  // Maps a regular file read-only (an empty one is read as empty). The mapping stays valid when the
+  // file is replaced by a rename, as every write here does; one cut short in place would fault.
+  std::optional<FileBytes> Map(const std::string& path, size_t maxBytes = 64u << 20) const override;
   // Writes a temporary file beside `path`, flushes it to the disk, renames it over `path` and
   // flushes the directory, so the rename itself survives a power loss. A crash before the rename
   // may leave the temporary file ("<name>.tmp-XXXXXX") behind, never a torn `path`; the owner of

@@ -11,6 +11,12 @@
 
 namespace zelvuna {
 
+// A file's bytes held for reading. They stay valid while a copy of `owner` lives.
+struct FileBytes {
+  std::span<const uint8_t> bytes;
+  std::shared_ptr<const void> owner;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -18,6 +24,13 @@ class FileSystem {
   virtual bool Exists(const std::string& path) const = 0;
   // The whole file, or nothing when it cannot be read. Refuses files larger than `maxBytes`.
   virtual std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, size_t maxBytes = 64u << 20) const = 0;
+  // The whole file for reading without a copy where the platform can map it; by default read whole.
+  virtual std::optional<FileBytes> Map(const std::string& path, size_t maxBytes = 64u << 20) const {
+    auto all = ReadAll(path, maxBytes);
+    if (!all) return std::nullopt;
+    auto held = std::make_shared<const std::vector<uint8_t>>(std::move(*all));
+    return FileBytes{std::span<const uint8_t>(*held), held};
+  }
   // Replaces the file as one step: a crash at any instant leaves the old or the new contents
   // (temporary file, flush, rename). False when the file could not be written; the old one stays.
   virtual bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes) = 0;

@@ -24,4 +24,9 @@ std::optional<std::string> Resources::Text(const std::string& name, size_t maxBy
   return std::string(bytes->begin(), bytes->end());
 }
 
+std::optional<FileBytes> Resources::Bytes(const std::string& name, size_t maxBytes) const {
+  if (!SafeName(name)) return std::nullopt;
+  return fs_.Map(FileSystem::Join(root_, name), maxBytes);
+}
+
 }  // namespace zelvuna

@@ -15,6 +15,8 @@ class Resources {
   // The resource's text, or nothing when it is missing, unreadable or larger than `maxBytes`.
   // Names are relative ("content/tr/sozluk.json") and may not climb out of the root.
   std::optional<std::string> Text(const std::string& name, size_t maxBytes = 64u << 20) const;
+  // The same, without a copy where the platform maps files (large content read at start).
+  std::optional<FileBytes> Bytes(const std::string& name, size_t maxBytes = 64u << 20) const;
   const std::string& Root() const { return root_; }
 
  private:
