@@ -24,6 +24,8 @@ constexpr size_t kMaxDictionaryWord = 7;
 constexpr size_t kMaxAnswer = 8;
 constexpr size_t kMaxClueLetters = 100;
 constexpr size_t kMinInnerPart = 4;
+constexpr size_t kMaxMeaningLetters = 100;
+constexpr std::string_view kFormOf = "=";
 constexpr size_t kMaxFileBytes = 32u << 20;
 constexpr std::array<const char*, 5> kLengthLists = {"harf3", "harf4", "harf5", "harf6", "harf7"};
 
@@ -127,7 +129,7 @@ class LanguageCheck {
         circumflex_(rules.circumflexLetters.begin(), rules.circumflexLetters.end()) {}
 
   size_t Run(std::string_view sozlukJson, std::string_view sorularJson, std::string_view innocentText,
-             std::string_view coincidenceText) {
+             std::string_view coincidenceText, std::string_view anlamlarJson) {
     for (const auto& line : ListLines(innocentText)) innocent_.insert(line);
     for (const auto& line : ListLines(coincidenceText)) coincidences_.insert(line);
     const Json sozluk = Parse("sozluk.json", sozlukJson);
@@ -137,6 +139,10 @@ class LanguageCheck {
       CheckForms();
     }
     if (sorular.is_object()) CheckSorular(sorular);
+    if (!anlamlarJson.empty()) {
+      const Json anlamlar = Parse(kMeaningsFile, anlamlarJson);
+      if (anlamlar.is_object()) CheckMeanings(Strings(anlamlar, kMeaningsFile, "anlamlar"));
+    }
     PrintCounts();
     return violations_;
   }
@@ -400,7 +406,8 @@ class LanguageCheck {
       Violation(where, "",
                 std::to_string(questions_) + " questions, fewer than " + std::to_string(rules_.minQuestions));
     }
-    std::unordered_set<std::string> answers;
+    answers_.clear();
+    auto& answers = answers_;
     std::unordered_map<std::string, size_t> clues;  // clue as shown → its question
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
       const std::string& answer = list[i];
@@ -441,6 +448,60 @@ class LanguageCheck {
     }
   }
 
+  // Pairs: a word as the wheel spells it, then its meaning, or "=" and the word whose meaning it
+  // shows (a form names its lemma). Every answer has one; a meaning is one line of at most 100
+  // characters that does not repeat the word or its stem and holds no rude word.
+  void CheckMeanings(const std::vector<std::string>& list) {
+    const std::string where = std::string(kMeaningsFile) + " anlamlar";
+    if (list.size() % 2 != 0) Violation(where, "", "odd number of entries");
+    std::unordered_map<std::string, std::string> byWord;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+      const std::string& word = list[i];
+      // Lemmas a form points at may be shorter than a word the wheel takes (EVLER → EV).
+      if (!Typable(word)) Violation(At(where, i), word, "letters the wheel cannot show");
+      if (!byWord.emplace(word, list[i + 1]).second) Violation(At(where, i), word, "listed twice");
+    }
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+      const std::string& word = list[i];
+      const std::string& meaning = list[i + 1];
+      if (StartsWith(meaning, kFormOf)) {
+        const auto it = byWord.find(meaning.substr(1));
+        if (it == byWord.end() || StartsWith(it->second, kFormOf) || it->first == word) {
+          Violation(At(where, i + 1), word, "points at " + meaning.substr(1) + ", which has no meaning of its own");
+        }
+        continue;
+      }
+      ++ownMeanings_;
+      CheckMeaning(At(where, i + 1), word, meaning);
+    }
+    for (const auto& answer : answers_) {
+      if (byWord.count(answer) == 0) Violation(where, answer, "answer without a meaning");
+    }
+    for (const auto& w : dictionary_) meaningCoverage_ += byWord.count(w);
+    meanings_ = byWord.size();
+  }
+
+  void CheckMeaning(const std::string& where, const std::string& word, const std::string& meaning) {
+    if (meaning.empty() || meaning.front() == ' ' || meaning.back() == ' ') {
+      Violation(where, word, "meaning empty or starting or ending with a space");
+      return;
+    }
+    if (meaning.find('\n') != std::string::npos || meaning.find("   ") != std::string::npos) {
+      Violation(where, word, "meaning of more than one line");
+    }
+    if (Letters(meaning) > kMaxMeaningLetters) Violation(where, word, "meaning longer than 100 characters");
+    const auto stems = Stems(word);
+    for (const auto& w : ClueWords(meaning, rules_.turkishCase)) {
+      if (rude_.count(w) != 0 || rudeForms_.count(w) != 0) Violation(where, word, "meaning holds the rude word " + w);
+      for (const auto& s : stems) {
+        if (Letters(s) >= kMinWord ? StartsWith(w, s) : w == s) {
+          Violation(where, word, "meaning repeats the word: " + w);
+          break;
+        }
+      }
+    }
+  }
+
   // The clue as the player reads it: a line break (three spaces) counts as one space.
   static std::string OneLine(const std::string& clue) {
     std::string s = clue;
@@ -455,7 +516,12 @@ class LanguageCheck {
          << misspellingPairs_ << " pairs\n";
     out_ << rules_.language << ": " << questions_ << " questions; answers by length:";
     for (const auto& [n, count] : answerLengths_) out_ << " " << n << ":" << count;
-    out_ << "\n" << rules_.language << ": " << violations_ << " violation(s)\n";
+    out_ << "\n";
+    if (meanings_ > 0) {
+      out_ << rules_.language << ": " << meanings_ << " words with a meaning (" << ownMeanings_ << " of their own), "
+           << meaningCoverage_ << " of " << dictionary_.size() << " dictionary words\n";
+    }
+    out_ << rules_.language << ": " << violations_ << " violation(s)\n";
   }
 
   const WordContentRules& rules_;
@@ -477,6 +543,10 @@ class LanguageCheck {
   size_t misspellingPairs_ = 0;
   size_t questions_ = 0;
   size_t violations_ = 0;
+  std::unordered_set<std::string> answers_;
+  size_t meanings_ = 0;
+  size_t ownMeanings_ = 0;
+  size_t meaningCoverage_ = 0;
 };
 
 std::vector<std::string> Letters(std::string_view utf8) { return CodePoints(utf8); }
@@ -523,8 +593,9 @@ WordContentRules EnglishWordRules() {
 }
 
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out, std::string_view innocentText, std::string_view coincidenceText) {
-  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson, innocentText, coincidenceText);
+                      std::ostream& out, std::string_view innocentText, std::string_view coincidenceText,
+                      std::string_view anlamlarJson) {
+  return LanguageCheck(rules, out).Run(sozlukJson, sorularJson, innocentText, coincidenceText, anlamlarJson);
 }
 
 namespace {
@@ -553,8 +624,13 @@ bool CheckWordContent(const std::string& contentDir, std::ostream& out) {
     // Without the list every innocent form of a rude word is reported, which says what is missing.
     const auto innocent = ReadFile(fs, FileSystem::Join(dir, kInnocentFormsFile));
     const auto coincidences = ReadFile(fs, FileSystem::Join(dir, kClueCoincidencesFile));
-    violations +=
-        CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()), coincidences.value_or(std::string()));
+    const auto anlamlar = ReadFile(fs, FileSystem::Join(dir, kMeaningsFile));
+    if (!anlamlar || anlamlar->empty()) {
+      out << "  VIOLATION " << rules.language << ": cannot read " << FileSystem::Join(dir, kMeaningsFile) << "\n";
+      ++violations;
+    }
+    violations += CheckWordFiles(rules, *sozluk, *sorular, out, innocent.value_or(std::string()),
+                                 coincidences.value_or(std::string()), anlamlar.value_or(std::string()));
     violations += CheckWordBinary(fs.Map(FileSystem::Join(dir, "sozluk.bin"), kMaxFileBytes), *sozluk,
                                   rules.language + ": sozluk.bin", out);
   }

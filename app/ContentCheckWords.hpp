@@ -41,13 +41,17 @@ inline constexpr char kYanlisDogruOnEki = '#';
 // of rude words and of the reviewed clue words that hold a part of their answer by chance
 // ("ANSWER WORD"; both lists one entry per line, "#" comments; may be empty); prints counts and
 // violations to `out` and returns the number of violations.
+// The meanings file's text is checked too when it is given (empty: not checked).
 size_t CheckWordFiles(const WordContentRules& rules, std::string_view sozlukJson, std::string_view sorularJson,
-                      std::ostream& out, std::string_view innocentText = {}, std::string_view coincidenceText = {});
+                      std::ostream& out, std::string_view innocentText = {}, std::string_view coincidenceText = {},
+                      std::string_view anlamlarJson = {});
 
 // The file beside sozluk.json that lists the innocent forms of rude words.
 inline constexpr const char* kInnocentFormsFile = "ayip-masum.txt";
 // The file beside it that lists clue words holding a part of their answer by chance.
 inline constexpr const char* kClueCoincidencesFile = "ipucu-masum.txt";
+// The meanings of the words, beside the word lists (the game reads it when a meaning is first asked for).
+inline constexpr const char* kMeaningsFile = "anlamlar.json";
 
 // Reads <contentDir>/{tr,en}/{sozluk,sorular}.json and checks both languages.
 // True when there is no violation.

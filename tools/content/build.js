@@ -29,6 +29,7 @@ function buildLanguage(lang, result, outDir, dumpDir) {
   output.write(path.join(outDir, lang, 'sorular.json'), { liste });
   output.writeLines(path.join(outDir, lang, 'ayip-masum.txt'), INNOCENT_HEADER, result.sozluk.innocentForms);
   output.writeLines(path.join(outDir, lang, 'ipucu-masum.txt'), COINCIDENCE_HEADER, [...result.coincidences].sort());
+  output.write(path.join(outDir, lang, 'anlamlar.json'), { anlamlar: result.meaningsFor(liste) });
   const counts = {};
   for (const w of result.sozluk.words) counts[len(w)] = (counts[len(w)] || 0) + 1;
   console.log(`${lang}: words ${JSON.stringify(counts)}, questions ${liste.length / 2}, ` +

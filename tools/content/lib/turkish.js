@@ -8,6 +8,7 @@ const inflect = require('./inflect');
 const clues = require('./clues');
 const edits = require('./edits');
 const rudeForms = require('./rude');
+const meanings = require('./meanings');
 const { trLower, trUpper, onWheel, len, plainTr, foldTr } = require('./text');
 
 const NM = path.join(__dirname, '..', 'node_modules');
@@ -314,6 +315,63 @@ function questionCandidates(lemmas, words, rude, innocent, wn, ed, notAnswers, i
   return out;
 }
 
+// ---- meanings ----
+
+const MEANING_SKIP = /^(bir özel isim|bkz)|…|\.\.\.|^-|\b(argo|müstehcen|hakaret|aşağılama)/i;
+
+function lemmaKey(lemma) {
+  return trUpper(lemma.kind === 'verb' ? inflect.applyTemplate(lemma.word, 'mAk') : lemma.word);
+}
+
+// The first sense of the lemma (in KeNet's order) that makes a shown meaning, avoiding `avoid`
+// (an answer's clue: the meaning then says something the clue did not) while another sense can.
+function lemmaMeaning(lemma, wn, bad, avoid) {
+  const key = lemmaKey(lemma);
+  const want = lemma.kind === 'verb' ? ['v'] : lemma.kind === 'noun' ? ['n', 'a'] : null;
+  const found = [];
+  for (const s of wn.get(trLower(key)) || []) {
+    if (want && !want.includes(s.pos)) continue;
+    if (!s.def || MEANING_SKIP.test(s.def)) continue;
+    const m = meanings.shape(s.def, capitalise);
+    if (m && meanings.acceptable('tr', trUpper(m), key, bad)) found.push(m);
+  }
+  return found.find((m) => m !== avoid) || found[0] || null;
+}
+
+// The meanings file: every lemma behind a dictionary word or an answer with its meaning, every
+// other dictionary word pointing at the commonest lemma it is a form of that has one, and every
+// answer (its clue on one line when no sense makes a meaning).
+function buildMeanings(lemmas, words, wn, bad, liste) {
+  const clueOf = new Map();
+  for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
+  const claims = new Map();
+  for (const lemma of lemmas.values()) {
+    // Letters ("d", "e") are lemmas too, but no word a player spells is a form of one.
+    if (len(lemma.word) < 2) continue;
+    const key = lemmaKey(lemma);
+    for (const f of [lemma.word].concat(lemma.forms)) {
+      const u = trUpper(f);
+      if (!words.has(u) && !clueOf.has(u)) continue;
+      // The word's own lemma first, then the commonest.
+      const best = claims.get(u);
+      const mine = u === key;
+      const theirs = best && best.key === u;
+      if (!best || (mine && !theirs) || (mine === theirs && lemma.freq > best.freq)) claims.set(u, { lemma, key, freq: lemma.freq });
+    }
+    if (clueOf.has(key)) claims.set(key, { lemma, key, freq: Infinity });
+  }
+  const own = new Map();
+  const meaningOf = (lemma, key) => {
+    if (!own.has(key)) own.set(key, lemmaMeaning(lemma, wn, bad, clueOf.get(key)));
+    return own.get(key);
+  };
+  const formOf = new Map();
+  for (const [word, { lemma, key }] of claims) if (meaningOf(lemma, key)) formOf.set(word, key);
+  for (const [answer, clue] of clueOf) if (!own.get(answer)) own.set(answer, clue);
+  for (const [k, m] of own) if (!m) own.delete(k);
+  return meanings.entries(own, formOf);
+}
+
 function build() {
   const lex = loadLexicon();
   const wn = kenet.load(path.join(NM, 'nlptoolkit-wordnet', 'turkish_wordnet.xml'));
@@ -363,7 +421,9 @@ function build() {
     return null;
   };
   clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(trUpper(clue), answer, [answer], STOP, null, insideFor(answer)));
-  return { sozluk, candidates, edits: ed, checkHead, coincidences };
+  const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('tr', r));
+  const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste);
+  return { sozluk, candidates, edits: ed, checkHead, coincidences, meaningsFor };
 }
 
 module.exports = { build, capitalise, STOP };
