@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -245,6 +246,33 @@ Phase RunPhase(int port, pid_t pid, int clients, double seconds, Work work) {
   return phase;
 }
 
+// Times of one request each, in milliseconds, one list a client (each written by its own thread).
+using Latencies = std::vector<std::vector<double>>;
+
+double MedianMs(const Latencies& latencies) {
+  std::vector<double> all;
+  for (const auto& client : latencies) all.insert(all.end(), client.begin(), client.end());
+  if (all.empty()) return 0;
+  std::nth_element(all.begin(), all.begin() + static_cast<long>(all.size() / 2), all.end());
+  return all[all.size() / 2];
+}
+
+// GETs `path` on `clients` connections for `seconds`, timing each; with client c's token when given.
+Phase TimedGets(int port, pid_t pid, int clients, double seconds, const std::string& path,
+                const std::vector<std::string>& tokens, Latencies& times) {
+  times.assign(static_cast<size_t>(clients), {});
+  return RunPhase(port, pid, clients, seconds, [&](httplib::Client& client, int c, int) {
+    httplib::Headers auth;
+    if (!tokens.empty()) auth = {{"Authorization", "Bearer " + tokens[static_cast<size_t>(c)]}};
+    const auto start = Clock::now();
+    const auto result = client.Get(path.c_str(), auth);
+    times[static_cast<size_t>(c)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (result && result->status == 200) return true;
+    Complain(result);
+    return false;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +342,13 @@ int main(int argc, char** argv) {
       });
   const long hwmAfterWrites = ProcStatusKiB(pid, "VmHWM");
 
+  // A statistics read against a route that touches no database, at as many connections.
+  Latencies readTimes;
+  Latencies plainTimes;
+  const Phase reads = TimedGets(port, pid, options.clients, options.seconds, "/v1/statistics", tokens, readTimes);
+  const Phase plain =
+      TimedGets(port, pid, options.clients, options.seconds, "/v1/store/products?lang=0", {}, plainTimes);
+
   const Phase signins = RunPhase(port, pid, signinClients, options.seconds,
                                  [&](httplib::Client& client, int c, int) { return !SignIn(client, c).empty(); });
   const long hwmAfterSignins = ProcStatusKiB(pid, "VmHWM");
@@ -329,11 +364,16 @@ int main(int argc, char** argv) {
       "%.1f)\n",
       options.clients, writes.wallSeconds, writes.ok, writes.failed, writes.ok / writes.wallSeconds,
       writes.serverCpuSeconds / writes.wallSeconds, writes.clientCpuSeconds / writes.wallSeconds);
+  std::printf(
+      "statistics reads: %d clients, %.1f s: %ld ok, %ld failed: %.0f reads/s, p50 %.2f ms; "
+      "the store's catalogue (no database): %.0f /s, p50 %.2f ms\n",
+      options.clients, reads.wallSeconds, reads.ok, reads.failed, reads.ok / reads.wallSeconds, MedianMs(readTimes),
+      plain.ok / plain.wallSeconds, MedianMs(plainTimes));
   std::printf("sign-ins: %d clients, %.1f s: %ld ok, %ld failed: %.1f sign-ins/s, %.1f per core-second of server CPU\n",
               signinClients, signins.wallSeconds, signins.ok, signins.failed, signins.ok / signins.wallSeconds,
               signins.ok / std::max(signins.serverCpuSeconds, 1e-9));
   std::printf(
       "server memory: %.1f MiB resident when idle, peak %.1f MiB after the writes, %.1f MiB after the sign-ins\n",
       rssIdleKiB / 1024.0, hwmAfterWrites / 1024.0, hwmAfterSignins / 1024.0);
-  return writes.failed == 0 && signins.failed == 0 ? 0 : 1;
+  return writes.failed == 0 && signins.failed == 0 && reads.failed == 0 && plain.failed == 0 ? 0 : 1;
 }

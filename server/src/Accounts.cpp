@@ -273,8 +273,16 @@ Outcome Accounts::SetContactEmail(int64_t accountId, std::string_view emailSent)
 Outcome Accounts::ReadStatistics(int64_t accountId, std::string_view session, StatisticMap& out) {
   int64_t gifts = 0;
   ChangeOrder order;
+  bool pending = true;
   if (storage_.ReadStatistics(accountId, out) != StoreStatus::Ok ||
-      storage_.DeliverGifts(accountId, session, clock_(), gifts) != StoreStatus::Ok) {
+      storage_.OperatorValuesPending(accountId, pending) != StoreStatus::Ok) {
+    return StorageFailure();
+  }
+  // Most fetches find nothing of the operator's, and so never wait for the writer.
+  if (!pending) {
+    return {};
+  }
+  if (storage_.DeliverGifts(accountId, session, clock_(), gifts) != StoreStatus::Ok) {
     return StorageFailure();
   }
   // The order delivered is the one acknowledged later: an order the operator changes after this read

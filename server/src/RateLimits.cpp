@@ -34,8 +34,15 @@ Outcome RateLimits::Take(std::string_view key, int64_t limit) {
 Outcome RateLimits::TakeHere(const std::string& key, int64_t limit, int64_t windowSeconds) {
   const int64_t now = clock_();
   std::lock_guard lock(localMutex_);
-  if (local_.size() >= kMaxLocalKeys) {
+  // At most once a second: a flood of new keys must not make every request walk them all. Should
+  // every window still be running, the counts start again rather than grow without bound.
+  if (local_.size() >= kMaxLocalKeys && now != lastPrune_) {
+    lastPrune_ = now;
     std::erase_if(local_, [&](const auto& entry) { return now - entry.second.start >= windowSeconds; });
+    if (local_.size() >= kMaxLocalKeys) {
+      ServerLog::Error("rate limit: too many keys counted in this process; their counts start again");
+      local_.clear();
+    }
   }
   Window& window = local_[key];
   if (now - window.start >= windowSeconds) window = Window{now, 0};

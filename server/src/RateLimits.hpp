@@ -39,6 +39,7 @@ class RateLimits {
   static constexpr size_t kMaxLocalKeys = 100000;
   std::mutex localMutex_;
   std::unordered_map<std::string, Window> local_;
+  int64_t lastPrune_ = 0;
 
   Storage& storage_;
   Accounts::Clock clock_;

@@ -45,6 +45,8 @@ constexpr IkiDil kHataKurtarmaYazi{"Geçersiz ya da kayıtlı olmayan e-mail adr
 // A locked sign-in: the minutes go in place of the N.
 constexpr IkiDil kHataKilitli{"Çok fazla hatalı giriş: N dakika sonra yeniden deneyin",
                               "Too many failed sign-ins: try again in N minutes"};
+constexpr IkiDil kHataKilitliBirDakika{"Çok fazla hatalı giriş: 1 dakika sonra yeniden deneyin",
+                                       "Too many failed sign-ins: try again in 1 minute"};
 constexpr IkiDil kEPostaYeri{"e-mail adresiniz", "your email address"};
 constexpr IkiDil kSifreYeri{"şifreniz", "your password"};
 
@@ -420,7 +422,10 @@ void BulutKod::OnEMailKayitHata(const BulutCevap& hata) {
     GirdiYaz(inSifre, "");
   }
   std::string metin = Dilde(secilen);
-  if (Icerir(m, kKilitli)) metin = Dakikali(Dilde(kHataKilitli), KilitDakikasi(hata.govde));
+  if (Icerir(m, kKilitli)) {
+    const int64_t dakika = KilitDakikasi(hata.govde);
+    metin = dakika == 1 ? Dilde(kHataKilitliBirDakika) : Dakikali(Dilde(kHataKilitli), dakika);
+  }
   Yazi(txKaydetHata, metin);
   Yazi(txAcHata, metin);
   BekleGoster(false);

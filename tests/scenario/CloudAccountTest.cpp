@@ -150,6 +150,34 @@ TEST_F(Cloud, TheServersWordingPicksTheErrorText) {
   EXPECT_TRUE(game->GetLog().Has("E-Mail ile Oyun Kaydı Hata: 2 - Invalid input: wrong password"));
 }
 
+// A locked sign-in says how long to wait, in whole minutes of the answer's untrusted seconds,
+// rather than "Connection error".
+TEST_F(Cloud, ALockedSignInSaysHowManyMinutesToWait) {
+  const std::string locked = "Too many failed sign-ins; try again later";
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {{{"error", locked}, {"retryAfter", 61}}, "Too many failed sign-ins: try again in 2 minutes"},
+      {{{"error", locked}, {"retryAfter", 600}}, "Too many failed sign-ins: try again in 10 minutes"},
+      {{{"error", locked}}, "Too many failed sign-ins: try again in 10 minutes"},
+      {{{"error", locked}, {"retryAfter", "soon"}}, "Too many failed sign-ins: try again in 10 minutes"},
+      {{{"error", locked}, {"retryAfter", -5}}, "Too many failed sign-ins: try again in 1 minute"},
+      {{{"error", locked}, {"retryAfter", uint64_t{1} << 63}}, "Too many failed sign-ins: try again in 1440 minutes"},
+      {{{"error", "Too many requests"}}, "Connection error"},
+  };
+  Launch();
+  G().veri.dilNo = 1;
+  Tap("AyarlarButon");
+  Tap("EMailOyunKayitButon");
+  Tap("KayitliOyunuAcButon");
+  Type("inEMailAc", kEmail);
+  Type("inSifre", "K7QM4RTX9P");
+  for (const auto& [body, shown] : cases) {
+    cloud.refusals["/v1/signin"] = {429, body};
+    Tap("EMailKayitAcButon");
+    D().Frames(3);
+    EXPECT_EQ(Shown("txAcHata"), shown) << body;
+  }
+}
+
 TEST_F(Cloud, RecoverySendsTheMailOrSaysTheAddressIsUnknown) {
   Account("K7QM4RTX9P", {}, false);
   Launch();

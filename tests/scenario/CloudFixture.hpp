@@ -37,6 +37,8 @@ class FakeCloud {
   int fetches = 0;
   // Answers that fail on purpose: route → status (0 for no answer at all).
   std::map<std::string, int> failing;
+  // Refusals on purpose: route → (status, the answer's body).
+  std::map<std::string, std::pair<int, nlohmann::json>> refusals;
   // Gift acknowledgements refused (the server unreachable just then).
   bool refuseGiftAcks = false;
 
@@ -87,6 +89,7 @@ class FakeCloud {
       }
       return Error(f->second, "Internal error");
     }
+    if (auto r = refusals.find(route); r != refusals.end()) return Reply(r->second.first, r->second.second);
     if (route == "/v1/register") {
       if (email.find('@') == std::string::npos) return Error(400, "Invalid input: email");
       auto it = accounts.find(email);

@@ -33,6 +33,8 @@ TEST(ServerCli, BadArgumentsGetOneLineAndStatusTwo) {
       {"serve", "--db", "x.db", "--listen", ":8080"},
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--password-passes", "1"},
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--password-memory-mib", "many"},
+      {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--statistics-writes-per-minute", "0"},
+      {"admin", "--db", "x.db", "collisions", "extra"},
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "extra"},
       {"serve", "--db", "x.db", "--port", "8080"},
       {"serve", "--db", "x.db", "--listen", "127.0.0.1:8080", "--trusted-proxy", "10.0.0.0/40"},

@@ -748,6 +748,18 @@ StoreStatus PgStorage::MergeStatistics(int64_t accountId, int64_t now, const Sta
   });
 }
 
+StoreStatus PgStorage::OperatorValuesPending(int64_t accountId, bool& pending) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  Rows rows;
+  const StoreStatus ran = c->Run(
+      "SELECT (EXISTS (SELECT 1 FROM gifts WHERE account_id = $1) OR "
+      "EXISTS (SELECT 1 FROM change_orders WHERE account_id = $1))::int",
+      {accountId}, rows, "gift read failed");
+  pending = ran != StoreStatus::Ok || rows.Count() != 1 || rows.Int(0, 0) != 0;
+  return ran;
+}
+
 StoreStatus PgStorage::AddGift(int64_t accountId, int32_t coins, int64_t now) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;

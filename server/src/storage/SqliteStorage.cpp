@@ -325,8 +325,7 @@ bool SqliteStorage::LimitSize(int64_t bytes) {
   Statement size = Prepare("PRAGMA page_size");
   if (OneRow(size, "page size read failed") != StoreStatus::Ok || size.Int(0) <= 0) return false;
   // SQLite never lowers the cap below the pages in use; the largest count means no cap.
-  const int64_t pages =
-      bytes > 0 ? std::max<int64_t>(bytes / size.Int(0), 1) : std::numeric_limits<int32_t>::max() - 1;
+  const int64_t pages = bytes > 0 ? std::max<int64_t>(bytes / size.Int(0), 1) : std::numeric_limits<int32_t>::max() - 1;
   std::string error;
   return Execute(("PRAGMA max_page_count = " + std::to_string(pages)).c_str(), error);
 }
@@ -499,11 +498,23 @@ StoreStatus SqliteStorage::InsertSession(const char* sql, std::string_view token
   return RunChange(st, false);
 }
 
-StoreStatus SqliteStorage::SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
-                                            int64_t& accountId) {
+// The lock is declared first, so the statement is reset before the lock goes.
+struct SqliteStorage::Reading {
+  std::unique_lock<std::mutex> lock;
+  Statement st;
+};
+
+SqliteStorage::Reading SqliteStorage::Read(const char* sql) {
   Reader* reader = ReaderOfThisThread();
   std::unique_lock lock = reader != nullptr ? std::unique_lock(reader->mutex) : std::unique_lock(mutex_);
   Statement st = reader != nullptr ? PrepareReader(*reader, sql) : Prepare(sql);
+  return Reading{std::move(lock), std::move(st)};
+}
+
+StoreStatus SqliteStorage::SessionAccountIn(const char* sql, const char* what, std::string_view tokenHash, int64_t now,
+                                            int64_t& accountId) {
+  Reading reading = Read(sql);
+  Statement& st = reading.st;
   st.Bind(1, tokenHash).Bind(2, now);
   if (StoreStatus found = OneRow(st, what); found != StoreStatus::Ok) return found;
   accountId = st.Int(0);
@@ -534,8 +545,17 @@ StoreStatus SqliteStorage::DeleteSession(std::string_view tokenHash) {
   return RunChange(st, true);
 }
 
+namespace {
+constexpr const char* kReadStatistics = "SELECT name, value, updated_at FROM statistics WHERE account_id = ?";
+}  // namespace
+
 StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap& out) {
-  Statement st = Prepare("SELECT name, value, updated_at FROM statistics WHERE account_id = ?");
+  Statement st = Prepare(kReadStatistics);
+  return StatisticsOf(st, accountId, out);
+}
+
+// The writer's merges and the readers' fetches read the statistics with the same statement.
+StoreStatus SqliteStorage::StatisticsOf(Statement& st, int64_t accountId, StatisticMap& out) {
   st.Bind(1, accountId);
   out.clear();
   return EachRow(st, "statistics read failed", [&] {
@@ -544,8 +564,18 @@ StoreStatus SqliteStorage::ReadStatisticsLocked(int64_t accountId, StatisticMap&
 }
 
 StoreStatus SqliteStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
-  std::lock_guard lock(mutex_);
-  return ReadStatisticsLocked(accountId, out);
+  Reading reading = Read(kReadStatistics);
+  return StatisticsOf(reading.st, accountId, out);
+}
+
+StoreStatus SqliteStorage::OperatorValuesPending(int64_t accountId, bool& pending) {
+  Reading reading = Read(
+      "SELECT EXISTS (SELECT 1 FROM gifts WHERE account_id = ?1) OR "
+      "EXISTS (SELECT 1 FROM change_orders WHERE account_id = ?1)");
+  reading.st.Bind(1, accountId);
+  const StoreStatus found = OneRow(reading.st, "gift read failed");
+  pending = found != StoreStatus::Ok || reading.st.Int(0) != 0;
+  return found == StoreStatus::Ok ? found : StoreStatus::Failed;
 }
 
 StoreStatus SqliteStorage::InTransaction(const std::function<StoreStatus()>& work) {
@@ -820,10 +850,10 @@ StoreStatus SqliteStorage::SubmitScore(std::string_view board, int64_t accountId
 
 StoreStatus SqliteStorage::ReadScores(std::string_view board, int64_t offset, int64_t limit,
                                       std::vector<ScoreRow>& out) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare(
+  Reading reading = Read(
       "SELECT s.account_id, a.display_name, s.score FROM scores s JOIN accounts a ON a.id = s.account_id "
       "WHERE s.board = ? ORDER BY s.score DESC, s.at, s.account_id LIMIT ? OFFSET ?");
+  Statement& st = reading.st;
   st.Bind(1, board).Bind(2, limit).Bind(3, offset);
   out.clear();
   return EachRow(st, "score read failed", [&] {
@@ -832,12 +862,12 @@ StoreStatus SqliteStorage::ReadScores(std::string_view board, int64_t offset, in
 }
 
 StoreStatus SqliteStorage::ScoreRank(std::string_view board, int64_t accountId, ScoreRow& out) {
-  std::lock_guard lock(mutex_);
-  Statement st = Prepare(
+  Reading reading = Read(
       "SELECT me.score, a.display_name, (SELECT COUNT(*) FROM scores s WHERE s.board = me.board AND "
       "(s.score > me.score OR (s.score = me.score AND (s.at < me.at OR (s.at = me.at AND s.account_id < "
       "me.account_id))))) FROM scores me JOIN accounts a ON a.id = me.account_id "
       "WHERE me.board = ? AND me.account_id = ?");
+  Statement& st = reading.st;
   st.Bind(1, board).Bind(2, accountId);
   if (StoreStatus found = OneRow(st, "score rank read failed"); found != StoreStatus::Ok) return found;
   out = ScoreRow{st.Int(2) + 1, accountId, st.Text(1), st.Int(0)};

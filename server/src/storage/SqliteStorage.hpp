@@ -40,6 +40,7 @@ class SqliteStorage final : public Storage {
   StoreStatus DeleteSession(std::string_view tokenHash) override;
   StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) override;
   StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) override;
+  StoreStatus OperatorValuesPending(int64_t accountId, bool& pending) override;
   StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) override;
   StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) override;
   StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) override;
@@ -114,6 +115,7 @@ class SqliteStorage final : public Storage {
   StoreStatus AddKeyedEvent(const char* sql, std::string_view key, int64_t at);
   StoreStatus CountKeyedEvents(const char* sql, const char* what, std::string_view key, int64_t since, int64_t& count);
   StoreStatus ReadStatisticsLocked(int64_t accountId, StatisticMap& out);
+  StoreStatus StatisticsOf(Statement& st, int64_t accountId, StatisticMap& out);
   StoreStatus Fail(const char* what);
   StoreStatus InTransaction(const std::function<StoreStatus()>& work);
   StoreStatus FindChangeOrderLocked(int64_t accountId, ChangeOrder& out);
@@ -129,8 +131,9 @@ class SqliteStorage final : public Storage {
   sqlite3* db_;
   std::mutex mutex_;
   SqlKeyed<sqlite3_stmt*> prepared_;
-  // Read-only connections for the session lookup that every signed-in request makes: in
-  // write-ahead-log mode they read the last commit while the writer works. A thread always uses the
+  // Read-only connections for the reads that need no transaction (the session lookup that every
+  // signed-in request makes, statistics, leaderboards): in write-ahead-log mode they read the last
+  // commit while the writer works. A thread always uses the
   // same one. None for an in-memory database.
   struct Reader {
     sqlite3* db = nullptr;
@@ -141,6 +144,10 @@ class SqliteStorage final : public Storage {
   static constexpr size_t kReaders = 4;
   Reader* ReaderOfThisThread();
   static Statement PrepareReader(Reader& reader, const char* sql);
+  // A statement on this thread's reader (the writer's connection when there is none), with that
+  // connection's lock held while it lives.
+  struct Reading;
+  Reading Read(const char* sql);
   std::vector<std::unique_ptr<Reader>> readers_;
   std::mutex mergeQueueMutex_;
   std::condition_variable mergesDone_;

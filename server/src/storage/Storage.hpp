@@ -143,6 +143,8 @@ class Storage {
   // interleave.
   virtual StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) = 0;
 
+  // Whether the account has any gift or change order at all: without one, a fetch need not write.
+  virtual StoreStatus OperatorValuesPending(int64_t accountId, bool& pending) = 0;
   virtual StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) = 0;
   virtual StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) = 0;
   // In one transaction, claims for the sign-in session `session` (its token's hash) every gift of the
