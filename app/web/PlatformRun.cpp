@@ -22,6 +22,8 @@
 #include "platform/web/SealedWebStore.hpp"
 #include "platform/web/WebClipboard.hpp"
 #include "platform/web/WebDevice.hpp"
+#include "platform/web/WebReminders.hpp"
+#include "platform/web/WebShareSheet.hpp"
 
 namespace zelvuna {
 
@@ -48,7 +50,11 @@ struct WebWindowGame {
                                                            *credentials, http, *renderer, *audio, window.PixelSize(),
                                                            run.seed, run.settings, nullptr});
     platform->clipboard = &clipboard;
+    platform->notifications = &reminders;
+    // The browser's share sheet where there is one, else the game's chooser with the clipboard.
+    if (WebShareSheet::Available()) platform->shareSheet = &share;
     game = std::make_unique<Game>(*platform);
+    game->GetEngine().AddFrameHook([this] { share.Poll(); });
     game->GetLog().SetEcho(echo);
     if (!game->Boot()) {
       err << "zelvuna play: the game could not start (see the log above)\n";
@@ -74,6 +80,8 @@ struct WebWindowGame {
   WebDevice device;
   FetchHttp http;
   WebClipboard clipboard;
+  WebReminders reminders;
+  WebShareSheet share;
   Log secretsLog;
   Log rendererLog;
   std::unique_ptr<SealedWebStore> credentials;

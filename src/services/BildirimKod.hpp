@@ -51,6 +51,8 @@ class BildirimKod : public Behaviour {
   Genel* genelKod = nullptr;
 
  private:
+  void GonderemezGoster();
+
   NotificationScheduler* zamanlayici_;
 };
 
