@@ -39,6 +39,8 @@ struct WebWindowGame {
   WebWindowGame(const WindowRun& r, std::ostream& o, std::ostream& e) : run(r), out(o), err(e) {}
 
   bool Start() {
+    // The game reads its screen's shape at start: the canvas takes the page's size first.
+    FitCanvas();
     auto echo = [this](const LogLine& l) { Echo(out, l); };
     secretsLog.SetEcho(echo);
     rendererLog.SetEcho(echo);
@@ -47,7 +49,7 @@ struct WebWindowGame {
                                              FindFont(run.assetRoot + "/assets"), rendererLog);
     audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog);
     platform = std::make_unique<GamePlatform>(GamePlatform{files, files, run.assetRoot, run.dataDir, device,
-                                                           *credentials, http, *renderer, *audio, window.PixelSize(),
+                                                           *credentials, http, *renderer, *audio, window.GameAreaSize(),
                                                            run.seed, run.settings, nullptr});
     platform->clipboard = &clipboard;
     platform->notifications = &reminders;
@@ -64,9 +66,13 @@ struct WebWindowGame {
     return true;
   }
 
-  bool Frame() {
+  void FitCanvas() {
     Vec2 css = CanvasCssSize();
     if (css.x > 0 && css.y > 0) window.Resize(css);
+  }
+
+  bool Frame() {
+    FitCanvas();
     if (window.Step(game->GetEngine(), false) && !device.QuitRequested()) return true;
     game->Shutdown();
     return false;
