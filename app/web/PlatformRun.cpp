@@ -22,6 +22,8 @@
 #include "platform/web/SealedWebStore.hpp"
 #include "platform/web/WebClipboard.hpp"
 #include "platform/web/WebDevice.hpp"
+#include "platform/web/WebReminders.hpp"
+#include "platform/web/WebShareSheet.hpp"
 
 namespace zelvuna {
 
@@ -37,6 +39,8 @@ struct WebWindowGame {
   WebWindowGame(const WindowRun& r, std::ostream& o, std::ostream& e) : run(r), out(o), err(e) {}
 
   bool Start() {
+    // The game reads its screen's shape at start: the canvas takes the page's size first.
+    FitCanvas();
     auto echo = [this](const LogLine& l) { Echo(out, l); };
     secretsLog.SetEcho(echo);
     rendererLog.SetEcho(echo);
@@ -45,10 +49,14 @@ struct WebWindowGame {
                                              FindFont(run.assetRoot + "/assets"), rendererLog);
     audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog);
     platform = std::make_unique<GamePlatform>(GamePlatform{files, files, run.assetRoot, run.dataDir, device,
-                                                           *credentials, http, *renderer, *audio, window.PixelSize(),
+                                                           *credentials, http, *renderer, *audio, window.GameAreaSize(),
                                                            run.seed, run.settings, nullptr});
     platform->clipboard = &clipboard;
+    platform->notifications = &reminders;
+    // The browser's share sheet where there is one, else the game's chooser with the clipboard.
+    if (WebShareSheet::Available()) platform->shareSheet = &share;
     game = std::make_unique<Game>(*platform);
+    game->GetEngine().AddFrameHook([this] { share.Poll(); });
     game->GetLog().SetEcho(echo);
     if (!game->Boot()) {
       err << "zelvuna play: the game could not start (see the log above)\n";
@@ -58,9 +66,13 @@ struct WebWindowGame {
     return true;
   }
 
-  bool Frame() {
+  void FitCanvas() {
     Vec2 css = CanvasCssSize();
     if (css.x > 0 && css.y > 0) window.Resize(css);
+  }
+
+  bool Frame() {
+    FitCanvas();
     if (window.Step(game->GetEngine(), false) && !device.QuitRequested()) return true;
     game->Shutdown();
     return false;
@@ -74,6 +86,8 @@ struct WebWindowGame {
   WebDevice device;
   FetchHttp http;
   WebClipboard clipboard;
+  WebReminders reminders;
+  WebShareSheet share;
   Log secretsLog;
   Log rendererLog;
   std::unique_ptr<SealedWebStore> credentials;

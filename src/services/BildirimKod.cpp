@@ -1,5 +1,6 @@
 #include "services/BildirimKod.hpp"
 
+#include "data/DilKod.hpp"
 #include "data/Diller.hpp"
 #include "data/Genel.hpp"
 #include "platform/engine/Engine.hpp"
@@ -13,12 +14,20 @@ constexpr const char* kGunBicimi = "dd / MM / yyyy";
 
 constexpr IkiDil kBaslik{"ZLV - İlginç Bilgiler", "Zelvuna (ZLV)"};
 constexpr IkiDil kYazi{"Hadi biraz beyin çalıştıralım :-)", "Gear up for a brain workout!"};
+// Shown in place of the switch's label where the device can never post reminders.
+constexpr IkiDil kGonderemez{"Bu tarayıcı hatırlatma gönderemez", "This browser can't send reminders"};
+constexpr const char* kEtiketYolu = "panelGenel/panelAyarlar/goKutu/txBildirim";
+constexpr const char* kAnahtarYolu = "panelGenel/panelAyarlar/imToggle2";
+// The label spans the switch's place too, in a size that fits the longer text on one line.
+constexpr float kGonderemezGenislik = 820;
+constexpr float kGonderemezYaziBoyu = 44;
 }  // namespace
 
 BildirimKod::BildirimKod(NotificationScheduler* zamanlayici) : zamanlayici_(zamanlayici) {}
 
 void BildirimKod::Start() {
   genelKod = engine().GetScene().FindFirst<Genel>();
+  if (zamanlayici_ && !zamanlayici_->CanPost()) GonderemezGoster();
   if (genelKod && genelKod->panelDilSec && genelKod->panelDilSec->ActiveInHierarchy())
     StartRoutine(DilSecilinceYukle());
   else
@@ -30,6 +39,23 @@ void BildirimKod::Start() {
 Routine BildirimKod::DilSecilinceYukle() {
   while (genelKod->panelDilSec->ActiveInHierarchy()) co_await NextFrame();
   BildirimYukle();
+}
+
+// The switch goes, and its label says why, in both languages (the label's language part follows a
+// language switch).
+void BildirimKod::GonderemezGoster() {
+  Scene& sahne = engine().GetScene();
+  if (Node* anahtar = sahne.Find(kAnahtarYolu)) anahtar->SetActive(false);
+  Node* etiket = sahne.Find(kEtiketYolu);
+  if (!etiket) return;
+  if (DilKod* dil = etiket->GetBehaviour<DilKod>()) dil->s = {kGonderemez.tr, kGonderemez.en};
+  // Left-aligned: the left edge stays where it was.
+  etiket->localPosition.x += (kGonderemezGenislik - etiket->size.x) / 2;
+  etiket->size.x = kGonderemezGenislik;
+  if (etiket->text) {
+    etiket->text->fontSize = kGonderemezYaziBoyu;
+    etiket->text->text = kGonderemez.Sec(genelKod ? genelKod->veri.dilNo : 0);
+  }
 }
 
 std::string BildirimKod::BugununAnahtari() const {
@@ -47,7 +73,7 @@ void BildirimKod::BildirimYukle() {
   genelKod->bildirimAcikMi = prefs.GetInt(kAcikAnahtari, 1) == 1;
   const std::string bugun = BugununAnahtari();
   if (prefs.GetString(kGunAnahtari, kBosGun) == bugun || !genelKod->bildirimAcikMi) return;
-  if (!zamanlayici_) return;
+  if (!zamanlayici_ || !zamanlayici_->CanPost()) return;
   Log& log = genelKod->services().log;
   if (!zamanlayici_->Initialize()) {
     log.Error("reminders: the scheduler is not ready; the series is built at the next start");

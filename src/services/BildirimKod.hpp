@@ -54,6 +54,7 @@ class BildirimKod : public Behaviour {
  private:
   // At a first launch the series waits for the player's language.
   Routine DilSecilinceYukle();
+  void GonderemezGoster();
 
   NotificationScheduler* zamanlayici_;
 };

@@ -1,6 +1,7 @@
 // The daily reminders, played on the real game with the device's notifications recorded: the series
 // and its texts, the once-a-day rule, the settings toggle, and what is stored.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,26 @@ TEST_F(Reminders, StoredValuesOfAnotherVersionAreReadSafely) {
     EXPECT_EQ(G().bildirimAcikMi, c.bildirim == 1) << c.bildirim;
     EXPECT_EQ(DayKey(), c.schedules ? "23 / 12 / 2026" : c.key);
   }
+}
+
+TEST_F(Reminders, ADeviceThatCanNeverPostSaysSoInBothLanguagesInPlaceOfTheSwitch) {
+  R().canPost = false;
+  Launch();
+  G().PopupKapat(false);
+  G().AyarlarButon();
+  D().Frames(2);
+  const Node* label = D().Find("panelGenel/panelAyarlar/goKutu/txBildirim");
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(D().Find(kToggle)->ActiveInHierarchy());
+  const std::string first = label->text->text;
+  G().DilSecButon(G().veri.dilNo == 0 ? 1 : 0);
+  G().AyarlarButon();
+  D().Frames(2);
+  std::vector<std::string> shown = {first, label->text->text};
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Bu tarayıcı hatırlatma gönderemez", "This browser can't send reminders"}));
+  EXPECT_TRUE(TakeCalls().empty());
 }
 
 }  // namespace

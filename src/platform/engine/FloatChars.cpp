@@ -24,8 +24,10 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
 
 namespace {
 
-// A float needs at most 9 significant digits to read back exactly.
-constexpr int kFloatDigits = 9;
+// A float needs at most 9 significant digits to read back exactly (8 after the point in "%e").
+constexpr int kFloatDigits = 8;
+// Fixed texts longer than this are never the shorter: the scientific one has at most 15 characters.
+constexpr int kMostFixedDigits = 16;
 
 const char* SkipDigits(const char* p, const char* last) {
   while (p != last && std::isdigit(static_cast<unsigned char>(*p))) ++p;
@@ -53,18 +55,35 @@ const char* ScanNumber(const char* first, const char* last) {
   return end;
 }
 
+// The shortest text of `format` ("%.*e" or "%.*f") that reads back to `value`, trying precisions
+// from 0 to `most`; empty when none does.
+std::string Shortest(const char* format, float value, int most) {
+  char buf[128];
+  for (int precision = 0; precision <= most; ++precision) {
+    int n = std::snprintf(buf, sizeof buf, format, precision, static_cast<double>(value));
+    if (n > 0 && n < static_cast<int>(sizeof buf) && std::strtof(buf, nullptr) == value) return std::string(buf, n);
+  }
+  return {};
+}
+
 }  // namespace
 
+// As the plain std::to_chars: the shorter of the shortest fixed and scientific texts that read back,
+// the fixed one on a tie (it is the exact one then).
 std::to_chars_result FloatToChars(char* first, char* last, float value) {
-  char buf[32];
-  int n = 0;
-  for (int digits = 1; digits <= kFloatDigits; ++digits) {
-    n = std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buf, nullptr) == value || std::isnan(value)) break;
+  std::string text;
+  if (std::isnan(value)) {
+    text = std::signbit(value) ? "-nan" : "nan";
+  } else if (std::isinf(value)) {
+    text = value < 0 ? "-inf" : "inf";
+  } else {
+    std::string fixed = Shortest("%.*f", value, kMostFixedDigits);
+    std::string scientific = Shortest("%.*e", value, kFloatDigits);
+    text = !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
   }
-  if (n <= 0 || n > last - first) return {last, std::errc::value_too_large};
-  std::memcpy(first, buf, static_cast<size_t>(n));
-  return {first + n, std::errc()};
+  if (text.size() > static_cast<size_t>(last - first)) return {last, std::errc::value_too_large};
+  std::memcpy(first, text.data(), text.size());
+  return {first + text.size(), std::errc()};
 }
 
 std::from_chars_result FloatFromChars(const char* first, const char* last, double& value) {

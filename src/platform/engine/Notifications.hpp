@@ -18,6 +18,9 @@ struct Notification {
 class NotificationScheduler {
  public:
   virtual ~NotificationScheduler() = default;
+  // False when this device can never post reminders (a browser that cannot schedule notifications):
+  // the game then says so instead of offering a switch that does nothing.
+  virtual bool CanPost() const { return true; }
   // Makes the scheduler ready; called before every rebuild of the game's reminders. False when the
   // device cannot post reminders now (the scheduler logs why).
   virtual bool Initialize() = 0;

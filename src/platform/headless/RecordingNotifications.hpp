@@ -17,6 +17,7 @@ class RecordingNotifications : public NotificationScheduler {
     Notification notification;
   };
 
+  bool CanPost() const override { return canPost; }
   bool Initialize() override {
     calls.push_back({"initialise", {}});
     return true;
@@ -33,6 +34,8 @@ class RecordingNotifications : public NotificationScheduler {
     return true;
   }
 
+  // False: a device that can never post reminders (a browser).
+  bool canPost = true;
   // Scheduling fails once this many more notifications were taken; negative: never.
   int failAfter = -1;
 

@@ -175,8 +175,10 @@ void SdlRenderer::SetTargetFormat(Uint32 format) {
 }
 
 void SdlRenderer::Render(const Scene& scene) {
+  // The game's area: the window's logical size when it has margins, else the whole output.
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  SDL_RenderGetLogicalSize(sdl_, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(sdl_, &w, &h);
   screen_ = {static_cast<float>(w), static_cast<float>(h)};
   pixelsPerUnit_ = screen_.x / kCanvasWidth;
   now_ = scene.GetEngine().Time();
@@ -209,7 +211,10 @@ void SdlRenderer::DrawAll() {
   area_ = repainted_.front();
   // A copy lost since it was asked for is drawn from its picture, whose solid part may differ.
   if (!solids_.empty() && LostScaledCopy()) solids_.clear();
-  if (cover_ < 0) {
+  // The clear also paints the margins around a game area that does not fill the window.
+  int logicalWidth = 0, logicalHeight = 0;
+  SDL_RenderGetLogicalSize(sdl_, &logicalWidth, &logicalHeight);
+  if (cover_ < 0 || logicalWidth > 0) {
     SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(sdl_);
   }

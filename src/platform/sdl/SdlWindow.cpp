@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/GameArea.hpp"
 #include "platform/engine/Node.hpp"
 
 namespace zelvuna {
@@ -51,19 +52,38 @@ Vec2 SdlWindow::PixelSize() const {
 }
 
 void SdlWindow::Pump(Engine& engine, bool& open) {
+  FitGameArea();
+  Vec2 area = AreaSize();
+  // Mouse positions come in window units; the engine's screen is in drawable pixels. Inside a game
+  // area with margins SDL gives them in the area's pixels already.
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   Vec2 px = PixelSize();
-  // Mouse positions come in window units; the engine's screen is in drawable pixels.
   Vec2 perUnit{px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
+  if (area_.width != static_cast<int>(px.x) || area_.height != static_cast<int>(px.y)) perUnit = {1, 1};
   Input& in = engine.GetInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
     Translate(e, perUnit, in);
   }
-  in.SetScreen(px);
+  in.SetScreen(area);
 }
+
+void SdlWindow::FitGameArea() {
+  Vec2 px = PixelSize();
+  PixelArea area = GameArea(static_cast<int>(px.x), static_cast<int>(px.y));
+  if (area == area_) return;
+  area_ = area;
+  // The whole window, or a logical size of the area's own pixels: SDL centres it, draws it unscaled
+  // (crisp) and clears the margins with the background.
+  if (area.width == static_cast<int>(px.x) && area.height == static_cast<int>(px.y))
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  else
+    SDL_RenderSetLogicalSize(renderer_, area.width, area.height);
+}
+
+Vec2 SdlWindow::AreaSize() const { return {static_cast<float>(area_.width), static_cast<float>(area_.height)}; }
 
 void SdlWindow::Translate(const SDL_Event& e, Vec2 perUnit, Input& in) {
   auto at = [&](Sint32 x, Sint32 y) {
@@ -124,24 +144,33 @@ void SdlWindow::QueuePaste(Input& in) {
   SDL_free(clip);
 }
 
+void SdlWindow::AreaToWindow(Vec2 pixel, int& x, int& y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Vec2 px = PixelSize();
+  if (area_.width == static_cast<int>(px.x) && area_.height == static_cast<int>(px.y)) {
+    x = static_cast<int>(pixel.x * static_cast<float>(ww) / std::max(1.0f, px.x));
+    y = static_cast<int>(pixel.y * static_cast<float>(wh) / std::max(1.0f, px.y));
+    return;
+  }
+  SDL_RenderLogicalToWindow(renderer_, pixel.x, pixel.y, &x, &y);
+}
+
 void SdlWindow::PlaceTextEntry(Input& in) {
   Node* field = in.FocusedField();
   if (field == placedField_) return;
   placedField_ = field;
   if (!field) return;
   // An input method shows its candidates next to the field: its rectangle in window units.
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  Vec2 px = PixelSize();
-  Vec2 perUnit{px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
   Vec3 centre = field->WorldPosition();
   Vec3 scale = field->WorldScale();
   Vec2 half{field->RectSize().x * std::fabs(scale.x) / 2, field->RectSize().y * std::fabs(scale.y) / 2};
   Vec2 topLeft = in.CanvasToScreen({centre.x - half.x, centre.y + half.y});
   Vec2 bottomRight = in.CanvasToScreen({centre.x + half.x, centre.y - half.y});
-  SDL_Rect r{static_cast<int>(topLeft.x / perUnit.x), static_cast<int>(topLeft.y / perUnit.y),
-             static_cast<int>((bottomRight.x - topLeft.x) / perUnit.x),
-             static_cast<int>((bottomRight.y - topLeft.y) / perUnit.y)};
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  AreaToWindow(topLeft, x0, y0);
+  AreaToWindow(bottomRight, x1, y1);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_SetTextInputRect(&r);
 }
 

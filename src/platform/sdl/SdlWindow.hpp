@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/engine/GameArea.hpp"
 #include "platform/engine/Math.hpp"
 
 namespace zelvuna {
@@ -29,6 +30,11 @@ class SdlWindow {
   SDL_Renderer* Renderer() const { return renderer_; }
   // The drawable size in pixels (larger than the window on high-density screens).
   Vec2 PixelSize() const;
+  // The game's part of it in pixels: the whole, or the nearest shape the layout is made for.
+  Vec2 GameAreaSize() {
+    FitGameArea();
+    return AreaSize();
+  }
 
   // Runs frames until the window closes or `quitRequested` says so.
   template <class QuitCheck>
@@ -51,11 +57,18 @@ class SdlWindow {
   static void QueuePaste(Input& in);
   // Tells SDL where the focused input field is, when the focus moves.
   void PlaceTextEntry(Input& in);
+  // Follows the window's size: the game's area, centred with margins when the window's shape is
+  // beyond the layout's.
+  void FitGameArea();
+  Vec2 AreaSize() const;
+  // A point of the game's area (its pixels) in window units.
+  void AreaToWindow(Vec2 pixel, int& x, int& y) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint64 last_ = 0;
   const Node* placedField_ = nullptr;
+  PixelArea area_;
 };
 
 }  // namespace zelvuna

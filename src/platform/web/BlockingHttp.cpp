@@ -1,9 +1,13 @@
 #include "platform/web/BlockingHttp.hpp"
 
+#include <emscripten.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 namespace zelvuna {
 
@@ -59,10 +63,22 @@ void BlockingHttp::Cancel(HttpRequestId id) {
 void BlockingHttp::Poll() {
   // Only what was sent before this Poll: a callback that sends again is carried out next frame.
   std::deque<Queued> now = std::exchange(queued_, {});
+  struct Answered {
+    double seconds;
+    HttpResult result;
+    Callback done;
+  };
+  std::vector<Answered> answered;
   for (Queued& q : now) {
+    double start = emscripten_get_now();
     HttpResult r = Carry(q.request);
-    if (q.done) q.done(r);
+    answered.push_back({(emscripten_get_now() - start) / 1000, std::move(r), std::move(q.done)});
   }
+  // The native client runs them side by side, so the quickest lands first: the same order here.
+  std::stable_sort(answered.begin(), answered.end(),
+                   [](const Answered& a, const Answered& b) { return a.seconds < b.seconds; });
+  for (Answered& a : answered)
+    if (a.done) a.done(a.result);
 }
 
 }  // namespace zelvuna

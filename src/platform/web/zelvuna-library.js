@@ -78,11 +78,11 @@ mergeInto(LibraryManager.library, {
     fetch(UTF8ToString(url), init).then(function(response) {
       return response.arrayBuffer().then(function(bytes) {
         if (bytes.byteLength > maxBytes) {
-          finish({ok: false, status: response.status, body: null, error: 'the answer is larger than ' + maxBytes + ' bytes'});
+          finish({ok: false, status: response.status, body: null, error: 'answer larger than ' + maxBytes + ' bytes'});
           return;
         }
         finish({ok: response.ok, status: response.status, body: new Uint8Array(bytes),
-                error: response.ok ? '' : 'HTTP ' + response.status});
+                error: response.ok ? '' : 'HTTP status ' + response.status});
       });
     }).catch(function(e) {
       finish({ok: false, status: 0, body: null,
@@ -126,10 +126,10 @@ mergeInto(LibraryManager.library, {
       answer.status = xhr.status;
       var text = xhr.responseText || '';
       if (text.length > maxBytes) {
-        answer.error = 'the answer is larger than ' + maxBytes + ' bytes';
+        answer.error = 'answer larger than ' + maxBytes + ' bytes';
       } else {
         answer.ok = xhr.status >= 200 && xhr.status < 300;
-        if (!answer.ok) answer.error = 'HTTP ' + xhr.status;
+        if (!answer.ok) answer.error = 'HTTP status ' + xhr.status;
         if (text.length) {
           var p = _malloc(text.length);
           for (var i = 0; i < text.length; ++i) HEAPU8[p + i] = text.charCodeAt(i) & 0xff;
@@ -141,5 +141,22 @@ mergeInto(LibraryManager.library, {
       answer.error = String(e && e.message || e);
     }
     return zelvunaString(JSON.stringify(answer));
+  },
+
+  // The share sheet (WebShareSheet): one share at a time, its answer taken once.
+  zelvuna_share_available: function() { return navigator.share && window.isSecureContext ? 1 : 0; },
+  zelvuna_share: function(title, text) {
+    Module.zelvunaShareResult = -1;
+    var data = {text: UTF8ToString(text)};
+    var t = UTF8ToString(title);
+    if (t) data.title = t;
+    navigator.share(data).then(function() { Module.zelvunaShareResult = 1; },
+                               function() { Module.zelvunaShareResult = 0; });
+  },
+  zelvuna_share_result: function() {
+    var r = Module.zelvunaShareResult;
+    if (r === undefined || r < 0) return -1;
+    Module.zelvunaShareResult = undefined;
+    return r;
   },
 });

@@ -147,6 +147,19 @@ function zelvunaFollowPage() {
   });
 }
 
+// ---- The canvas ----
+
+// Touches on the game are the game's: no scrolling, zooming, text selection or long-press menu.
+function zelvunaHoldTheCanvas() {
+  var canvas = Module.canvas;
+  if (!canvas) return;
+  canvas.style.touchAction = 'none';
+  canvas.style.userSelect = 'none';
+  canvas.style.webkitUserSelect = 'none';
+  canvas.style.webkitTouchCallout = 'none';
+  canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+}
+
 // ---- The window's start ----
 
 // Called by the play command before the game is made: the data folder read in, the secrets
@@ -162,6 +175,7 @@ Module.zelvunaOpenPlayerData = function(path, ready, argument) {
   }).then(function(secrets) {
     Module.zelvunaSecrets = secrets;
     zelvunaFollowPage();
+    zelvunaHoldTheCanvas();
     document.addEventListener('visibilitychange', function() { if (document.hidden) Module.ccall('zelvuna_page_hidden'); });
     Module.ccall('zelvuna_call', null, ['number', 'number'], [ready, argument]);
   }).catch(function(e) { console.error('zelvuna: the game could not start: ' + (e && e.stack || e)); });
