@@ -21,7 +21,7 @@ WHEEL = 8
 CANVAS_WIDTH = 1440.0  # canvas units across the screen's width
 SEED = 5
 # Seconds the plan waits after each move; the live game waits until the move has played out.
-AFTER_PICK, AFTER_PLAY, AFTER_SOLVE, AFTER_COLLECT = 1, 3, 10, 4
+AFTER_PICK, AFTER_PLAY, AFTER_SOLVE, AFTER_TAP = 1, 3, 10, 4
 
 
 def answers(lang):
@@ -76,43 +76,75 @@ class LiveGame:
 
     # ---- The plan ----
 
-    def plan(self, questions, collect_after=()):
-        """A scripted session of a new player: the language, play, then `questions` solves (and the
-        card collected after the solves numbered in `collect_after`). Returns the nodes it reported,
-        in order: the language button, the play button, then per question its dump and wheel."""
-        steps = ["wait 1", f"node {LANGUAGE_BUTTONS[self.lang]}", f"click {LANGUAGE_BUTTONS[self.lang]}",
-                 f"wait {AFTER_PICK}", f"node {PLAY_BUTTON}", f"click {PLAY_BUTTON}", f"wait {AFTER_PLAY}"]
-        for k in range(questions):
-            steps += ["dump"] + [f"node goHarfSec{i}" for i in range(WHEEL)]
-            steps += [f"spell {self.answers[k]}", f"wait {AFTER_SOLVE}", "dump"]
-            if k in collect_after:
-                steps += [f"node {COLLECT_BUTTON}", f"click {COLLECT_BUTTON}", f"wait {AFTER_COLLECT}"]
+    def plan(self, moves, data=None):
+        """Runs the moves in a scripted session of the same seed and screen (with `data`, on that
+        data folder, so plans on one folder are launches one after another) and returns what each
+        move reports, in order:
+          ("pick",)          the language button                  -> its node
+          ("play",)          the menu's play button               -> its node
+          ("solve", k)       question k's answer on the wheel     -> {"before": dump, "wheel": [nodes], "after": dump}
+          ("tap", NAME)      any button                           -> its node
+          ("wait", SECONDS)  time passing                         -> None
+          ("dump",)          nothing done                          -> the game's state
+        """
+        steps, reports = ["wait 1"], []
+        for move in moves:
+            kind = move[0]
+            if kind in ("pick", "play", "tap"):
+                name = {"pick": LANGUAGE_BUTTONS[self.lang], "play": PLAY_BUTTON}.get(kind) or move[1]
+                wait = {"pick": AFTER_PICK, "play": AFTER_PLAY}.get(kind, AFTER_TAP)
+                steps += [f"node {name}", f"click {name}", f"wait {wait}"]
+                reports.append(1)
+            elif kind == "solve":
+                steps += ["dump"] + [f"node goHarfSec{i}" for i in range(WHEEL)]
+                steps += [f"spell {self.answers[move[1]]}", f"wait {AFTER_SOLVE}", "dump"]
+                reports.append(2 + WHEEL)
+            elif kind == "wait":
+                steps.append(f"wait {move[1]}")
+                reports.append(0)
+            elif kind == "dump":
+                steps.append("dump")
+                reports.append(1)
         options = {"seed": SEED, "screen": self.pixels, "server": self.b.js("return location.origin")}
+        if data:
+            options["data"] = data
         result = self.b.js("return window.zelvuna.run(arguments[0], arguments[1])", "\n".join(steps) + "\n", options)
         if result["code"] != 0:
             raise AssertionError(f"the plan did not run: {result['stderr'][-300:]}")
         lines = [json.loads(line) for line in result["stdout"].splitlines()]
-        plan = {"language": lines[0], "play": lines[1], "questions": []}
-        rest = lines[2:]
-        for k in range(questions):
-            before, wheel, after = rest[0], rest[1:1 + WHEEL], rest[1 + WHEEL]
-            rest = rest[2 + WHEEL:]
-            q = {"before": before, "wheel": wheel, "after": after}
-            if k in collect_after:
-                q["collect"] = rest[0]
-                rest = rest[1:]
-            plan["questions"].append(q)
-        return plan
+        out = []
+        for count in reports:
+            chunk, lines = lines[:count], lines[count:]
+            if count == 0:
+                out.append(None)
+            elif count == 1:
+                out.append(chunk[0])
+            else:
+                out.append({"before": chunk[0], "wheel": chunk[1:1 + WHEEL], "after": chunk[-1]})
+        return out
 
-    def card_opens_after(self, questions):
-        """The solves (numbered from 0) after which the card shows, up to `questions` solves."""
-        found = []
-        while True:
-            plan = self.plan(questions, collect_after=found)
-            more = [k for k, q in enumerate(plan["questions"]) if k not in found and _card_shown(q["after"])]
-            if not more:
-                return found, plan
-            found.append(more[0])
+    def first_card_moves(self, questions=6):
+        """A new player's moves up to the first card: the language, play, and the solves until the
+        card shows (learnt from plans of one more solve each: a shown card holds the next question)."""
+        moves = [("pick",), ("play",)]
+        for k in range(questions):
+            moves.append(("solve", k))
+            if card_shown(self.plan(moves)[-1]["after"]):
+                return moves
+        raise AssertionError(f"no card opened in {questions} questions")
+
+    def to_the_menu(self, moves):
+        """The moves, then what clears the way to the menu: an interstitial advert closed once it
+        may be, the popup after it (the thank-you coins) claimed."""
+        for _ in range(4):
+            state = self.plan(moves + [("dump",)])[-1]
+            if advert_shown(state):
+                moves = moves + [("wait", 6), ("tap", "@CloseAdvert")]
+            elif state["popup"] is not None:
+                moves = moves + [("tap", "@PopupButon")]
+            else:
+                return moves
+        raise AssertionError("the menu stays covered")
 
     # ---- Touch ----
 
@@ -123,14 +155,23 @@ class LiveGame:
         per_unit = width / CANVAS_WIDTH
         return left + width / 2 + node["wx"] * per_unit, top + height / 2 - node["wy"] * per_unit
 
-    def tap(self, node):
-        self.b.tap(*self.css_point(node))
+    def visible(self, node):
+        x, y = self.css_point(node)
+        w, h = self.b.js("return [innerWidth, innerHeight]")
+        return 0 <= x < w and 0 <= y < h
 
-    def pick_language_and_play(self, plan):
-        self.tap(plan["language"])
-        time.sleep(AFTER_PICK)
-        self.tap(plan["play"])
-        time.sleep(AFTER_PLAY)
+    def play(self, moves, reports, until=None):
+        """Makes the planned moves on the live game by touch (all of them, or the first `until`)."""
+        for move, report in list(zip(moves, reports))[:until]:
+            kind = move[0]
+            if kind in ("pick", "play", "tap"):
+                self.b.tap(*self.css_point(report))
+                time.sleep({"pick": AFTER_PICK, "play": AFTER_PLAY}.get(kind, AFTER_TAP))
+            elif kind == "solve":
+                self.solve(report, move[1])
+            elif kind == "wait":
+                time.sleep(move[1])
+        return self
 
     def spell(self, question):
         """Drags across the wheel's buttons that spell the question's answer (button i carries the
@@ -142,7 +183,7 @@ class LiveGame:
     def solve(self, question, number):
         self.spell(question)
         rec = self.wait_record(lambda r: r["soru"] > number, f"question {number} solved by touch", 30)
-        time.sleep(AFTER_SOLVE - 1)
+        time.sleep(AFTER_SOLVE - 0.5)
         return rec
 
     def tab_memory_mb(self):
@@ -157,7 +198,11 @@ def answer_letters(word):
     return list(word)
 
 
-def _card_shown(dump):
+def advert_shown(dump):
+    return "panelReklam" in dump["active"] or any(p.endswith("panelReklam") for p in dump["active"])
+
+
+def card_shown(dump):
     return any(p.endswith("panelKartGoster0") for p in dump["active"])
 
 
