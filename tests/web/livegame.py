@@ -86,6 +86,8 @@ class LiveGame:
           ("tap", NAME)      any button                           -> its node
           ("wait", SECONDS)  time passing                         -> None
           ("dump",)          nothing done                          -> the game's state
+          ("crash",)         the end, with nothing written on the way out (as a page that is
+                             reloaded or closed ends the live game)
         """
         steps, reports = ["wait 1"], []
         for move in moves:
@@ -105,6 +107,9 @@ class LiveGame:
             elif kind == "dump":
                 steps.append("dump")
                 reports.append(1)
+            elif kind == "crash":
+                steps.append("crash")
+                reports.append(0)
         options = {"seed": SEED, "screen": self.pixels, "server": self.b.js("return location.origin")}
         if data:
             options["data"] = data

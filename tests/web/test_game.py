@@ -82,7 +82,7 @@ class GameTest(harness.BrowserCase):
         game.open()
         first = [("pick",), ("play",), ("solve", 0)]
         again = [("play",), ("solve", 1)]
-        game.play(first, game.plan(first, data="device"))
+        game.play(first, game.plan(first + [("crash",)], data="device"))
         before = game.record()
         game.open()  # the reload: the next launch, as the second plan on the same data folder is
         reports = game.plan(again, data="device")
