@@ -34,7 +34,7 @@
   const frames = frameClock();
   let game = null;
 
-  window.zelvuna = { run, exportSave, frames, get game() { return game; } };
+  window.zelvuna = { run, exportSave, saveDump, frames, get game() { return game; } };
 
   document.addEventListener("DOMContentLoaded", () => {
     keepPageStill();
@@ -70,6 +70,19 @@
     document.getElementById("notice-tr").textContent = tr;
     document.getElementById("notice-en").textContent = en;
     document.getElementById("notice").hidden = false;
+  }
+
+  function showText(text) {
+    document.getElementById("notice-tr").textContent = text;
+    document.getElementById("notice-en").textContent = "";
+    document.getElementById("notice").hidden = false;
+  }
+
+  // More options of the play command, set by a tool that drives the page before it loads
+  // (window.zelvunaPlayArguments = ["--seed", "5"]); a player's page has none.
+  function playArguments() {
+    const extra = window.zelvunaPlayArguments;
+    return Array.isArray(extra) ? extra.map(String) : [];
   }
 
   function hideNotice() {
@@ -152,9 +165,11 @@
       printErr: (line) => console.warn(line),
       preMainLoop: frames.begin,
       postMainLoop: frames.end,
+      // The game's own word while another tab holds its data ("" once it starts here).
+      zelvunaStatus: (text) => (text ? showText(text) : hideNotice()),
     });
     closeOverlayOnBack(canvas);
-    game.callMain(["play", "--server", location.origin]);
+    game.callMain(["play", "--server", location.origin, ...playArguments()]);
     canvas.focus();
   }
 
@@ -292,6 +307,7 @@
       print: (line) => out.push(line),
       printErr: (line) => err.push(line),
     });
+    makeScreenshotFolders(instance, String(text));
     const result = (await instance.zelvunaRun(String(text), runOptions(options))) || {};
     return {
       code: Number.isInteger(result.code) ? result.code : 1,
@@ -299,6 +315,23 @@
       stderr: typeof result.stderr === "string" ? result.stderr : joinLines(err),
       screenshots: screenshotUrls(result.screenshots),
     };
+  }
+
+  // The folders the script's screenshots go to, inside the instance: the native program writes into
+  // folders of the machine that exist, and the wrapper writes the pictures out there.
+  function makeScreenshotFolders(instance, text) {
+    if (!instance.FS) return;
+    for (const line of text.split("\n")) {
+      const words = line.trim().split(/\s+/);
+      if (words[0] !== "screenshot" || words.length < 2 || words[1].startsWith("#")) continue;
+      const slash = words[1].lastIndexOf("/");
+      if (slash <= 0) continue;
+      try {
+        instance.FS.mkdirTree(words[1].slice(0, slash));
+      } catch (e) {
+        // a folder that cannot be made leaves the step to fail as it would natively
+      }
+    }
   }
 
   function runOptions(options) {
@@ -330,10 +363,31 @@
 
   // ---- The save, as a file ----
 
+  // The running game's save as JSON, as `zelvuna save dump` prints it (counters in their stored
+  // form), read by a fresh instance of the program; null before there is a save.
+  async function saveDump() {
+    if (!game || typeof game.zelvunaExportSave !== "function") throw new Error("the game is not running");
+    const bytes = await game.zelvunaExportSave();
+    if (!bytes) return null;
+    const out = [];
+    const err = [];
+    const tool = await newInstance({
+      canvas: document.createElement("canvas"),
+      noInitialRun: true,
+      print: (line) => out.push(line),
+      printErr: (line) => err.push(line),
+    });
+    tool.FS.writeFile("/zlvveri.json", bytes);
+    const code = tool.callMain(["save", "dump", "/zlvveri.json"]);
+    if (code !== 0) throw new Error(`save dump: ${err.join(" ")}`);
+    return JSON.parse(out.join("\n"));
+  }
+
   // Downloads the player's save file (zlvveri.json) from the running game.
   async function exportSave() {
     if (!game || typeof game.zelvunaExportSave !== "function") throw new Error("the game is not running");
     const bytes = await game.zelvunaExportSave();
+    if (!bytes) throw new Error("there is no save yet");
     const blob = new Blob([bytes], { type: "application/octet-stream" });
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);

@@ -1,152 +1,195 @@
-"""Plays the live web game in a browser by touch, as a player does: it reads where things are from the
-running game (the same JSON as a scripted session's `node` and `dump` steps) and presses, drags and
-lets go on the canvas through the browser's own touch input."""
-import json
-import re
-import time
+"""Plays the live web game in a browser by touch, as a player does: taps and drags on the canvas
+through the browser's own touch input.
 
+Where to touch comes from a plan: the game on the page is started with a fixed seed, and a scripted
+session of the same game in the same page (window.zelvuna.run, same seed, same screen) makes the same
+moves first and reports where every button and wheel letter is. Random draws follow the player's
+moves, not the clock, so the live game deals the same wheels in the same places as long as it is
+played the same way: the plan's moves are the live moves. What the live game holds afterwards is read
+from its save (window.zelvuna.saveDump)."""
+import json
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
 LANGUAGE_BUTTONS = {"tr": "panelGenel/panelDilSec/goKutu/btnTurkce", "en": "panelGenel/panelDilSec/goKutu/btnEnglish"}
+LANGUAGE_NUMBERS = {"tr": 0, "en": 1}
 PLAY_BUTTON = "panelGenel/panelMenu/btnPlay"
+COLLECT_BUTTON = "btnKartTopla"
+MENU_BUTTON = "@MenuButon"
 WHEEL = 8
 CANVAS_WIDTH = 1440.0  # canvas units across the screen's width
+SEED = 5
+# Seconds the plan waits after each move; the live game waits until the move has played out.
+AFTER_PICK, AFTER_PLAY, AFTER_SOLVE, AFTER_TAP = 1, 3, 10, 4
+
+
+def answers(lang):
+    """The answers of the language's questions, in order."""
+    with open(REPO / "content" / lang / "sorular.json", encoding="utf-8") as f:
+        return json.load(f)["liste"][0::2]
+
+
+def decoded(stored):
+    """A counter as `save dump` prints it (stored as -(2n+1))."""
+    return (-stored - 1) // 2
 
 
 class LiveGame:
-    def __init__(self, browser, url):
+    def __init__(self, browser, url, lang="en", screen=(390, 844), ratio=3):
         self.b = browser
         self.url = url
+        self.lang = lang
+        self.pixels = [round(screen[0] * ratio), round(screen[1] * ratio)]
+        self.answers = answers(lang)
+        self._seeded = False
 
-    # ---- Reading the game ----
+    # ---- The page ----
 
-    def open(self, timeout=60):
+    def open(self, timeout=90):
+        if not self._seeded:
+            source = f"window.zelvunaPlayArguments = ['--seed', '{SEED}'];"
+            self.b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+            self._seeded = True
         self.b.go(self.url)
-        self.b.wait_for("return window.zelvuna.frames.first !== null && !!window.zelvuna.game", timeout)
+        self.b.wait_for("return window.zelvuna.frames.first !== null", timeout)
 
-    def query(self, step):
-        text = self.b.js("return window.zelvuna.game.zelvunaQuery(arguments[0])", step)
-        return json.loads(text) if isinstance(text, str) else text
+    def record(self):
+        """The live game's stored record: counters decoded ("soru", "jeton", "kart"), per language
+        where the record keeps them per language."""
+        dump = self.b.js("return window.zelvuna.saveDump()")
+        if not dump:
+            return None
+        n = dump["dilNo"] if 0 <= dump.get("dilNo", -1) < 10 else LANGUAGE_NUMBERS[self.lang]
+        pick = lambda v: v[n] if isinstance(v, list) else v  # noqa: E731
+        return {k: decoded(pick(dump[k])) for k in ("soru", "jeton", "kart", "sandik") if k in dump}
 
-    def dump(self):
-        return self.query("dump")
-
-    def node(self, name):
-        return self.query(f"node {name}")
-
-    def shown(self, name):
-        try:
-            return self.node(name).get("active", False)
-        except Exception:  # noqa: BLE001 - a node that is not there is not shown
-            return False
-
-    def wait_shown(self, name, timeout=30):
-        end = time.monotonic() + timeout
-        while not self.shown(name):
-            if time.monotonic() > end:
-                raise AssertionError(f"{name} did not show within {timeout} s")
-            time.sleep(0.1)
-
-    def wait_until(self, test, what, timeout=30):
+    def wait_record(self, test, what, timeout=30):
         end = time.monotonic() + timeout
         while True:
-            state = self.dump()
-            if test(state):
-                return state
+            rec = self.record()
+            if rec and test(rec):
+                return rec
             if time.monotonic() > end:
-                raise AssertionError(f"{what}: not within {timeout} s")
-            time.sleep(0.1)
+                raise AssertionError(f"{what}: not within {timeout} s (the record: {rec})")
+            time.sleep(0.25)
 
-    def answer(self):
-        return self.dump()["question"]["answer"]
+    # ---- The plan ----
 
-    # ---- Where things are on the page ----
+    def plan(self, moves, data=None):
+        """Runs the moves in a scripted session of the same seed and screen (with `data`, on that
+        data folder, so plans on one folder are launches one after another) and returns what each
+        move reports, in order:
+          ("pick",)          the language button                  -> its node
+          ("play",)          the menu's play button               -> its node
+          ("solve", k)       question k's answer on the wheel     -> {"before": dump, "wheel": [nodes], "after": dump}
+          ("tap", NAME)      any button                           -> its node
+          ("wait", SECONDS)  time passing                         -> None
+          ("dump",)          nothing done                          -> the game's state
+          ("crash",)         the end, with nothing written on the way out (as a page that is
+                             reloaded or closed ends the live game)
+        """
+        steps, reports = ["wait 1"], []
+        for move in moves:
+            kind = move[0]
+            if kind in ("pick", "play", "tap"):
+                name = {"pick": LANGUAGE_BUTTONS[self.lang], "play": PLAY_BUTTON}.get(kind) or move[1]
+                wait = {"pick": AFTER_PICK, "play": AFTER_PLAY}.get(kind, AFTER_TAP)
+                steps += [f"node {name}", f"click {name}", f"wait {wait}"]
+                reports.append(1)
+            elif kind == "solve":
+                steps += ["dump"] + [f"node goHarfSec{i}" for i in range(WHEEL)]
+                steps += [f"spell {self.answers[move[1]]}", f"wait {AFTER_SOLVE}", "dump"]
+                reports.append(2 + WHEEL)
+            elif kind == "wait":
+                steps.append(f"wait {move[1]}")
+                reports.append(0)
+            elif kind == "dump":
+                steps.append("dump")
+                reports.append(1)
+            elif kind == "crash":
+                steps.append("crash")
+                reports.append(0)
+        options = {"seed": SEED, "screen": self.pixels, "server": self.b.js("return location.origin")}
+        if data:
+            options["data"] = data
+        result = self.b.js("return window.zelvuna.run(arguments[0], arguments[1])", "\n".join(steps) + "\n", options)
+        if result["code"] != 0:
+            raise AssertionError(f"the plan did not run: {result['stderr'][-300:]}")
+        lines = [json.loads(line) for line in result["stdout"].splitlines()]
+        out = []
+        for count in reports:
+            chunk, lines = lines[:count], lines[count:]
+            if count == 0:
+                out.append(None)
+            elif count == 1:
+                out.append(chunk[0])
+            else:
+                out.append({"before": chunk[0], "wheel": chunk[1:1 + WHEEL], "after": chunk[-1]})
+        return out
+
+    def first_card_moves(self, questions=6):
+        """A new player's moves up to the first card: the language, play, and the solves until the
+        card shows (learnt from plans of one more solve each: a shown card holds the next question)."""
+        moves = [("pick",), ("play",)]
+        for k in range(questions):
+            moves.append(("solve", k))
+            if card_shown(self.plan(moves)[-1]["after"]):
+                return moves
+        raise AssertionError(f"no card opened in {questions} questions")
+
+    def to_the_menu(self, moves):
+        """The moves, then what clears the way to the menu: an interstitial advert closed once it
+        may be, the popup after it (the thank-you coins) claimed."""
+        for _ in range(4):
+            state = self.plan(moves + [("dump",)])[-1]
+            if advert_shown(state):
+                moves = moves + [("wait", 6), ("tap", "@CloseAdvert")]
+            elif state["popup"] is not None:
+                moves = moves + [("tap", "@PopupButon")]
+            else:
+                return moves
+        raise AssertionError("the menu stays covered")
+
+    # ---- Touch ----
 
     def css_point(self, node):
         """The node's centre in the viewport's CSS pixels."""
-        rect = self.b.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                         "return [r.left, r.top, r.width, r.height];")
-        left, top, width, height = rect
+        left, top, width, height = self.b.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                                             "return [r.left, r.top, r.width, r.height];")
         per_unit = width / CANVAS_WIDTH
         return left + width / 2 + node["wx"] * per_unit, top + height / 2 - node["wy"] * per_unit
 
-    # ---- Touching it ----
+    def visible(self, node):
+        x, y = self.css_point(node)
+        w, h = self.b.js("return [innerWidth, innerHeight]")
+        return 0 <= x < w and 0 <= y < h
 
-    def tap(self, name):
-        self.b.tap(*self.css_point(self.node(name)))
+    def play(self, moves, reports, until=None):
+        """Makes the planned moves on the live game by touch (all of them, or the first `until`)."""
+        for move, report in list(zip(moves, reports))[:until]:
+            kind = move[0]
+            if kind in ("pick", "play", "tap"):
+                self.b.tap(*self.css_point(report))
+                time.sleep({"pick": AFTER_PICK, "play": AFTER_PLAY}.get(kind, AFTER_TAP))
+            elif kind == "solve":
+                self.solve(report, move[1])
+            elif kind == "wait":
+                time.sleep(move[1])
+        return self
 
-    def type_into(self, field, text):
-        """Taps the input field and types the text on the keyboard."""
-        self.tap(field)
-        time.sleep(0.3)
-        self.b.type(text)
+    def spell(self, question):
+        """Drags across the wheel's buttons that spell the question's answer (button i carries the
+        wheel's letter i; the answer's letters come first)."""
+        answer = question["before"]["question"]["answer"]
+        wheel = question["wheel"]
+        self.b.drag([self.css_point(wheel[i]) for i in range(len(answer_letters(answer)))])
 
-    def start_new_player(self, lang):
-        """Picks the language on the picker, then presses play on the menu: the first question shows."""
-        self.open()
-        self.wait_shown(LANGUAGE_BUTTONS[lang])
-        time.sleep(0.5)  # the picker's buttons settle
-        self.tap(LANGUAGE_BUTTONS[lang])
-        self.wait_shown(PLAY_BUTTON)
-        time.sleep(0.5)
-        self.tap(PLAY_BUTTON)
-        self.wait_until(lambda d: d["question"]["answer"] and not d["flags"]["kelimeBulunduEfektMi"] and
-                        all(self._letter_shown(i) for i in range(len(d["question"]["wheel"]))),
-                        "the first question")
-
-    def _letter_shown(self, i):
-        return self.shown(f"goHarfSec{i}")
-
-    def wheel_path(self, word):
-        """The centres of the wheel buttons that spell the word: each letter on the first shown button
-        carrying it that the drag has not taken yet."""
-        taken, points = set(), []
-        buttons = [(self.node(f"goHarfSec{i}"), self.node(f"txHarfSec{i}")) for i in range(WHEEL)]
-        for letter in _letters(word):
-            for i, (button, label) in enumerate(buttons):
-                if i not in taken and button["active"] and label["text"] == letter:
-                    taken.add(i)
-                    points.append(self.css_point(button))
-                    break
-            else:
-                raise AssertionError(f"the wheel cannot spell {word}: {[lbl['text'] for _, lbl in buttons]}")
-        return points
-
-    def spell(self, word):
-        self.b.drag(self.wheel_path(word))
-
-    def solve(self, timeout=30):
-        """Spells the question's answer by touch and waits until the next question is asked."""
-        before = self.dump()
-        self.spell(before["question"]["answer"])
-        number = before["counters"]["soru"]
-        self.wait_until(lambda d: d["counters"]["soru"] > number, "the answer to be taken")
-        self.settle(timeout)
-
-    def settle(self, timeout=30):
-        """Waits until the screen is quiet: a question asked, no effect running, no popup; a card that
-        opened is collected."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            d = self.dump()
-            if d["popup"] is None and self._card_popup_closed(d) and not d["flags"]["kelimeBulunduEfektMi"] \
-                    and d["question"]["answer"] and not d["flags"]["popupVarMi"]:
-                if all(self._letter_shown(i) for i in range(len(d["question"]["wheel"]))):
-                    return d
-            time.sleep(0.2)
-        raise AssertionError("the game did not settle")
-
-    def _card_popup_closed(self, dump):
-        return not any(re.match(r"panelKart", p) for p in dump["active"])
-
-    def solve_timed(self, window_seconds=3.0):
-        """Solves the question by touch with every frame timed; the longest frame from the release
-        through `window_seconds` after it, ms."""
-        path = self.wheel_path(self.answer())
-        self.b.js("window.zelvuna.frames.lengths = []; window.zelvuna.frames.record = true;")
-        self.b.drag(path)
-        time.sleep(window_seconds)
-        lengths = self.b.js("window.zelvuna.frames.record = false; return window.zelvuna.frames.lengths;")
-        self.settle()
-        return max(lengths) if lengths else 0.0
+    def solve(self, question, number):
+        self.spell(question)
+        rec = self.wait_record(lambda r: r["soru"] > number, f"question {number} solved by touch", 30)
+        time.sleep(AFTER_SOLVE - 0.5)
+        return rec
 
     def tab_memory_mb(self):
         """(resident set of the tab's renderer process, the game's wasm memory), MB."""
@@ -156,9 +199,16 @@ class LiveGame:
         return rss, wasm
 
 
-def _letters(word):
-    # Turkish dotted capitals and the like are one letter of several bytes; the word is as the wheel shows it.
+def answer_letters(word):
     return list(word)
+
+
+def advert_shown(dump):
+    return "panelReklam" in dump["active"] or any(p.endswith("panelReklam") for p in dump["active"])
+
+
+def card_shown(dump):
+    return any(p.endswith("panelKartGoster0") for p in dump["active"])
 
 
 def _resident_mb(pid):
