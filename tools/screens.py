@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a new player's first questions through a scripted session and saves the screenshots of
 docs/screens: question 0, a drag in progress, sparks in flight, the card opening and a half-broken
-curtain; then the tutorial hand, the first booster intro and a hammer strike; then, for a player far
+curtain; then the tutorial hand, the first two booster intros and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
 the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
 without its coin warning; and a claim popup (drawn by zelvuna_stills, built beside the program). In
@@ -103,7 +103,7 @@ class Session:
 
 
 def aids(zelvuna, lang, out):
-    """The tutorial hand on question 0, intro 1 on question 2, a hammer strike on question 3."""
+    """The tutorial hand on question 0, intro 1 on question 2, intro 2 and a hammer strike on question 3."""
     data = tempfile.mkdtemp(prefix="zlv-screens-")
     s = Session(zelvuna, data)
     shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
@@ -118,6 +118,7 @@ def aids(zelvuna, lang, out):
     s.solve(9.5)
     s.step("click @KartOdulToplaButon")
     s.step("wait 4")
+    shot("intro-hammer")
     if s.node("goCekicButon")["active"]:
         s.step("click @CekicButon")
         for _ in range(120):  # until the hammer has struck the decoy: turned, in a puff of dust

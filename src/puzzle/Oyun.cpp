@@ -72,6 +72,8 @@ void Oyun::SahneBagla() {
   dizi(txCokiyi, "txCokiyi");
   dizi(txHarfSec, "txHarfSec");
   dizi(txHarfKelime, "txHarfKelime");
+  dizi(goIntroYeri, "goIntroYeri");
+  dizi(goIntroOkYeri, "goIntroOkYeri");
   struct Tekil {
     Node* Oyun::*alan;
     const char* ad;

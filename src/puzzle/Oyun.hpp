@@ -105,6 +105,8 @@ class Oyun : public Behaviour {
   void KartOdulReklamButon();
   void UIGuncelle();
   bool KartPaneliAcikMi() const;
+  // The card or chest overlay on screen (the card's first), or nullptr.
+  Node* AcikOrtu() const;
   // Lands every spark still in flight at once, and the hammer's blow (the app is closing; its hits
   // must be saved).
   void UcanlariIndir();
@@ -208,6 +210,8 @@ class Oyun : public Behaviour {
   Node* txExtraKelimeler = nullptr;
   Node* goIntro = nullptr;
   Node* goIntroOk = nullptr;
+  std::array<Node*, 3> goIntroYeri{};    // where each intro's bubble goes
+  std::array<Node*, 3> goIntroOkYeri{};  // and its arrow, in the bubble's space
   Node* goParmak = nullptr;
   Node* goCevap = nullptr;
   Node* goSoru = nullptr;
