@@ -4,8 +4,8 @@ docs/screens: question 0, a drag in progress, sparks in flight, the card opening
 curtain; then the tutorial hand, the first two booster intros and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
 the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
-without its coin warning; and a claim popup (drawn by zelvuna_stills, built beside the program). In
-Turkish and English.
+without its coin warning; a claim popup (drawn by zelvuna_stills, built beside the program); and the
+keyboard's focus ring on the language picker, the menu and the game screen. In Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -226,6 +226,38 @@ def menus(zelvuna, lang, out):
     return status
 
 
+def keyboard(zelvuna, lang, out):
+    """Played from the keyboard only: the focus ring on the language picker, on the menu's play
+    button and on the game screen's hint."""
+    data = tempfile.mkdtemp(prefix="zlv-screens-")
+    s = Session(zelvuna, data)
+    shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
+
+    def tab_to(name):
+        for _ in range(60):
+            focus = s.dump()["focus"]
+            if focus and focus.endswith("/" + name):
+                return True
+            s.step("key Tab")
+        return False
+
+    s.step("wait 1")
+    tab_to("btnTurkce" if lang == "tr" else "btnEnglish")
+    shot("focus-ring-picker")
+    s.step("key Space")
+    s.step("wait 1")
+    tab_to("btnPlay")
+    shot("focus-ring-menu")
+    s.step("key Return")
+    s.step("wait 3")
+    for _ in range(2):
+        s.step("type " + s.dump()["question"]["answer"])
+        s.step("wait 7")
+    tab_to("goIpucuButon")
+    shot("focus-ring-game")
+    return s.end()
+
+
 def main():
     zelvuna = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "docs", "screens")
@@ -236,6 +268,7 @@ def main():
         code, data = aids(zelvuna, lang, out)
         status |= code | later(zelvuna, lang, out, data)
         status |= menus(zelvuna, lang, out)
+        status |= keyboard(zelvuna, lang, out)
         # The claim popup comes only with paid adverts and purchases: drawn by a helper program.
         stills = os.path.join(os.path.dirname(os.path.abspath(zelvuna)), "zelvuna_stills")
         if os.path.exists(stills):

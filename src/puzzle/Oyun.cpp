@@ -201,7 +201,7 @@ void Oyun::Start() {
     spFotolar.emplace_back(ad);
   }
   UIGuncelle();
-  engine().GetInput().onKey = [this](const KeyEvent& e) { TusBasildi(e); };
+  engine().GetInput().onKey = [this](const KeyEvent& e) { return TusBasildi(e); };
 }
 
 void Oyun::FixedUpdate() {

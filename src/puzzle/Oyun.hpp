@@ -77,7 +77,9 @@ class Oyun : public Behaviour {
   // A release that never came (the pointer left the window, focus was lost): judge as a release.
   void SecimiBirak();
   // Keyboard play: letters select wheel buttons, Backspace undoes, Return judges, Escape clears.
-  void TusBasildi(const KeyEvent& e);
+  bool TusBasildi(const KeyEvent& e);
+  // A booster's key ("1" to "4"): its button is pressed as a tap would press it.
+  bool GuclendiriciTusu(const std::string& tus);
   // The wheel can take a letter now (no popup, no word-found sequence, not already solved).
   bool HarfAlabilirMi() const;
   // The wheel button that carries `harf` and is shown, not selected and not in `alinmis`; -1 if none.

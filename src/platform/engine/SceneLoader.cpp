@@ -338,6 +338,7 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
           p.arg = Integer(*arg, at, "button arg");
         }
       }
+      if (j.contains("back")) p.back = ReadBool(j["back"], at + "/button/back");
     }
     node.button = p;
   });
