@@ -54,9 +54,30 @@ bool ArgMatches(const ButtonPart& b, const std::optional<std::string>& arg) {
 struct KeyName {
   std::string_view name;
   KeyKind kind;
+  std::string_view text;  // what a key that types sends
 };
-constexpr KeyName kKeys[] = {
-    {"Backspace", KeyKind::Backspace}, {"Return", KeyKind::Return}, {"Escape", KeyKind::Escape}};
+constexpr std::string_view kKeyUsage = "key Backspace|Return|Escape|Tab|Shift+Tab|Up|Down|Left|Right|Space|0-9";
+// A space and the digits arrive as typed text, as the platforms report them.
+constexpr KeyName kKeys[] = {{"Backspace", KeyKind::Backspace, ""},
+                             {"Return", KeyKind::Return, ""},
+                             {"Escape", KeyKind::Escape, ""},
+                             {"Tab", KeyKind::Tab, ""},
+                             {"Shift+Tab", KeyKind::BackTab, ""},
+                             {"Up", KeyKind::Up, ""},
+                             {"Down", KeyKind::Down, ""},
+                             {"Left", KeyKind::Left, ""},
+                             {"Right", KeyKind::Right, ""},
+                             {"Space", KeyKind::Text, " "},
+                             {"0", KeyKind::Text, "0"},
+                             {"1", KeyKind::Text, "1"},
+                             {"2", KeyKind::Text, "2"},
+                             {"3", KeyKind::Text, "3"},
+                             {"4", KeyKind::Text, "4"},
+                             {"5", KeyKind::Text, "5"},
+                             {"6", KeyKind::Text, "6"},
+                             {"7", KeyKind::Text, "7"},
+                             {"8", KeyKind::Text, "8"},
+                             {"9", KeyKind::Text, "9"}};
 
 }  // namespace
 
@@ -130,7 +151,7 @@ const Script::StepKind* Script::FindStep(std::string_view verb) {
       {"enter", 1, 1, &Script::Enter, "enter NAME"},
       {"release", 0, 0, &Script::Release, "release"},
       {"leave", 0, 0, &Script::Leave, "leave"},
-      {"key", 1, 1, &Script::Key, "key Backspace|Return|Escape"},
+      {"key", 1, 1, &Script::Key, kKeyUsage},
       {"net", 1, 1, &Script::Net, "net on|off"},
       {"input", 1, kRestOfLine, &Script::Input, "input NAME TEXT"},
       {"spell", 1, 1, &Script::Spell, "spell WORD"},
@@ -245,10 +266,10 @@ Script::Next Script::Leave(const Line&) {
 Script::Next Script::Key(const Line& line) {
   for (const KeyName& k : kKeys)
     if (k.name == line.Arg(0)) {
-      session_.Driver().Key({k.kind, {}});
+      session_.Driver().Key({k.kind, std::string(k.text)});
       return Next::Go;
     }
-  return Fail("usage: key Backspace|Return|Escape");
+  return Fail("usage: " + std::string(kKeyUsage));
 }
 
 Script::Next Script::Input(const Line& line) {

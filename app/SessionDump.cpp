@@ -179,6 +179,12 @@ json Purchases(Genel& g) {
   return out;
 }
 
+// The button under the keyboard's focus ring, by its path; null while no ring shows.
+json Focus(Engine& engine) {
+  Node* ringed = engine.GetInput().RingedButton(engine.GetScene());
+  return ringed ? json(ringed->Path()) : json(nullptr);
+}
+
 }  // namespace
 
 json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& events) {
@@ -196,6 +202,7 @@ json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& even
           {"flags", Flags(g, o)},
           {"popup", Popup(g)},
           {"active", Active(g)},
+          {"focus", Focus(engine)},
           {"sounds", events.sounds},
           {"log", events.log},
           {"opened", Opened(events)},

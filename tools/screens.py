@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Plays a new player's first questions through a scripted session and saves the screenshots of
 docs/screens: question 0, a drag in progress, sparks in flight, the card opening and a half-broken
-curtain; then the tutorial hand, the first booster intro and a hammer strike; then, for a player far
+curtain; then the tutorial hand, the first two booster intros and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
 the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
-without its coin warning; and a claim popup (drawn by zelvuna_stills, built beside the program). In
-Turkish and English.
+without its coin warning; a claim popup (drawn by zelvuna_stills, built beside the program); and the
+keyboard's focus ring on the language picker, the menu and the game screen. In Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -103,7 +103,7 @@ class Session:
 
 
 def aids(zelvuna, lang, out):
-    """The tutorial hand on question 0, intro 1 on question 2, a hammer strike on question 3."""
+    """The tutorial hand on question 0, intro 1 on question 2, intro 2 and a hammer strike on question 3."""
     data = tempfile.mkdtemp(prefix="zlv-screens-")
     s = Session(zelvuna, data)
     shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
@@ -118,6 +118,7 @@ def aids(zelvuna, lang, out):
     s.solve(9.5)
     s.step("click @KartOdulToplaButon")
     s.step("wait 4")
+    shot("intro-hammer")
     if s.node("goCekicButon")["active"]:
         s.step("click @CekicButon")
         for _ in range(120):  # until the hammer has struck the decoy: turned, in a puff of dust
@@ -225,6 +226,38 @@ def menus(zelvuna, lang, out):
     return status
 
 
+def keyboard(zelvuna, lang, out):
+    """Played from the keyboard only: the focus ring on the language picker, on the menu's play
+    button and on the game screen's hint."""
+    data = tempfile.mkdtemp(prefix="zlv-screens-")
+    s = Session(zelvuna, data)
+    shot = lambda name: s.step(f"screenshot {os.path.join(out, f'{lang}-{name}.png')}")
+
+    def tab_to(name):
+        for _ in range(60):
+            focus = s.dump()["focus"]
+            if focus and focus.endswith("/" + name):
+                return True
+            s.step("key Tab")
+        return False
+
+    s.step("wait 1")
+    tab_to("btnTurkce" if lang == "tr" else "btnEnglish")
+    shot("focus-ring-picker")
+    s.step("key Space")
+    s.step("wait 1")
+    tab_to("btnPlay")
+    shot("focus-ring-menu")
+    s.step("key Return")
+    s.step("wait 3")
+    for _ in range(2):
+        s.step("type " + s.dump()["question"]["answer"])
+        s.step("wait 7")
+    tab_to("goIpucuButon")
+    shot("focus-ring-game")
+    return s.end()
+
+
 def main():
     zelvuna = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "docs", "screens")
@@ -235,6 +268,7 @@ def main():
         code, data = aids(zelvuna, lang, out)
         status |= code | later(zelvuna, lang, out, data)
         status |= menus(zelvuna, lang, out)
+        status |= keyboard(zelvuna, lang, out)
         # The claim popup comes only with paid adverts and purchases: drawn by a helper program.
         stills = os.path.join(os.path.dirname(os.path.abspath(zelvuna)), "zelvuna_stills")
         if os.path.exists(stills):

@@ -173,6 +173,9 @@ class Genel : public Behaviour {
 
   // The market's own closing, called by PopupKapat (src/shell/Genel.Market.cpp).
   void MarketiKapat();
+  // The coin counter button goes under the card or chest overlay shown, or back among the shared
+  // buttons (called whenever one of them opens or closes).
+  void MarketButonunuYerlestir();
   // A buy button of the market: pack `iPaket` of kMarketPaketleri (src/services/ParaIAP.hpp).
   void MarketPaketButon(int iPaket);
   // The market's references beyond the controller's own, found when it first opens.

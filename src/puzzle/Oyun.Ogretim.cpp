@@ -35,18 +35,17 @@ constexpr float kIzSuresi = 7;
 
 Vec3 Kaydir(Vec3 p, float dx, float dy) { return {p.x + dx * kCanvasPerWorld, p.y + dy * kCanvasPerWorld, p.z}; }
 
-// ---- The intros: where the bubble and its arrow go for each booster.
+// ---- The intros: the booster each one introduces. Where its bubble and arrow go is scene data
+// (goIntroYeri<n> and its goIntroOkYeri<n>): clear of every wheel letter, the answer boxes and the
+// spelled word.
 struct IntroYeri {
   Node* Oyun::*hedef;
-  float balonKayma;  // from the target button, canvas units
-  float okX;
-  float okDonusY;       // 180 mirrors the arrow so that it points right
   bool hedefGorunmeli;  // shown only when the target button is
 };
 constexpr IntroYeri kIntrolar[] = {
-    {&Oyun::goIpucuButon, -700, 420, 180, false},
-    {&Oyun::goCekicButon, 700, -420, 0, true},
-    {&Oyun::goRoketButon, -700, 420, 180, true},
+    {&Oyun::goIpucuButon, false},
+    {&Oyun::goCekicButon, true},
+    {&Oyun::goRoketButon, true},
 };
 constexpr int kIntroYazilari = 10;  // intro n is interface text n + 10
 
@@ -164,13 +163,13 @@ void Oyun::IntroGoster(int introNo) {
   goIntroOk->SetActive(false);
   bool goster = true;
   if (introNo >= 1 && introNo <= static_cast<int>(std::size(kIntrolar))) {
-    const IntroYeri& y = kIntrolar[introNo - 1];
-    Node* hedef = this->*(y.hedef);
-    Vec3 b = hedef->localPosition;
-    goIntro->localPosition = {b.x + y.balonKayma, b.y, 1};
-    goIntroOk->localPosition = {y.okX, 0, 0};
-    goIntroOk->localRotation = {0, y.okDonusY, 0};
-    goster = !y.hedefGorunmeli || hedef->ActiveSelf();
+    const size_t i = static_cast<size_t>(introNo - 1);
+    const IntroYeri& y = kIntrolar[i];
+    const Vec3 balon = goIntroYeri[i]->localPosition;
+    goIntro->localPosition = {balon.x, balon.y, 1};
+    goIntroOk->localPosition = goIntroOkYeri[i]->localPosition;
+    goIntroOk->localRotation = goIntroOkYeri[i]->localRotation;
+    goster = !y.hedefGorunmeli || (this->*(y.hedef))->ActiveSelf();
   }
   if (!goster) return;
   if (auto* hareket = goIntroOk->GetBehaviour<HareketKod>()) hareket->Guncelle();

@@ -180,6 +180,12 @@ bool Oyun::BaskaKivilcimUcuyorMu(const UcanAtesKod* haric) const {
 
 bool Oyun::KartPaneliAcikMi() const { return panelKartGoster[0]->ActiveSelf(); }
 
+Node* Oyun::AcikOrtu() const {
+  if (KartPaneliAcikMi()) return panelKartGoster[0];
+  if (SandikPaneliAcikMi()) return panelSandikAc[0];
+  return nullptr;
+}
+
 void Oyun::UcanlariIndir() {
   CekicIndir();
   int kartNo = genelKod->VeriGet("kart");
@@ -297,6 +303,7 @@ Routine Oyun::KartGosterEfekt() {
   panelKartGoster[3]->SetActive(false);
   zemin->SetActive(true);
   genelKod->popupVarMi = genelKod->PopupDurumu();
+  genelKod->MarketButonunuYerlestir();
   if (genelKod->psHavaiFisek->particles) genelKod->psHavaiFisek->particles->Play();
   genelKod->SesCal("Alkış");
   for (int i = 0; i < 40; ++i) {
@@ -329,6 +336,7 @@ void Oyun::KartOdulToplaButon(bool videoIzlediMi) {
   genelKod->SesCal("Düğme");
   panelKartGoster[0]->SetActive(false);
   genelKod->popupVarMi = genelKod->PopupDurumu();
+  genelKod->MarketButonunuYerlestir();
   genelKod->veri.fotoPerde = 0;
   KartYukleBaslat();
   genelKod->AlacakJetonEkle(-kKartOdulu);

@@ -185,6 +185,7 @@ Routine Oyun::SandikAcEfekt() {
   zemin.color = {0, 0, 20.0f / 255.0f, 30.0f / 255.0f};
   ortu->SetActive(true);
   genelKod->popupVarMi = genelKod->PopupDurumu();
+  genelKod->MarketButonunuYerlestir();
 
   Node* sandik = panelSandikAc[kKapaliSandik];
   sandik->SetWorldPosition(panelSandikAc[kSandikSimgesi]->WorldPosition());
@@ -236,6 +237,7 @@ void Oyun::SandikOduluAlButon() {
   genelKod->JetonOlustur(kSandikJetonSay, kSandikOdulu, false, {0, 0, 0});
   panelSandikAc[kOrtu]->SetActive(false);
   genelKod->popupVarMi = genelKod->PopupDurumu();
+  genelKod->MarketButonunuYerlestir();
   genelKod->VeriSet("sandık", 0, false);
   UIGuncelle();
   genelKod->VeriYaz();
@@ -251,6 +253,7 @@ bool Oyun::SandikReklamOdulu() {
   if (!SandikPaneliAcikMi() || sandikAciliyorMu_) return false;
   panelSandikAc[kOrtu]->SetActive(false);
   genelKod->popupVarMi = genelKod->PopupDurumu();
+  genelKod->MarketButonunuYerlestir();
   genelKod->VeriSet("sandık", 0, false);
   UIGuncelle();
   genelKod->VeriYaz();

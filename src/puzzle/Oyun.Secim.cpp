@@ -104,25 +104,38 @@ void Oyun::YanlisKelime(const std::string& w) {
 
 // ---- Keyboard ----
 
-void Oyun::TusBasildi(const KeyEvent& e) {
-  if (!EkranAcikMi()) return;
+// The keys of the game screen: letters spell, Backspace takes the last letter back, Return ends the
+// word and Escape drops it; the digits 1 to 4 press the hint, hammer, rocket and shuffle as a tap
+// would. A key that is not used here (Return or Escape with no word under way) goes on to the buttons.
+bool Oyun::TusBasildi(const KeyEvent& e) {
+  if (!EkranAcikMi()) return false;
   switch (e.kind) {
     case KeyKind::Text:
+      if (GuclendiriciTusu(e.text)) return true;
       for (const std::string& h : HarfleriAyir(e.text)) HarfYaz(BuyukHarf(h, genelKod->veri.dilNo));
-      break;
+      return true;
     case KeyKind::Backspace:
-      if (!HarfAlabilirMi() || seciliHarfler.empty()) break;
+      if (!HarfAlabilirMi() || seciliHarfler.empty()) return true;
       harfSecKodlar[static_cast<size_t>(seciliHarfler[0])]->NormalOl();
-      break;
+      return true;
     case KeyKind::Return:
-      if (secimMi && !cozulduMu) SecimBitti();
-      break;
+      if (!secimMi || cozulduMu) return false;
+      SecimBitti();
+      return true;
     case KeyKind::Escape:
-      if (secimMi && !cozulduMu) SecimiTemizle(false);
-      break;
-    case KeyKind::Paste:  // pasted text is for input fields, not the letter wheel
-      break;
+      if (!secimMi || cozulduMu) return false;
+      SecimiTemizle(false);
+      return true;
+    default:  // a paste is for input fields; the ring's keys are the buttons'
+      return false;
   }
+}
+
+bool Oyun::GuclendiriciTusu(const std::string& tus) {
+  Node* const butonlar[] = {goIpucuButon, goCekicButon, goRoketButon, goKaristirButon};
+  if (tus.size() != 1 || tus[0] < '1' || tus[0] > '4') return false;
+  engine().GetInput().PressButton(engine().GetScene(), *butonlar[tus[0] - '1']);
+  return true;
 }
 
 int Oyun::SerbestButon(const std::string& harf, const std::vector<bool>& alinmis) const {

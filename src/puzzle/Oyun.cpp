@@ -72,6 +72,8 @@ void Oyun::SahneBagla() {
   dizi(txCokiyi, "txCokiyi");
   dizi(txHarfSec, "txHarfSec");
   dizi(txHarfKelime, "txHarfKelime");
+  dizi(goIntroYeri, "goIntroYeri");
+  dizi(goIntroOkYeri, "goIntroOkYeri");
   struct Tekil {
     Node* Oyun::*alan;
     const char* ad;
@@ -199,7 +201,7 @@ void Oyun::Start() {
     spFotolar.emplace_back(ad);
   }
   UIGuncelle();
-  engine().GetInput().onKey = [this](const KeyEvent& e) { TusBasildi(e); };
+  engine().GetInput().onKey = [this](const KeyEvent& e) { return TusBasildi(e); };
 }
 
 void Oyun::FixedUpdate() {

@@ -77,7 +77,9 @@ class Oyun : public Behaviour {
   // A release that never came (the pointer left the window, focus was lost): judge as a release.
   void SecimiBirak();
   // Keyboard play: letters select wheel buttons, Backspace undoes, Return judges, Escape clears.
-  void TusBasildi(const KeyEvent& e);
+  bool TusBasildi(const KeyEvent& e);
+  // A booster's key ("1" to "4"): its button is pressed as a tap would press it.
+  bool GuclendiriciTusu(const std::string& tus);
   // The wheel can take a letter now (no popup, no word-found sequence, not already solved).
   bool HarfAlabilirMi() const;
   // The wheel button that carries `harf` and is shown, not selected and not in `alinmis`; -1 if none.
@@ -105,6 +107,8 @@ class Oyun : public Behaviour {
   void KartOdulReklamButon();
   void UIGuncelle();
   bool KartPaneliAcikMi() const;
+  // The card or chest overlay on screen (the card's first), or nullptr.
+  Node* AcikOrtu() const;
   // Lands every spark still in flight at once, and the hammer's blow (the app is closing; its hits
   // must be saved).
   void UcanlariIndir();
@@ -208,6 +212,8 @@ class Oyun : public Behaviour {
   Node* txExtraKelimeler = nullptr;
   Node* goIntro = nullptr;
   Node* goIntroOk = nullptr;
+  std::array<Node*, 3> goIntroYeri{};    // where each intro's bubble goes
+  std::array<Node*, 3> goIntroOkYeri{};  // and its arrow, in the bubble's space
   Node* goParmak = nullptr;
   Node* goCevap = nullptr;
   Node* goSoru = nullptr;

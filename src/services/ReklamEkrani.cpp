@@ -86,6 +86,7 @@ bool ReklamEkrani::Ac(AdKind tur, const AdCreative& reklam, std::function<void()
   Yaz(yazi_, reklam.text);
   // A rewarded promotion can be closed at any time (earning nothing before its end).
   kapat_->SetActive(tur_ == AdKind::Rewarded);
+  BittiMi(false);
   sayac_->SetActive(tur_ != AdKind::Rewarded);
   odulSayac_->SetActive(tur_ == AdKind::Rewarded);
   Yaz(Sayac(), "");
@@ -109,14 +110,19 @@ void ReklamEkrani::Tik() {
   sayac_->SetActive(false);
   odulSayac_->SetActive(false);
   kapat_->SetActive(true);
+  BittiMi(true);
   if (tur_ == AdKind::Rewarded && !kazanildiMi_) {
     kazanildiMi_ = true;
     if (earned_) earned_();
   }
 }
 
-Node* ReklamEkrani::Sayac() const {
-  return tur_ == AdKind::Rewarded ? odulSayac_->Find("txReklamOdulSayac") : sayac_;
+Node* ReklamEkrani::Sayac() const { return tur_ == AdKind::Rewarded ? odulSayac_->Find("txReklamOdulSayac") : sayac_; }
+
+// Escape (the back gesture) closes only an advert that has run its time: the close control of a
+// rewarded promotion shows from the start, but stepping back out of it is no choice to forfeit.
+void ReklamEkrani::BittiMi(bool bitti) {
+  if (kapat_->button) kapat_->button->back = bitti;
 }
 
 void ReklamEkrani::CloseAdvert() {

@@ -36,6 +36,8 @@ class ReklamEkrani : public Behaviour {
   void Tik();
   Node* Sayac() const;  // the countdown text of the advert on screen
   void Kapat();
+  // Whether Escape may close it: marks the close control as the screen's back button.
+  void BittiMi(bool bitti);
 
   Node* panel_ = nullptr;
   Node* resim_ = nullptr;

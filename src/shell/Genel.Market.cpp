@@ -22,9 +22,12 @@ constexpr size_t kBaglantiYokYazi = 16;
 constexpr const char* kOrtakButonlar = "panelGenel/goOrtakButonlar";
 // The price labels of the packs under rtMarketPopup, in the order of kMarketPaketleri. The
 // ad-removal price is the offer goFreeAdsButon, which gives way to its mark once adverts are removed.
-constexpr std::array<const char*, kMarketPaketleri.size()> kFiyatYollari{
-    "goPaket0/goFreeAdsButon/imFiyat/txFiyat", "goPaket1/imFiyat/txFiyat", "goPaket2/imFiyat/txFiyat",
-    "goPaket3/imFiyat/txFiyat",                "goPaket4/imFiyat/txFiyat", "goPaket5/imFiyat/txFiyat"};
+constexpr std::array<const char*, kMarketPaketleri.size()> kFiyatYollari{"goPaket0/goFreeAdsButon/imFiyat/txFiyat",
+                                                                         "goPaket1/imFiyat/txFiyat",
+                                                                         "goPaket2/imFiyat/txFiyat",
+                                                                         "goPaket3/imFiyat/txFiyat",
+                                                                         "goPaket4/imFiyat/txFiyat",
+                                                                         "goPaket5/imFiyat/txFiyat"};
 }  // namespace
 
 void Genel::MarketBagla() {
@@ -60,10 +63,24 @@ void Genel::MarketiKapat() {
   bool ikazliMi = panelMarket->ActiveSelf() && goJetonIkaz->ActiveSelf();
   panelMarket->SetActive(false);
   goJetonIkaz->SetActive(false);
-  if (goOrtakButonlar && btnMarket->Parent() != goOrtakButonlar) btnMarket->SetParent(goOrtakButonlar, iMarketBtnSira);
+  MarketButonunuYerlestir();
   popupVarMi = PopupDurumu();
   // Short of coins and leaving the market: the advert that pays coins is offered instead.
   if (ikazliMi) ReklamButon(true);
+}
+
+// The card and chest overlays dim all of the game screen, the coin counter too: while one is shown
+// the counter sits just under it, where the overlay's backdrop also takes its taps; otherwise it is
+// among the shared buttons. The open market holds it itself.
+void Genel::MarketButonunuYerlestir() {
+  if (panelMarket->ActiveSelf()) return;
+  if (!goOrtakButonlar) goOrtakButonlar = Bul(kOrtakButonlar);
+  Node* ortu = oyunKod ? oyunKod->AcikOrtu() : nullptr;
+  Node* yeniEbeveyn = ortu ? ortu->Parent() : goOrtakButonlar;
+  if (btnMarket->Parent() == yeniEbeveyn) return;
+  if (btnMarket->Parent() == goOrtakButonlar) iMarketBtnSira = btnMarket->SiblingIndex();
+  if (btnMarket->Parent() != goOrtakButonlar) btnMarket->SetParent(goOrtakButonlar, iMarketBtnSira);
+  if (ortu) btnMarket->SetParent(yeniEbeveyn, ortu->SiblingIndex());
 }
 
 void Genel::MarketPaketButon(int iPaket) {

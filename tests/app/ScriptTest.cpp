@@ -56,7 +56,7 @@ TEST_F(ScriptTest, BadStepsStopWithTheirLineAndStatus2) {
       {"wait\n", "line 1: usage: wait SECONDS"},
       {"release now\n", "line 1: usage: release"},
       {"net maybe\n", "line 1: usage: net on|off"},
-      {"key Tab\n", "line 1: usage: key Backspace|Return|Escape"},
+      {"key F1\n", "line 1: usage: key Backspace|Return|Escape"},
       {"wait 1\nclick noSuchNodeAnywhere\n", "line 2: no node named noSuchNodeAnywhere"},
       {"click panelGenel/nowhere\n", "line 1: no node panelGenel/nowhere"},
       {"click panelGenel/panelOyun\n", "line 1: panelGenel/panelOyun is not shown"},

@@ -31,7 +31,10 @@ struct Fields : ::testing::Test {
                               engine.GetScene().Root()),
               "");
     Field("panel/inMail").onSubmit = [&] { ++submits; };
-    engine.GetInput().onKey = [&](const KeyEvent& k) { keys.push_back(k.text.empty() ? "key" : k.text); };
+    engine.GetInput().onKey = [&](const KeyEvent& k) {
+      keys.push_back(k.text.empty() ? "key" : k.text);
+      return true;
+    };
     engine.Boot();
     driver.Frames(1);
   }

@@ -31,6 +31,7 @@ struct Pointer : ::testing::Test {
     hit.onReleased = [&] { events.push_back("released"); };
     engine.GetInput().onKey = [&](const KeyEvent& k) {
       events.push_back(k.kind == KeyKind::Text ? "text " + k.text : "key " + std::to_string(static_cast<int>(k.kind)));
+      return true;
     };
     engine.Boot();
   }

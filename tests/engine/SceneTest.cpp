@@ -150,7 +150,7 @@ TEST_F(SceneFixture, ExceptionsFromGameCodeAreLoggedAndTheGameGoesOn) {
   auto& healthy = root.Find("f")->AddBehaviour<Healthy>();
   root.Find("btn")->button->onClick = [] { throw std::runtime_error("click broke"); };
   root.Find("btn")->hitArea->onPressed = [] { throw 42; };
-  engine.GetInput().onKey = [](const KeyEvent&) { throw std::runtime_error("key broke"); };
+  engine.GetInput().onKey = [](const KeyEvent&) -> bool { throw std::runtime_error("key broke"); };
   engine.Boot();
   driver.Frames(1);
   driver.Click("btn");

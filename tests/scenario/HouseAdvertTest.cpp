@@ -82,9 +82,13 @@ TEST_F(HouseAdverts, AnInterstitialClosesAfterFiveSecondsWhileTheGameClockStands
   D().Seconds(4.5);
   EXPECT_FALSE(CloseShown());
   EXPECT_EQ(D().GetEngine().Time(), clock);
+  D().Key({KeyKind::Escape, {}});  // not before it may be closed
+  D().Frames(1);
+  EXPECT_TRUE(Shown());
   D().Seconds(0.6);
   ASSERT_TRUE(CloseShown());
-  ASSERT_TRUE(D().Click(kClose));
+  D().Key({KeyKind::Escape, {}});  // the finished advert closes as its close control would
+  D().Frames(1);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(D().GetEngine().TimeScale(), 1.0f);
   D().Frames(2);
@@ -106,6 +110,9 @@ TEST_F(HouseAdverts, ARewardedPromotionPaysAfterItsCountdownAndNothingWhenClosed
   EXPECT_TRUE(D().IsActive(countdown));
   EXPECT_FALSE(D().IsActive("panelGenel/goReklam/panelReklam/goKutu/txReklamSayac"));
   EXPECT_EQ(D().Text(countdown + "/txReklamOdulSayac"), "12");
+  D().Key({KeyKind::Escape, {}});  // stepping back forfeits nothing: it stays
+  D().Frames(1);
+  ASSERT_TRUE(Shown());
   ASSERT_TRUE(D().Click(kClose));  // early
   D().Frames(2);
   EXPECT_FALSE(Shown());

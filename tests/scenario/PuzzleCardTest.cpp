@@ -2,6 +2,7 @@
 // collecting pays; and what survives a quit, a crash and a trip to the menu.
 
 #include <cmath>
+#include <functional>
 
 #include "PuzzleFixture.hpp"
 
@@ -286,6 +287,61 @@ TEST_F(Puzzle, HintedLettersReopenAndAStoredHintCountPastTheLettersStops) {
   Play();
   EXPECT_EQ(ShownBoxes(), (std::vector<std::string>{"K", "A", "R"}));
   EXPECT_EQ(O().AcilacakHarfNo(), -1);
+}
+
+// The card and chest overlays dim the whole game screen, the coin counter with it: it is drawn
+// under them and a tap on it finds their backdrop, until the reward is collected.
+TEST_F(Puzzle, TheCoinCounterIsDimmedAndShutUnderTheCardAndChestOverlays) {
+  StartPlaying();
+  Node* counter = G().btnMarket;
+  Node* shared = counter->Parent();
+  const size_t place = counter->SiblingIndex();
+  const Vec3 where = counter->WorldPosition();
+  struct Overlay {
+    const char* name;
+    std::function<void()> open, collect;
+    Node* backdrop;
+  };
+  const Overlay overlays[] = {
+      {"chest",
+       [&] {
+         G().VeriSet("sandık", 99, false);
+         WaitAsked();
+         ASSERT_TRUE(Spell("ARK"));
+         D().Seconds(6);
+       },
+       [&] { ASSERT_TRUE(D().Click("panelGenel/panelOyun/panelSandikAc0/panelSandikAc4/btnSandikTopla")); },
+       O().panelSandikAc[0]},
+      {"card",
+       [&] {
+         G().veri.fotoPerde = 45;
+         G().MenuButon();
+         Play();
+         ASSERT_TRUE(Spell(O().sKelime));
+         D().Seconds(12);
+       },
+       [&] { ASSERT_TRUE(D().Click("panelGenel/panelOyun/panelKartGoster0/panelKartGoster3/btnKartTopla")); },
+       O().panelKartGoster[0]},
+  };
+  for (const Overlay& o : overlays) {
+    SCOPED_TRACE(o.name);
+    o.open();
+    ASSERT_TRUE(o.backdrop->ActiveSelf());
+    EXPECT_EQ(counter->Parent(), o.backdrop->Parent());
+    EXPECT_LT(counter->SiblingIndex(), o.backdrop->SiblingIndex()) << "drawn before the overlay: dimmed by it";
+    EXPECT_LT((counter->WorldPosition() - where).Length(), 0.01f);
+    EXPECT_EQ(Input::HitTest(G().engine().GetScene(), counter->WorldPosition().XY()), o.backdrop);
+    ASSERT_TRUE(D().Click(*counter));
+    EXPECT_FALSE(D().IsActive("panelGenel/panelMarket"));
+    o.collect();
+    EXPECT_EQ(counter->Parent(), shared);
+    EXPECT_EQ(counter->SiblingIndex(), place);
+    D().Seconds(4);
+    ASSERT_TRUE(D().Click(*counter));
+    EXPECT_TRUE(D().IsActive("panelGenel/panelMarket"));
+    G().PopupKapat(false);
+    EXPECT_EQ(counter->Parent(), shared);
+  }
 }
 
 }  // namespace

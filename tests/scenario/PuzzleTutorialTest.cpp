@@ -150,44 +150,106 @@ TEST_F(Tutorial, LeavingTheGameScreenEndsTheHandWhereItStands) {
 
 // ---- Intros ----
 
-TEST_F(Tutorial, IntrosPointAtTheHintTheHammerAndTheRocket) {
+struct Box {
+  Vec2 centre, half;
+};
+Box WorldBox(const Node& n) {
+  Vec3 s = n.WorldScale();
+  return {n.WorldPosition().XY(), {std::fabs(n.size.x * s.x) / 2, std::fabs(n.size.y * s.y) / 2}};
+}
+bool Overlap(const Box& a, const Box& b) {
+  return std::fabs(a.centre.x - b.centre.x) < a.half.x + b.half.x &&
+         std::fabs(a.centre.y - b.centre.y) < a.half.y + b.half.y;
+}
+// A round letter button against a box.
+bool Covers(const Box& box, const Node& letter) {
+  Box l = WorldBox(letter);
+  Vec2 nearest{std::clamp(l.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x),
+               std::clamp(l.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y)};
+  return (nearest - l.centre).Length() < l.half.x;
+}
+
+TEST_F(Tutorial, IntrosPointAtTheHintTheHammerAndTheRocketFromWhereTheLayoutPutsThem) {
   StartPlaying();
   struct Row {
     int soru;
     const char* ekHarf;  // "" draws decoys, "*" gives none
     bool shown;
-    Vec3 bubble;
-    float arrowX, arrowTurnY;
   };
-  for (Row r : {Row{2, "", true, {-110, 240, 1}, 420, 180}, Row{3, "*", false, {}, 0, 0},
-                Row{3, "", true, {110, -200, 1}, -420, 0}, Row{4, "", true, {-110, -200, 1}, 420, 180}}) {
+  for (Row r : {Row{2, "", true}, Row{3, "*", false}, Row{3, "", true}, Row{4, "", true}}) {
     PlayQuestion(r.soru, r.ekHarf);
-    int intro = r.soru - 1;
-    EXPECT_EQ(O().txBilgiBalon->text->text, G().sYaz[static_cast<size_t>(intro + 10)]) << r.soru;
+    size_t intro = static_cast<size_t>(r.soru - 1);
+    EXPECT_EQ(O().txBilgiBalon->text->text, G().sYaz[intro + 10]) << r.soru;
     EXPECT_EQ(O().goIntro->ActiveSelf(), r.shown) << r.soru << r.ekHarf;
     EXPECT_EQ(O().goIntroOk->ActiveSelf(), r.shown) << r.soru << r.ekHarf;
     if (!r.shown) {
       EXPECT_FALSE(O().goCekicButon->ActiveSelf());
       continue;
     }
-    EXPECT_EQ(O().goIntro->localPosition, r.bubble) << r.soru;
+    const Node& place = *O().goIntroYeri[intro - 1];
+    const Node& arrowPlace = *O().goIntroOkYeri[intro - 1];
+    EXPECT_EQ(O().goIntro->localPosition.XY(), place.localPosition.XY()) << r.soru;
     Node* arrow = O().goIntroOk;
-    EXPECT_EQ(arrow->localRotation, (Vec3{0, r.arrowTurnY, 0})) << r.soru;
-    // The arrow swings 20 units to either side of its new place.
+    EXPECT_EQ(arrow->localRotation, arrowPlace.localRotation) << r.soru;
+    // The arrow points at its booster: below the bubble, on the booster's side.
+    Node* booster = r.soru == 2 ? O().goIpucuButon : r.soru == 3 ? O().goCekicButon : O().goRoketButon;
+    Vec2 towards = booster->WorldPosition().XY() - arrow->WorldPosition().XY();
+    float pointing = (180 + arrow->WorldRotationZ()) * static_cast<float>(M_PI) / 180;
+    Vec2 tip{std::cos(pointing), std::sin(pointing)};
+    EXPECT_GT((tip.x * towards.x + tip.y * towards.y) / towards.Length(), 0.9f) << r.soru;
+    // The arrow swings 20 units to either side of its place.
     auto* swing = arrow->GetBehaviour<HareketKod>();
     ASSERT_NE(swing, nullptr);
     EXPECT_EQ(swing->sHareket, "Sağa Sola");
-    EXPECT_EQ(swing->ilkXmevki, r.arrowX);
+    EXPECT_EQ(swing->ilkXmevki, arrowPlace.localPosition.x);
     float least = 1e9f, most = -1e9f;
     for (int f = 0; f < 240; ++f) {
       D().Frames(1);
       least = std::min(least, arrow->localPosition.x);
       most = std::max(most, arrow->localPosition.x);
     }
-    EXPECT_NEAR(least, r.arrowX - 20, 1.5f) << r.soru;
-    EXPECT_NEAR(most, r.arrowX + 20, 1.5f) << r.soru;
+    EXPECT_NEAR(least, arrowPlace.localPosition.x - 20, 1.5f) << r.soru;
+    EXPECT_NEAR(most, arrowPlace.localPosition.x + 20, 1.5f) << r.soru;
   }
   EXPECT_EQ(G().sYaz[11], "İPUCU ile aranan kelimenin bir harfini açabilirsin");
+}
+
+// An intro stays until its booster is used: it never covers a letter of the wheel, whatever its
+// size, nor the answer boxes or the spelled word.
+TEST_F(Tutorial, NoIntroCoversALetterTheBoxesOrTheSpelledWord) {
+  for (const char* answer : {"KAR", "KALEM", "KALEMLİK"}) {
+    Quit();
+    world = HeadlessWorld();
+    world.device.language = "tr";
+    options.overlay["content/tr/sorular.json"] =
+        SoruDosyasi({{"KAR", "Yağar"}, {"KEDİ", "Miyavlar"}, {answer, "1"}, {answer, "2"}, {answer, "3"}});
+    StartPlaying();
+    for (int soru : {2, 3, 4})
+      for (const char* ek : {"*", "A", "AB"}) {
+        PlayQuestion(soru, ek);
+        if (!O().goIntro->ActiveSelf()) {
+          EXPECT_FALSE(O().goCekicButon->ActiveSelf()) << "only the hammer's intro waits for decoys";
+          continue;
+        }
+        SCOPED_TRACE(std::to_string(soru) + " " + O().sBitisikKelime);
+        ASSERT_TRUE(Drag(HarfleriAyir(O().sKelime)[0]));  // the spelled word shows while a drag is held
+        ASSERT_TRUE(O().goCevap->ActiveSelf());
+        for (int f = 0; f < 60; ++f) {  // the arrow's whole swing
+          D().Frames(1);
+          for (const Node* part : {O().goIntro, O().goIntroOk}) {
+            Box b = WorldBox(*part);
+            for (size_t i = 0; i < O().harfler.size(); ++i)
+              EXPECT_FALSE(Covers(b, *Button(i))) << "letter " << i << " under " << part->name;
+            for (size_t i = 0; i < HarfleriAyir(O().sKelime).size(); ++i)
+              EXPECT_FALSE(Overlap(b, WorldBox(*O().goHarfKelime[i]))) << "box " << i << " under " << part->name;
+            EXPECT_FALSE(Overlap(b, WorldBox(*O().goCevap))) << part->name;
+            EXPECT_LT(std::fabs(b.centre.x) + b.half.x, 720) << "on screen";
+          }
+        }
+        D().Release();
+        D().Frames(2);
+      }
+  }
 }
 
 TEST_F(Tutorial, UsingTheAnswerHidesTheIntro) {

@@ -1,6 +1,7 @@
 #include "platform/engine/Input.hpp"
 
 #include <functional>
+#include <utility>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/FieldText.hpp"
@@ -33,6 +34,9 @@ void Walk(Node& n, Vec2 p, Node*& best) {
   if (IsTarget(n) && Contains(n, p)) best = &n;
   for (auto& c : n.Children()) Walk(*c, p, best);
 }
+
+// A typed space presses the ringed button; the wheel has no space to type.
+bool IsSpace(const KeyEvent& k) { return k.kind == KeyKind::Text && k.text == " "; }
 
 bool StillInScene(Scene& scene, Node* n) {
   if (!n) return false;
@@ -105,6 +109,15 @@ bool Input::KeyToField(Scene& scene, const KeyEvent& k) {
     case KeyKind::Escape:
       focused_ = nullptr;
       break;
+    case KeyKind::Tab:
+    case KeyKind::BackTab:
+      focused_ = nullptr;
+      return false;  // and the ring moves on
+    case KeyKind::Up:
+    case KeyKind::Down:
+    case KeyKind::Left:
+    case KeyKind::Right:
+      break;  // a field has no caret to move
     case KeyKind::Return: {
       Node* submitted = focused_;
       focused_ = nullptr;
@@ -152,10 +165,41 @@ void Input::Dispatch(Scene& scene) {
     KeyEvent k = std::move(keys_.front());
     keys_.pop_front();
     if (KeyToField(scene, k)) continue;
-    if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { onKey(k); });
+    bool used = false;
+    if (onKey && !IsSpace(k)) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { used = onKey(k); });
+    if (!used) KeyToButtons(scene, k);
   }
   CheckFocus(scene);
   ShowFields(scene.Root(), focused_);
+  ring_.Draw(scene);
+}
+
+void Input::KeyToButtons(Scene& scene, const KeyEvent& k) {
+  static constexpr std::pair<KeyKind, FocusRing::Step> kSteps[] = {
+      {KeyKind::Tab, FocusRing::Step::Next},  {KeyKind::BackTab, FocusRing::Step::Previous},
+      {KeyKind::Up, FocusRing::Step::Up},     {KeyKind::Down, FocusRing::Step::Down},
+      {KeyKind::Left, FocusRing::Step::Left}, {KeyKind::Right, FocusRing::Step::Right}};
+  for (const auto& [kind, step] : kSteps)
+    if (k.kind == kind) {
+      ring_.Move(scene, step);
+      return;
+    }
+  Node* press = nullptr;
+  if (k.kind == KeyKind::Return || IsSpace(k))
+    press = ring_.Target(scene);
+  else if (k.kind == KeyKind::Escape)
+    press = FocusRing::BackButton(scene);
+  if (!press) return;
+  if (press->inputField)
+    focused_ = press;
+  else
+    Fire(scene, *press, "button", press->button->onClick);
+}
+
+bool Input::PressButton(Scene& scene, Node& button) {
+  if (!button.button || !FocusRing::Pressable(scene, button)) return false;
+  Fire(scene, button, "button", button.button->onClick);
+  return true;
 }
 
 void Input::Handle(Scene& scene, const PointerEvent& e) {
@@ -168,6 +212,7 @@ void Input::Handle(Scene& scene, const PointerEvent& e) {
   Node* under = left ? nullptr : HitTest(scene, canvas_);
   switch (e.kind) {
     case PointerEventKind::Down:
+      ring_.Hide();
       held_ = true;
       pressed_ = under;
       hovered_ = under;

@@ -4,14 +4,17 @@
 // moving into a circular hit area fires its entered event, a release fires the released event of
 // the pressed target and a click when a button is released over itself.
 //
-// Keys go to the focused input field, if there is one, else to the game's onKey. A press on an
-// active input field focuses it; a press anywhere else, Return, Escape, or the field going inactive
-// or away ends the focus. Each frame the fields' values are mirrored into their text parts.
+// Keys go to the focused input field, if there is one, else to the game's onKey; what the game does
+// not use works the buttons (FocusRing): Tab, Shift+Tab and the arrows move the ring, Return and
+// Space press the ringed button, Escape presses the top screen's back button. A press on an active
+// input field focuses it; a press anywhere else, Return, Escape, Tab, or the field going inactive or
+// away ends the focus. Each frame the fields' values are mirrored into their text parts.
 
 #include <deque>
 #include <functional>
 #include <string>
 
+#include "platform/engine/FocusRing.hpp"
 #include "platform/engine/Math.hpp"
 
 namespace zelvuna {
@@ -28,9 +31,10 @@ struct PointerEvent {
   Vec2 screen;
 };
 
-// Keyboard: typed text (UTF-8, one or more letters), the few keys the game uses, and a paste (the
-// clipboard's text, Ctrl+V or Shift+Insert on the desktop).
-enum class KeyKind { Text, Backspace, Return, Escape, Paste };
+// Keyboard: typed text (UTF-8, one or more letters; a space and the digits come as text too), the
+// few keys the game and the focus ring use, and a paste (the clipboard's text, Ctrl+V or
+// Shift+Insert on the desktop). BackTab is Shift+Tab.
+enum class KeyKind { Text, Backspace, Return, Escape, Paste, Tab, BackTab, Up, Down, Left, Right };
 
 struct KeyEvent {
   KeyKind kind;
@@ -41,9 +45,10 @@ class Input {
  public:
   void Queue(PointerEvent e) { queue_.push_back(e); }
   void QueueKey(KeyEvent e) { keys_.push_back(std::move(e)); }
-  // The game's keyboard handler; keys are handed out after the frame's pointer events. It gets no
-  // keys while an input field has the focus.
-  std::function<void(const KeyEvent&)> onKey;
+  // The game's keyboard handler, true when it used the key; keys are handed out after the frame's
+  // pointer events. It gets no keys while an input field has the focus, nor a typed space (which
+  // presses the ringed button).
+  std::function<bool(const KeyEvent&)> onKey;
   // Hands the queued events to the scene.
   void Dispatch(Scene& scene);
 
@@ -70,12 +75,19 @@ class Input {
   // True while typed text goes to a field (the desktop places its text-entry window there).
   bool EditingText() const { return focused_ != nullptr; }
 
+  // Presses a button as a tap at its centre would, when one would (a key of the game for a button).
+  bool PressButton(Scene& scene, Node& button);
+  // The button under the visible focus ring, or nullptr.
+  Node* RingedButton(Scene& scene) { return ring_.Target(scene); }
+
  private:
   void Handle(Scene& scene, const PointerEvent& e);
   // Drops the focus of a field that is gone, hidden or no field any more.
   void CheckFocus(Scene& scene);
   // Hands one key to the focused field (true) or leaves it to onKey (false).
   bool KeyToField(Scene& scene, const KeyEvent& k);
+  // What a key the game did not use does to the buttons.
+  void KeyToButtons(Scene& scene, const KeyEvent& k);
 
   std::deque<PointerEvent> queue_;
   std::deque<KeyEvent> keys_;
@@ -86,6 +98,7 @@ class Input {
   Node* pressed_ = nullptr;
   Node* hovered_ = nullptr;
   Node* focused_ = nullptr;
+  FocusRing ring_;
 };
 
 inline constexpr float kCanvasWidth = 1440.0f;

@@ -38,6 +38,7 @@ struct ButtonPart {
   int arg = 0;          // the handler's argument, when it is a number (or a true/false as 1/0)
   std::string argText;  // the handler's argument, when the layout gives it as a text
   bool interactable = true;
+  bool back = false;  // Escape (the back gesture) presses it while its screen is on top
   std::function<void()> onClick;
 };
 

@@ -343,6 +343,7 @@ void SceneLoader::ApplyFields(const json& layout, Node& node, const std::string&
           p.arg = Integer(*arg, at, "button arg");
         }
       }
+      if (j.contains("back")) p.back = ReadBool(j["back"], at + "/button/back");
     }
     node.button = p;
   });

@@ -126,6 +126,22 @@ void SdlWindow::TranslateKey(const SDL_KeyboardEvent& k, Input& in) {
     case SDLK_ESCAPE:
       if (!k.repeat) in.QueueKey({KeyKind::Escape, {}});
       break;
+    // The focus ring's keys (held down, they repeat); a space and the digits arrive as typed text.
+    case SDLK_TAB:
+      in.QueueKey({(k.keysym.mod & KMOD_SHIFT) ? KeyKind::BackTab : KeyKind::Tab, {}});
+      break;
+    case SDLK_UP:
+      in.QueueKey({KeyKind::Up, {}});
+      break;
+    case SDLK_DOWN:
+      in.QueueKey({KeyKind::Down, {}});
+      break;
+    case SDLK_LEFT:
+      in.QueueKey({KeyKind::Left, {}});
+      break;
+    case SDLK_RIGHT:
+      in.QueueKey({KeyKind::Right, {}});
+      break;
     case SDLK_v:
       if (k.keysym.mod & KMOD_CTRL) QueuePaste(in);
       break;
