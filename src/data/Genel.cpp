@@ -279,6 +279,7 @@ void Genel::FixedUpdate() {
     }
     fDakikaSay = static_cast<float>(iDakikaTikSay) / static_cast<float>(dakikaTik);
   }
+  JetonGostergeleri();
   if (!panelMenu->ActiveSelf()) return;
   MenuSusleri();
 }

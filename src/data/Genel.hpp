@@ -105,6 +105,12 @@ class Genel : public Behaviour {
     int son = 0;
   };
   static JetonPaylari JetonPaylastir(int jetonAdet, int toplamDeger, int havuz);
+  // The balance on the menu's and the market's counters and beside the coin warning, and the
+  // landing spot of counter coins on the counter that is on screen; every tick.
+  void JetonGostergeleri();
+  std::array<Node*, 3> txBakiyeler{};
+  Node* imMenuJetonIkon = nullptr;
+  Node* imOyunJetonIkon = nullptr;
   // (coins: further members go here)
 
   // Screen switching and the card gallery (src/shell/Genel.Ekran.cpp, Genel.Galeri.cpp).
