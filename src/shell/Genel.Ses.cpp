@@ -102,6 +102,7 @@ void Genel::ToggleSimgeleri() {
     AyarIkonunuBoya(kAyarIkonlari[i], acik[i]);
   }
   DilDugmeleriniBoya();
+  ErisimSimgeleri();
 }
 
 // A setting's row icon: greyed and struck through while it is off.
