@@ -227,6 +227,10 @@ TEST_F(Contrast, EveryTextAtRestCanBeReadOnEveryScreenInBothLanguages) {
     D().Seconds(0.5);
     Check(lang + "backup open");
     D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
+    D().GetEngine().GetScene().FindFirst<BulutKod>()->OyunuKaydetButon();
+    D().Seconds(0.5);
+    Check(lang + "backup save");
+    D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
     D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
     G().PopupKapat(false);
     G().paylasKod->PaylasButon(0);  // the chooser again, closed by its own button
