@@ -210,6 +210,7 @@ void Game::BindButtons(Node& node) {
       {"PopupKapat", [](Genel& g, int) { g.PopupKapat(true); }},
       {"PopupZeminTiklama", [](Genel& g, int) { g.PopupZeminTiklama(); }},
       {"ToggleButon", [](Genel& g, int arg) { g.ToggleButon(arg); }},
+      {"ErisimButon", [](Genel& g, int arg) { g.ErisimButon(arg); }},
       {"PlayButon", [](Genel& g, int) { g.PlayButon(); }},
       {"MenuButon", [](Genel& g, int) { g.MenuButon(); }},
       {"KartOdulToplaButon", Oyuna([](Oyun& o, int arg) { o.KartOdulToplaButon(arg != 0); })},

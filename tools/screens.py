@@ -3,9 +3,10 @@
 docs/screens: question 0, a drag in progress, sparks in flight, the card opening and a half-broken
 curtain; then the tutorial hand, the first two booster intros and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
-the menu at 0, 5 and 311 opened cards with a card popup, the settings, and the market with and
-without its coin warning; a claim popup (drawn by zelvuna_stills, built beside the program); and the
-keyboard's focus ring on the language picker, the menu and the game screen. In Turkish and English.
+the menu at 0, 5 and 311 opened cards with a card popup (also with larger text), the settings, and
+the market with and without its coin warning; a claim popup (drawn by zelvuna_stills, built beside
+the program); and the keyboard's focus ring on the language picker, the menu and the game screen. In
+Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
@@ -213,7 +214,13 @@ def menus(zelvuna, lang, out):
             s.step("click @AyarlarButon")
             s.step("wait 0.5")
             shot("settings")
-            s.step("click @AyarlarButon")
+            s.step("click @ErisimButon:0")  # larger text, then the card's fact again
+            s.step("click panelGenel/panelAyarlar/goKutu/btnAyarlarKapat")
+            s.step("wait 0.3")
+            s.step("click @KartPopupButon:0")
+            s.step("wait 0.3")
+            shot("card-popup-larger-text")
+            s.step("click @KartPopupKapat")
             s.step("wait 0.3")
             s.step("click panelGenel/goOrtakButonlar/btnMarket")
             s.step("wait 0.5")

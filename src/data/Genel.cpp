@@ -135,6 +135,7 @@ void Genel::Start() {
   muzikAcikMi = svc_.prefs.GetInt("muzik", 1) == 1;
   SesCal("Fon");
   ToggleButon(99);
+  ErisimAyarlariniYukle();
   SozlukDosyaOku();
   SoruDosyaOku();
   engine().SetTimeScale(1);
@@ -281,12 +282,14 @@ void Genel::FixedUpdate() {
     }
     fDakikaSay = static_cast<float>(iDakikaTikSay) / static_cast<float>(dakikaTik);
   }
+  JetonGostergeleri();
   if (!panelMenu->ActiveSelf()) return;
   MenuSusleri();
 }
 
 void Genel::MenuSusleri() {
-  float t = static_cast<float>(engine().Time());
+  // Reduced motion: the decorations stand at the start of their waves.
+  float t = azHareketMi ? 0.0f : static_cast<float>(engine().Time());
   float s = 1 + 0.1f * TriangleWave(1.5f * t, 1);
   goHareketli[0]->localScale = {s, s, 1};
   float p = TriangleWave(60 * t, 40);

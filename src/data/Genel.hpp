@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <map>
 #include <vector>
 
 #include "data/Kart.hpp"
@@ -113,6 +114,12 @@ class Genel : public Behaviour {
   void AlacakJetonEkle(int jeton);
   void AlacakSandikEkle(int puan);
   void AlacaklariOde();
+  // The balance on the menu's and the market's counters and beside the coin warning, and the
+  // landing spot of counter coins on the counter that is on screen; every tick.
+  void JetonGostergeleri();
+  std::array<Node*, 3> txBakiyeler{};
+  Node* imMenuJetonIkon = nullptr;
+  Node* imOyunJetonIkon = nullptr;
   // (coins: further members go here)
 
   // Screen switching and the card gallery (src/shell/Genel.Ekran.cpp, Genel.Galeri.cpp).
@@ -165,6 +172,18 @@ class Genel : public Behaviour {
   void OdulPopupButon();
   void JetonParlat();  // the sparkle at the coin counter
   void ToggleSimgeleri();  // the toggles, their rows' icons and the language buttons
+  // Larger text and reduced motion, the settings' reading aids (src/shell/Genel.Erisim.cpp).
+  void ErisimButon(int iHangisi);  // 0 larger text, 1 reduce motion
+  void ErisimAyarlariniYukle();
+  void BuyukYaziUygula();
+  void ErisimSimgeleri();
+  bool buyukYaziMi = false;
+  bool azHareketMi = false;  // shakes, pulses and flights go straight to their end states
+  struct YaziBoyu {
+    float boy;    // the layout's font size
+    float taban;  // the layout's fit floor (0: none)
+  };
+  std::map<const Node*, YaziBoyu> yaziBoylari_;
   void AyarIkonunuBoya(std::string_view yol, bool acikMi);
   void DilDugmeleriniBoya();
   // Interface text i, or "" when the list is shorter.

@@ -224,7 +224,7 @@ Routine Oyun::YaziGosterEfekt(std::string sYazi) {
 
 Routine Oyun::KelimeYanlisEfekt() {
   Random& rastgele = genelKod->services().random;
-  for (int i = 0; i < kSallamaAdim; ++i) {
+  for (int i = 0; i < kSallamaAdim && !genelKod->azHareketMi; ++i) {
     goCevap->localPosition = {rastgele.Range(-kSallamaGenlik, kSallamaGenlik), kCevapY, 0};
     co_await Wait(kAdim);
   }

@@ -201,6 +201,7 @@ Routine Oyun::ReklamButonGoster(bool ikireklamarasiMi) {
 
   goReklamButon->localScale = {kIlkOlcek, kIlkOlcek, kIlkOlcek};
   goReklamButon->SetActive(true);
+  if (genelKod->azHareketMi) goReklamButon->localScale = {1, 1, 1};
   while (goReklamButon->localScale.x < 1) {
     co_await Wait(kBuyumeAdim);
     goReklamButon->localScale = goReklamButon->localScale + Vec3{kBuyume, kBuyume, kBuyume};
@@ -209,7 +210,7 @@ Routine Oyun::ReklamButonGoster(bool ikireklamarasiMi) {
   reklamButonYeri_ = goReklamButon->localPosition;
   reklamButonSallaniyorMu_ = true;
   Random& rastgele = genelKod->services().random;
-  for (int i = 0; i < kSallanma; ++i) {
+  for (int i = 0; i < kSallanma && !genelKod->azHareketMi; ++i) {
     float r1 = static_cast<float>(rastgele.Range(0, kSallanmaSiniri));
     float r2 = static_cast<float>(rastgele.Range(0, kSallanmaSiniri));
     goReklamButon->localPosition = reklamButonYeri_ + Vec3{r1, r2, kSallanmaZ};

@@ -37,6 +37,10 @@ bool UcanAtesKod::Yaklas(Vec3 hedef, float varis, float atlama, float adim) {
   Vec2 fark = (hedef.XY() - mevki.XY()) * (1.0f / kCanvasPerWorld);
   float uzaklik2 = fark.x * fark.x + fark.y * fark.y;
   if (std::sqrt(uzaklik2) < varis) return true;
+  if (genelKod && genelKod->azHareketMi) {  // reduced motion: the spark is at once where it goes
+    node().SetWorldPosition({hedef.x, hedef.y, mevki.z});
+    return true;
+  }
   Vec3 yeni = uzaklik2 <= atlama * atlama ? Vec3{hedef.x, hedef.y, mevki.z}
                                           : MoveTowards(mevki, {hedef.x, hedef.y, mevki.z}, adim * kCanvasPerWorld);
   node().SetWorldPosition(yeni);

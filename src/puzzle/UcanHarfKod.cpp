@@ -28,7 +28,8 @@ void UcanHarfKod::FixedUpdate() {
   }
   Node& n = node();
   Vec3 fark = vHedefMevki - n.localPosition;
-  if (fark.Length() >= kVarisMesafe) {
+  // Reduced motion: the letter is at once where it goes.
+  if (fark.Length() >= kVarisMesafe && !(genelKod && genelKod->azHareketMi)) {
     n.localPosition = n.localPosition + fark * kYaklasma;
     n.localScale = n.localScale + (Vec3{kHedefOlcek, kHedefOlcek, kHedefOlcek} - n.localScale) * kYaklasma;
   } else {

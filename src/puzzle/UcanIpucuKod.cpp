@@ -26,7 +26,8 @@ void UcanIpucuKod::FixedUpdate() {
   Node* hedef = oyunKod->txHarfKelime[static_cast<size_t>(iHedefNo)];
   Vec3 mevki = node().WorldPosition();
   Vec3 varis = hedef->WorldPosition();
-  if ((varis - mevki).Length() / kCanvasPerWorld < kVarisMesafe) {
+  // Reduced motion: the hint is at once where it goes.
+  if (genelKod->azHareketMi || (varis - mevki).Length() / kCanvasPerWorld < kVarisMesafe) {
     Vardi(*hedef);
     return;
   }

@@ -23,9 +23,23 @@ void Resim(Node* n, const AdCreative& reklam) {
   n->SetActive(!reklam.picture.empty());
 }
 
+// The advert's white texts need 4.5:1 against its backdrop: a colour too light for them (the
+// operator chooses it) is darkened until they read.
+constexpr double kOkunurOran = 4.5;
+
+double Kanal(float c) { return c <= 0.03928f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double Parlaklik(const Color& c) { return 0.2126 * Kanal(c.r) + 0.7152 * Kanal(c.g) + 0.0722 * Kanal(c.b); }
+
+Color BeyazYaziIcin(Color c) {
+  for (int i = 0; i < 40 && 1.05 / (Parlaklik(c) + 0.05) < kOkunurOran; ++i) {
+    c.r *= 0.93f, c.g *= 0.93f, c.b *= 0.93f;
+  }
+  return c;
+}
+
 void Zemin(Node* n, const AdCreative& reklam) {
   if (!n || !n->image) return;
-  if (auto c = ParseColor(reklam.color)) n->image->color = *c;
+  if (auto c = ParseColor(reklam.color)) n->image->color = BeyazYaziIcin(*c);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ constexpr const char* kBosluk = "• • •";
 constexpr Color kSatirZemin{0.937f, 0.894f, 0.824f, 1};    // #efe4d2
 constexpr Color kKendiZemin{1.0f, 0.824f, 0.478f, 1};      // #ffd27a
 constexpr Color kYazi{0.18f, 0.231f, 0.306f, 1};           // #2e3b4e
-constexpr Color kSekmeSecili{0.961f, 0.651f, 0.137f, 1};   // #f5a623
+constexpr Color kSekmeSecili{0.722f, 0.361f, 0.0f, 1};     // #b85c00
 constexpr Color kSekmeBos{0.89f, 0.839f, 0.753f, 1};       // #e3d6c0
-constexpr Color kSekmeYaziBos{0.478f, 0.522f, 0.580f, 1};  // #7a8594
+constexpr Color kSekmeYaziBos{0.306f, 0.341f, 0.392f, 1};  // #4e5764
 constexpr Color kBeyaz{1, 1, 1, 1};
 constexpr Color kSaydam{1, 1, 1, 0};
 // Badges of the first three places: gold, silver, bronze.

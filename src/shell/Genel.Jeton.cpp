@@ -66,6 +66,11 @@ void Genel::JetonHavuzuKur() {
   psSandik = Bul(std::string(kJetonKatmani) + "/psSandik");
   for (Node* ps : {psJetonSayi, psSandik})
     if (!ps->particles) ps->particles.emplace();
+  txBakiyeler = {Bul("panelGenel/panelMenu/goMenuJeton/txMenuJeton"),
+                 Bul("panelGenel/panelMarket/rtMarketPopup/goMarketJeton/txMarketJeton"),
+                 Bul("panelGenel/panelMarket/goJetonIkaz/txJetonIkazBakiye")};
+  imMenuJetonIkon = Bul("panelGenel/panelMenu/goMenuJeton/imJetonIkon");
+  imOyunJetonIkon = Bul("panelGenel/panelOyun/goUstBar/goJetonSayac/imJetonIkon");
   ucanJetonlar.clear();
   ucanJetonKodlar.clear();
   for (int i = 0;; ++i) {
@@ -152,6 +157,16 @@ void Genel::JetonOlustur(int jetonAdet, int toplamDeger, bool sandikaGitMi, Vec3
     jeton->UcanJetonGuncelle();
     jeton->node().SetActive(true);
   }
+}
+
+void Genel::JetonGostergeleri() {
+  const std::string bakiye = std::to_string(VeriGet("jeton"));
+  for (Node* yazi : txBakiyeler) {
+    if (!yazi->text) yazi->text.emplace();
+    if (yazi->text->text != bakiye) yazi->text->text = bakiye;
+  }
+  Node* sayac = panelOyun->ActiveSelf() ? imOyunJetonIkon : imMenuJetonIkon;
+  psJetonSayi->SetWorldPosition(sayac->WorldPosition());
 }
 
 }  // namespace zelvuna

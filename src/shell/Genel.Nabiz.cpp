@@ -67,12 +67,13 @@ Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
   int tekrar = iCesit == 2 ? 2 : 1;
   for (int t = 0; t < tekrar; ++t) {
     if (iCesit == 2) SesCal("Geçersiz");
-    for (int i = 0; i < kAdim; ++i) {
+    // With reduced motion the pulse is only its end state: the object stays at rest.
+    for (int i = 0; i < kAdim && !azHareketMi; ++i) {
       tfNesne->localScale = tfNesne->localScale + adim;
       co_await Wait(kAdimBekleme);
     }
-    co_await Wait(kTepeBekleme);
-    for (int i = 0; i < kAdim; ++i) {
+    if (!azHareketMi) co_await Wait(kTepeBekleme);
+    for (int i = 0; i < kAdim && !azHareketMi; ++i) {
       tfNesne->localScale = tfNesne->localScale - adim;
       co_await Wait(kAdimBekleme);
     }

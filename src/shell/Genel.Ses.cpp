@@ -36,8 +36,8 @@ struct DilDugmesi {
   Color renk;
 };
 constexpr DilDugmesi kDilDugmeleri[] = {
-    {"panelGenel/panelAyarlar/goKutu/btnTurkce", 0, {0xe0 / 255.0f, 0x5a / 255.0f, 0x47 / 255.0f, 1}},
-    {"panelGenel/panelAyarlar/goKutu/btnEnglish", 1, {0x3d / 255.0f, 0x7b / 255.0f, 0xd9 / 255.0f, 1}},
+    {"panelGenel/panelAyarlar/goKutu/btnTurkce", 0, {0xc0 / 255.0f, 0x39 / 255.0f, 0x2b / 255.0f, 1}},
+    {"panelGenel/panelAyarlar/goKutu/btnEnglish", 1, {0x2a / 255.0f, 0x5d / 255.0f, 0xb0 / 255.0f, 1}},
 };
 // Dark enough for the white label on it to stay readable.
 constexpr Color kSecilmeyenDilRengi{0x66 / 255.0f, 0x70 / 255.0f, 0x7b / 255.0f, 1};
@@ -102,6 +102,7 @@ void Genel::ToggleSimgeleri() {
     AyarIkonunuBoya(kAyarIkonlari[i], acik[i]);
   }
   DilDugmeleriniBoya();
+  ErisimSimgeleri();
 }
 
 // A setting's row icon: greyed and struck through while it is off.

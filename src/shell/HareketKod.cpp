@@ -1,5 +1,7 @@
 #include "shell/HareketKod.hpp"
 
+#include "data/Genel.hpp"
+
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Math.hpp"
 #include "platform/engine/Node.hpp"
@@ -23,9 +25,36 @@ HareketKod::Stil HareketKod::StilBul(const std::string& ad) {
   return Stil::Yok;
 }
 
-void HareketKod::Start() { Guncelle(); }
+void HareketKod::Start() {
+  genel_ = engine().GetScene().FindFirst<Genel>();
+  Guncelle();
+}
 
-void HareketKod::FixedUpdate() { Uygula(static_cast<float>(engine().Time())); }
+void HareketKod::FixedUpdate() {
+  if (genel_ && genel_->azHareketMi)
+    Dinlen();
+  else
+    Uygula(static_cast<float>(engine().Time()));
+}
+
+// Reduced motion: the object stands at its rest scale and place, and does not turn.
+void HareketKod::Dinlen() {
+  Node& n = node();
+  switch (StilBul(sHareket)) {
+    case Stil::DonusArti:
+    case Stil::BuyukKucuk:
+      n.localScale = {ilkX, ilkY, 1};
+      break;
+    case Stil::SagaSola:
+    case Stil::YukariAsagi:
+    case Stil::AsagiYukari:
+      n.localPosition = {ilkXmevki, ilkYmevki, 1};
+      break;
+    case Stil::Donus:
+    case Stil::Yok:
+      break;
+  }
+}
 
 void HareketKod::Uygula(float t) {
   Node& n = node();

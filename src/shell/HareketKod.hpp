@@ -10,6 +10,8 @@
 
 namespace zelvuna {
 
+class Genel;
+
 class HareketKod : public Behaviour {
  public:
   enum class Stil { Yok, Donus, DonusArti, BuyukKucuk, SagaSola, YukariAsagi, AsagiYukari };
@@ -22,12 +24,17 @@ class HareketKod : public Behaviour {
   void Guncelle();
   // One tick's movement at game time `t` seconds.
   void Uygula(float t);
+  // Reduced motion: the rest scale and place instead of the movement.
+  void Dinlen();
   static Stil StilBul(const std::string& ad);
 
   std::string sHareket;
   float fHiz = 1;
   float ilkX = 1, ilkY = 1;
   float ilkXmevki = 0, ilkYmevki = 0;
+
+ private:
+  Genel* genel_ = nullptr;
 };
 
 }  // namespace zelvuna

@@ -34,9 +34,16 @@ void UcanJeton::FixedUpdate() {
   }
   Vec3 hedef = tfHedef->WorldPosition();
   hedef.z = 0;
+  const bool azHareket = genelKod && genelKod->azHareketMi;
   if (ffBekle > 0) {
     ffBekle -= static_cast<float>(engine().FixedDeltaTime());
-    node().SetWorldPosition(MoveTowards(mevki, hedef, kBeklemeAdimi * kCanvasPerWorld));
+    if (!azHareket) node().SetWorldPosition(MoveTowards(mevki, hedef, kBeklemeAdimi * kCanvasPerWorld));
+    return;
+  }
+  // Reduced motion: the flight is only its end, the coin lands in its turn at once.
+  if (azHareket) {
+    node().SetWorldPosition(hedef);
+    Indir();
     return;
   }
   Vec2 fark = hedef.XY() - mevki.XY();

@@ -164,6 +164,27 @@ TEST_F(Drawing, AFittedTextStaysInItsBoxShrinkingAndThenCut) {
   EXPECT_GT(inkedRows(156, 700), 0);
 }
 
+TEST_F(Drawing, PicturesSideBySideAtFractionalPlacesMeetWithoutAGap) {
+  // Squares of 60.7 pixels (at half a canvas unit a pixel) from a fractional start: rounding each
+  // square's place and size apart from each other left a column of what lies behind between some.
+  std::string layout = "[";
+  for (int i = 0; i < 9; ++i) {
+    char node[200];
+    std::snprintf(node, sizeof node,
+                  R"(%s{"name": "k%d", "pos": [%.2f, 0], "size": [121.4, 121.4], "image": {"picture": "bricks/perde1"}})",
+                  i ? "," : "", i, -485.3 + 121.4 * i);
+    layout += node;
+  }
+  Load(layout + "]");
+  Draw();
+  Vec2 left = engine.GetInput().CanvasToScreen({-485.3f - 60.7f, 0});
+  Vec2 right = engine.GetInput().CanvasToScreen({-485.3f + 121.4f * 8 + 60.7f, 0});
+  const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                      static_cast<int>(left.y + 10) * surface->pitch);
+  for (int x = static_cast<int>(std::ceil(left.x)) + 1; x < static_cast<int>(right.x) - 1; ++x)
+    EXPECT_NE(row[x] & 0xFFFFFFu, kBackground) << "a gap at pixel " << x;
+}
+
 TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   Load(R"([
     {"name": "ps", "particles": {"count": 20, "speed": 0, "size": 60, "lifetime": 1, "color": "#ffff00ff"}},

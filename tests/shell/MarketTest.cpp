@@ -137,6 +137,60 @@ TEST_F(Market, QuittingWhileCoinsFlyLandsThemAndTheNextLaunchHasThem) {
   EXPECT_EQ(Coins(), before + 200);
 }
 
+TEST_F(Market, TheBalanceShowsOnTheMenuInTheMarketAndBesideTheCoinWarning) {
+  Start();
+  SetCoins(37);
+  D().Frames(1);
+  EXPECT_EQ(D().Text("panelGenel/panelMenu/goMenuJeton/txMenuJeton"), "37");
+  ASSERT_TRUE(D().Click(kCounterButton));
+  ASSERT_TRUE(D().IsActive(kWarning));
+  EXPECT_EQ(D().Text(std::string(kFrame) + "/goMarketJeton/txMarketJeton"), "37");
+  EXPECT_EQ(D().Text(std::string(kWarning) + "/txJetonIkaz"), "YETERSİZ JETON!") << "the warning keeps its text";
+  EXPECT_EQ(D().Text(std::string(kWarning) + "/txJetonIkazBakiye"), "37");
+  G().PopupKapat(false);
+  G().MarketiKapat();
+  SetCoins(12345);
+  D().Frames(1);
+  EXPECT_EQ(D().Text("panelGenel/panelMenu/goMenuJeton/txMenuJeton"), "12345");
+}
+
+TEST_F(Market, OnTheMenuCoinsLandOnTheMenusCoinAndOnTheGameScreenOnItsCounter) {
+  Start();
+  G().PopupKapat(false);
+  const Vec3 menuCoin = D().Find("panelGenel/panelMenu/goMenuJeton/imJetonIkon")->WorldPosition();
+  G().JetonOlustur(10, 50, false, {0, 0, 0});
+  D().Frames(1);
+  for (const UcanJeton* j : G().ucanJetonKodlar) {
+    if (!j->UcuyorMu()) continue;
+    EXPECT_NEAR(j->tfHedef->WorldPosition().y, menuCoin.y, 0.01);
+  }
+  D().Seconds(4);
+  EXPECT_EQ(Coins(), 550);
+  const Vec3 landed = G().psJetonSayi->WorldPosition();
+  EXPECT_NEAR(landed.x, menuCoin.x, 0.01);
+  EXPECT_NEAR(landed.y, menuCoin.y, 0.01);
+  ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnPlay"));
+  D().Frames(2);
+  const Vec3 gameCoin = D().Find("panelGenel/panelOyun/goUstBar/goJetonSayac/imJetonIkon")->WorldPosition();
+  EXPECT_NEAR(G().psJetonSayi->WorldPosition().x, gameCoin.x, 0.01);
+  EXPECT_NEAR(G().psJetonSayi->WorldPosition().y, gameCoin.y, 0.01);
+}
+
+TEST_F(Market, TheCoinButtonStaysOnScreenWhileABannerTakesItsStrip) {
+  Start();
+  const float top = D().GetEngine().GetScene().Root().RectSize().y / 2;
+  for (float bottom : {0.0f, 75.0f, 110.0f}) {
+    Stretch s = G().panelGenel->stretch.value_or(Stretch{});
+    s.offsetMin = {0, bottom};
+    G().panelGenel->stretch = s;
+    for (const char* path : {kCounterButton, "panelGenel/panelMenu/goMenuJeton"}) {
+      Node* n = D().Find(path);
+      float upper = n->WorldPosition().y + n->RectSize().y * n->WorldScale().y / 2;
+      EXPECT_LE(upper, top) << path << " with a strip of " << bottom;
+    }
+  }
+}
+
 TEST_F(Market, ShortOfCoinsTheMarketWarnsOffersTheAdvertAndGrows) {
   Start();
   struct Case {

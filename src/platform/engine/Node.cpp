@@ -148,7 +148,8 @@ Vec2 Node::RectSize() const {
 }
 
 Vec3 Node::LocalCenter() const {
-  if (!stretch || !parent_) return localPosition;
+  if (!parent_) return localPosition;
+  if (!stretch) return anchorTop ? localPosition + Vec3{0, parent_->RectSize().y / 2, 0} : localPosition;
   // Centre of the stretched rectangle relative to the parent's centre.
   float cx = (stretch->offsetMin.x + stretch->offsetMax.x) / 2;
   float cy = (stretch->offsetMin.y + stretch->offsetMax.y) / 2;
@@ -186,6 +187,7 @@ void Node::SetWorldPosition(Vec3 world) {
   Vec3 rel = RotateZ(world - parent_->WorldPosition(), -parent_->WorldRotationZ());
   Vec3 ps = parent_->WorldScale();
   localPosition = {ps.x != 0 ? rel.x / ps.x : 0, ps.y != 0 ? rel.y / ps.y : 0, world.z};
+  if (anchorTop) localPosition.y -= parent_->RectSize().y / 2;
 }
 
 }  // namespace zelvuna

@@ -35,6 +35,9 @@ class Node {
   Vec3 localRotation;  // Euler degrees
   Vec2 size{100, 100};
   std::optional<Stretch> stretch;
+  // The local y counts down from the parent's top edge instead of from its centre, so the node stays
+  // at the top when the parent's rectangle grows or shrinks from below (a banner's strip).
+  bool anchorTop = false;
 
   std::optional<TextPart> text;
   std::optional<ImagePart> image;

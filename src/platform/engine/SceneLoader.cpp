@@ -294,6 +294,10 @@ void SceneLoader::ApplyFields(const json& layout, Node& node, const std::string&
     node.localRotation = j.is_number() ? Vec3{0, 0, Number(j, at)} : ReadVec3(j, at + "/rot", 0);
   });
   IfPresent(layout, "size", [&](const json& j) { node.size = ReadVec2(j, at + "/size"); });
+  IfPresent(layout, "anchor", [&](const json& j) {
+    if (!j.is_string() || (j != "top" && j != "centre")) Fail(at, "anchor is \"top\" or \"centre\"");
+    node.anchorTop = j == "top";
+  });
   IfPresent(layout, "stretch", [&](const json& j) {
     Stretch s;
     if (j.is_object()) {

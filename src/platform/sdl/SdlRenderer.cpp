@@ -837,7 +837,11 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.width) * fill))), pic.height};
   SDL_FRect dst{at.centre.x - at.width / 2, at.centre.y - at.height / 2, at.width * fill, at.height};
   bool upright = Upright(at.degrees) && at.flip == SDL_FLIP_NONE;
-  int w = static_cast<int>(std::lround(at.width)), h = static_cast<int>(std::lround(at.height));
+  // Edges on whole pixels, each rounded once: pictures that meet (the curtain's squares) share
+  // their edge, with neither a gap nor an overlap, whatever their fractional places.
+  int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+  int w = std::max(1, static_cast<int>(std::lround(dst.x + at.width)) - x0);
+  int h = std::max(1, static_cast<int>(std::lround(dst.y + at.height)) - y0);
   Uint32 tint = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
   const PictureCache::Copy* copy = upright ? Prepare(img.picture, pic, w, h, tint, col.a) : nullptr;
   Command& c = Add(!upright ? Command::Op::CopyEx : copy ? Command::Op::Copy : Command::Op::CopyF);
@@ -850,7 +854,9 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   c.fallbackSrc = src;
   c.srcW = src.w;
   c.srcH = src.h;
-  c.dstF = dst;
+  c.dstF = upright ? SDL_FRect{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w) * fill,
+                               static_cast<float>(h)}
+                   : dst;
   if (copy) {
     // Pixel for pixel: whole pixels on both sides, so nothing is scaled again.
     int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * fill)));
@@ -860,7 +866,7 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
     c.source.tint = tint;
     c.source.alpha = copy->alpha;
     c.src = {0, 0, fw, h};
-    c.dst = {static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), fw, h};
+    c.dst = {x0, y0, fw, h};
     SDL_Rect core;
     if (col.a == 255 && SDL_IntersectRect(&copy->spans.core, &c.src, &core))
       elements_.back().solid = {c.dst.x + core.x, c.dst.y + core.y, c.dst.x + core.x + core.w,

@@ -85,8 +85,7 @@ function tile(defs, body, mask = '') {
     `<stop offset="0" stop-color="#ffffff" stop-opacity="0.18"/>` +
     `<stop offset="0.5" stop-color="#ffffff" stop-opacity="0"/>` +
     `<stop offset="1" stop-color="#000000" stop-opacity="0.18"/></linearGradient>${defs}</defs>` +
-    `<g${mask ? ` mask="url(#${mask})"` : ''}>${body}` +
-    `<rect x="0.5" y="0.5" width="119" height="119" fill="none" stroke="#000000" stroke-opacity="0.12"/></g></svg>\n`;
+    `<g${mask ? ` mask="url(#${mask})"` : ''}>${body}</g></svg>\n`;
 }
 
 function wall(seed, base, mortar) {
