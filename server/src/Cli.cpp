@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -517,7 +518,14 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
 
 // The web root and the connection cap of `serve`.
 bool ReadServeOptions(const Arguments& args, ServeOptions& options, std::string& error) {
-  if (auto found = args.options.find("--web-root"); found != args.options.end()) options.webRoot = found->second;
+  if (auto found = args.options.find("--web-root"); found != args.options.end()) {
+    options.webRoot = found->second;
+    std::error_code failed;
+    if (!std::filesystem::is_directory(options.webRoot, failed)) {
+      error = "--web-root " + options.webRoot + " is not a folder";
+      return false;
+    }
+  }
   if (auto found = args.options.find("--access-log"); found != args.options.end()) options.accessLog = found->second;
   if (auto found = args.options.find("--metrics-listen"); found != args.options.end() &&
       !ParseListen(found->second, options.metricsHost, options.metricsPort)) {
