@@ -17,16 +17,16 @@
 #include "Accounts.hpp"
 #include "Adverts.hpp"
 #include "Api.hpp"
-#include "HttpServer.hpp"
-#include "Metrics.hpp"
-#include "Router.hpp"
-#include "StaticSite.hpp"
 #include "BoardDocuments.hpp"
 #include "ClientAddress.hpp"
+#include "HttpServer.hpp"
+#include "Metrics.hpp"
 #include "OperatorOrders.hpp"
+#include "Router.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "SmtpRelay.hpp"
+#include "StaticSite.hpp"
 #include "StoreKey.hpp"
 #include "storage/OpenStorage.hpp"
 #include "storage/SqliteBackup.hpp"
@@ -432,10 +432,9 @@ std::string AdminUsage(const Arguments& args) {
                ? std::string()
                : "usage: admin ad list | ad add KIND LANG TITLE TEXT PICTURE|- COLOR | ad remove ID";
   }
-  const size_t wanted = command == "outbox" || command == "store-key" ? 1
-                        : command == "show" || command == "change" || command == "backup" || command == "restore"
-                            ? 2
-                            : 3;
+  const size_t wanted = command == "outbox" || command == "store-key"                                             ? 1
+                        : command == "show" || command == "change" || command == "backup" || command == "restore" ? 2
+                                                                                                                  : 3;
   return words == wanted ? std::string() : "wrong arguments for admin " + command;
 }
 
@@ -527,8 +526,8 @@ bool ReadServeOptions(const Arguments& args, ServeOptions& options, std::string&
     }
   }
   if (auto found = args.options.find("--access-log"); found != args.options.end()) options.accessLog = found->second;
-  if (auto found = args.options.find("--metrics-listen"); found != args.options.end() &&
-      !ParseListen(found->second, options.metricsHost, options.metricsPort)) {
+  if (auto found = args.options.find("--metrics-listen");
+      found != args.options.end() && !ParseListen(found->second, options.metricsHost, options.metricsPort)) {
     error = "--metrics-listen must be HOST:PORT, with a port from 1 to 65535";
     return false;
   }
@@ -553,10 +552,19 @@ int Cli::Run(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Arguments parsed;
   std::string error;
   const std::vector<std::string> allowed =
-      serve ? std::vector<std::string>{"--db",         "--listen",     "--password-passes", "--password-memory-mib",
-                                       "--public-url", "--smtp-relay", "--smtp-from",       "--trusted-proxy",
-                                       "--store-key",  "--web-root",   "--connections-per-address",
-                                       "--metrics-listen", "--access-log"}
+      serve ? std::vector<std::string>{"--db",
+                                       "--listen",
+                                       "--password-passes",
+                                       "--password-memory-mib",
+                                       "--public-url",
+                                       "--smtp-relay",
+                                       "--smtp-from",
+                                       "--trusted-proxy",
+                                       "--store-key",
+                                       "--web-root",
+                                       "--connections-per-address",
+                                       "--metrics-listen",
+                                       "--access-log"}
             : std::vector<std::string>{"--db",    "--language", "--cards",      "--question",
                                        "--coins", "--sales",    "--ad-removal", "--store-key"};
   if (!Split(args, 1, allowed, parsed, error)) {
