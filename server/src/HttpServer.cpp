@@ -368,9 +368,10 @@ void HttpServer::Close(uint64_t id) {
     auto count = perAddress_.find(c.peer);
     if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
   }
+  // Counted out before the peer can see the close.
+  open_.fetch_sub(1);
   close(c.fd);
   connections_.erase(found);
-  open_.fetch_sub(1);
 }
 
 void HttpServer::Watch(Connection& c, uint64_t id, uint32_t events) {

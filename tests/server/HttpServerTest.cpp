@@ -82,6 +82,7 @@ TEST(HttpTransport, HeadsAndBodiesHaveDeadlinesAndIdleConnectionsEnd) {
   EXPECT_TRUE(halfBody.Closed());
   EXPECT_EQ(idle.Receive(1500ms), "");
   EXPECT_TRUE(idle.Closed());
+  for (int i = 0; i < 100 && server.Http().OpenConnections() > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server.Http().OpenConnections(), 0u);
 }
 
