@@ -94,7 +94,6 @@ std::string UploadBody(int round) {
   return nlohmann::json{{"statistics", values}}.dump();
 }
 
-
 bool CreateAccounts(Storage& storage, int count) {
   std::atomic<bool> ok{true};
   std::vector<std::thread> threads;

@@ -81,11 +81,16 @@ bool ParseOptions(int argc, char** argv, Options& out) {
     int number = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (ec != std::errc() || ptr != value.data() + value.size() || number <= 0) return false;
-    if (name == "--slow") out.slow = std::min(number, 10000);
-    else if (name == "--connections") out.connections = std::min(number, 10000);
-    else if (name == "--clients") out.clients = std::min(number, 1024);
-    else if (name == "--seconds") out.seconds = std::min(number, 3600);
-    else return false;
+    if (name == "--slow")
+      out.slow = std::min(number, 10000);
+    else if (name == "--connections")
+      out.connections = std::min(number, 10000);
+    else if (name == "--clients")
+      out.clients = std::min(number, 1024);
+    else if (name == "--seconds")
+      out.seconds = std::min(number, 3600);
+    else
+      return false;
   }
   return out.mode == "slow" || out.mode == "burst" || out.mode == "mixed";
 }
@@ -277,9 +282,10 @@ int RunSlow(const Options& options) {
   const long openAtEnd = open.load();
   stop = true;
   trickle.join();
-  std::printf("slow clients: %d trickling a header line every 2 s (%ld open at the end, %ld closed by the "
-              "server's deadline and opened again)\n",
-              options.slow, openAtEnd, reopened.load());
+  std::printf(
+      "slow clients: %d trickling a header line every 2 s (%ld open at the end, %ld closed by the "
+      "server's deadline and opened again)\n",
+      options.slow, openAtEnd, reopened.load());
   std::printf("server memory: %.1f MiB resident\n", ProcStatusKiB(server.pid, "VmRSS") / 1024.0);
   PrintLatency("normal reads meanwhile", ms);
   std::printf("failed reads: %ld\n", failed);
@@ -310,7 +316,8 @@ int RunBurst(const Options& options) {
     std::vector<int> index;
     for (int i = 0; i < count; ++i) {
       if (fds[static_cast<size_t>(i)] < 0 || ms[static_cast<size_t>(i)] >= 0) continue;
-      waits.push_back(pollfd{fds[static_cast<size_t>(i)], static_cast<short>(sent[static_cast<size_t>(i)] ? POLLIN : POLLOUT), 0});
+      waits.push_back(
+          pollfd{fds[static_cast<size_t>(i)], static_cast<short>(sent[static_cast<size_t>(i)] ? POLLIN : POLLOUT), 0});
       index.push_back(i);
     }
     poll(waits.data(), waits.size(), 50);
@@ -345,9 +352,10 @@ int RunBurst(const Options& options) {
     if (t >= 0) times.push_back(t);
   }
   const long slowOnes = std::count_if(times.begin(), times.end(), [](double t) { return t >= 900; });
-  std::printf("burst: %d connections opened at once: %d answered, %d reset or refused, %d unanswered; %ld took a "
-              "second or more (a SYN retry)\n",
-              count, answered, reset, count - answered - reset, slowOnes);
+  std::printf(
+      "burst: %d connections opened at once: %d answered, %d reset or refused, %d unanswered; %ld took a "
+      "second or more (a SYN retry)\n",
+      count, answered, reset, count - answered - reset, slowOnes);
   PrintLatency("connect to answer", times);
   return answered == count ? 0 : 1;
 }
@@ -407,8 +415,8 @@ struct Tally {
 void MixClient(Transport& transport, int index, const std::atomic<bool>& stop, Tally& tally) {
   std::mt19937 random(static_cast<uint32_t>(index));
   std::string answer;
-  const auto timed = [&](const char* what, const std::string& method, const std::string& path,
-                         const std::string& token, const std::string& body) {
+  const auto timed = [&](const char* what, const std::string& method, const std::string& path, const std::string& token,
+                         const std::string& body) {
     const auto start = Clock::now();
     const int status = transport.Request(method, path, token, body, answer);
     tally.Add(what, std::chrono::duration<double, std::milli>(Clock::now() - start).count(), status == 200);
@@ -429,8 +437,7 @@ void MixClient(Transport& transport, int index, const std::atomic<bool>& stop, T
     } else if (pick < 85) {
       timed("leaderboard read", "GET", "/v1/leaderboards/kart?top=10&around=5", token, "");
     } else if (pick < 98) {
-      timed("leaderboard submit", "POST", "/v1/leaderboards/kart", token,
-            nlohmann::json{{"score", round}}.dump());
+      timed("leaderboard submit", "POST", "/v1/leaderboards/kart", token, nlohmann::json{{"score", round}}.dump());
     } else if (timed("sign-in", "POST", "/v1/signin", "", SignInBody(index)) == 200) {
       token = TokenOf(answer);
     }
@@ -480,7 +487,8 @@ int RunMixed(const Options& options) {
     std::string error;
     auto storage = OpenStorage(ReadFirstLine(stack.dir / "db"), error);
     if (!storage || !CreateAccounts(*storage, options.clients)) return 1;
-    for (const char* name : {"server-1.pid", "server-2.pid"}) pids.push_back(std::stoi(ReadFirstLine(stack.dir / name)));
+    for (const char* name : {"server-1.pid", "server-2.pid"})
+      pids.push_back(std::stoi(ReadFirstLine(stack.dir / name)));
     url = "https://localhost:" + std::to_string(https);
     httplib::Client probe(url);
     probe.set_ca_cert_path((stack.dir / "ca.pem").c_str());
@@ -498,8 +506,9 @@ int RunMixed(const Options& options) {
     threads.emplace_back([&, c] {
       std::unique_ptr<Transport> transport;
       if (options.nginx) {
-        transport = std::make_unique<ThroughNginx>(url, (stack.dir / "ca.pem").string(),
-                                                   "10.1." + std::to_string(c / 250) + "." + std::to_string(1 + c % 250));
+        transport =
+            std::make_unique<ThroughNginx>(url, (stack.dir / "ca.pem").string(),
+                                           "10.1." + std::to_string(c / 250) + "." + std::to_string(1 + c % 250));
       } else {
         transport = std::make_unique<Direct>(Source(c), direct.port);
       }

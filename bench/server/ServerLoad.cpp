@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "Accounts.hpp"
+#include "BenchServer.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "storage/OpenStorage.hpp"
-#include "BenchServer.hpp"
 
 #ifndef ZELVUNA_SERVER_PATH
 #define ZELVUNA_SERVER_PATH "zelvuna-server"

@@ -107,8 +107,8 @@ void Api::Install(Router& router) {
   router.Get("/ads", "/ads", route(&Api::HouseAdverts));
   router.Get("/reset", "/reset", route(&Api::ResetForm));
   router.Post("/reset", "/reset", route(&Api::ResetPassword));
-  router.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))", std::string(BoardDocuments::kPathPrefix) + ":lang",
-             route(&Api::BoardDocument));
+  router.Get(std::string(BoardDocuments::kPathPrefix) + R"(([0-9]{1,3}))",
+             std::string(BoardDocuments::kPathPrefix) + ":lang", route(&Api::BoardDocument));
   router.Get("/healthz", "/healthz", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("ok\n", "text/plain; charset=utf-8");
   });

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,16 +17,16 @@
 #include "Accounts.hpp"
 #include "Adverts.hpp"
 #include "Api.hpp"
-#include "HttpServer.hpp"
-#include "Metrics.hpp"
-#include "Router.hpp"
-#include "StaticSite.hpp"
 #include "BoardDocuments.hpp"
 #include "ClientAddress.hpp"
+#include "HttpServer.hpp"
+#include "Metrics.hpp"
 #include "OperatorOrders.hpp"
+#include "Router.hpp"
 #include "Secrets.hpp"
 #include "ServerLog.hpp"
 #include "SmtpRelay.hpp"
+#include "StaticSite.hpp"
 #include "StoreKey.hpp"
 #include "storage/OpenStorage.hpp"
 #include "storage/SqliteBackup.hpp"
@@ -540,10 +541,17 @@ int Admin(Storage& storage, const Arguments& args, std::ostream& out, std::ostre
 
 // The web root and the connection cap of `serve`.
 bool ReadServeOptions(const Arguments& args, ServeOptions& options, std::string& error) {
-  if (auto found = args.options.find("--web-root"); found != args.options.end()) options.webRoot = found->second;
+  if (auto found = args.options.find("--web-root"); found != args.options.end()) {
+    options.webRoot = found->second;
+    std::error_code failed;
+    if (!std::filesystem::is_directory(options.webRoot, failed)) {
+      error = "--web-root " + options.webRoot + " is not a folder";
+      return false;
+    }
+  }
   if (auto found = args.options.find("--access-log"); found != args.options.end()) options.accessLog = found->second;
-  if (auto found = args.options.find("--metrics-listen"); found != args.options.end() &&
-      !ParseListen(found->second, options.metricsHost, options.metricsPort)) {
+  if (auto found = args.options.find("--metrics-listen");
+      found != args.options.end() && !ParseListen(found->second, options.metricsHost, options.metricsPort)) {
     error = "--metrics-listen must be HOST:PORT, with a port from 1 to 65535";
     return false;
   }

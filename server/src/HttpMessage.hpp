@@ -22,7 +22,7 @@ struct RequestHead {
   int error = 0;  // an HTTP status to answer with (and close) when the head is unusable, else 0
   std::string reason;
   size_t contentLength = 0;
-  bool keepAlive = true;      // by the version and the Connection header
+  bool keepAlive = true;  // by the version and the Connection header
   bool expectsContinue = false;
 };
 

@@ -253,7 +253,7 @@ void HttpServer::Advance(uint64_t id, Connection& c) {
     if (head.contentLength > limits_.maxBodyBytes) return Refuse(id, c, 413, "Payload too large");
     c.in.erase(0, end);
     c.bodyBytes = head.contentLength;
-    c.keepAlive = head.keepAlive && c.served + 1 < limits_.maxRequestsPerConnection;
+    c.keepAlive = head.keepAlive;
     c.phase = Phase::Body;
     c.deadline = Clock::now() + limits_.bodyDeadline;
     if (head.expectsContinue && c.in.size() < c.bodyBytes) {
@@ -308,7 +308,6 @@ void HttpServer::TakeCompletions() {
     auto found = connections_.find(completion.id);
     if (found == connections_.end()) continue;
     Connection& c = found->second;
-    ++c.served;
     c.out = std::move(completion.bytes);
     c.sent = 0;
     c.closeAfterWrite = !completion.keepAlive || !c.keepAlive;
@@ -369,9 +368,10 @@ void HttpServer::Close(uint64_t id) {
     auto count = perAddress_.find(c.peer);
     if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
   }
+  // Counted out before the peer can see the close.
+  open_.fetch_sub(1);
   close(c.fd);
   connections_.erase(found);
-  open_.fetch_sub(1);
 }
 
 void HttpServer::Watch(Connection& c, uint64_t id, uint32_t events) {

@@ -37,7 +37,6 @@ struct HttpLimits {
   size_t connectionsPerAddress = 64;
   size_t workers = 32;
   size_t maxQueued = 2048;
-  int maxRequestsPerConnection = 1000;
 };
 
 // What the observers (metrics, access log) learn of each answered request, on a worker thread.
@@ -92,7 +91,6 @@ class HttpServer {
     bool keepAlive = true;
     bool closeAfterWrite = false;
     bool watched = true;  // registered with epoll
-    int served = 0;
   };
   struct Completion {
     uint64_t id;

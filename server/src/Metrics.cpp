@@ -11,6 +11,15 @@ namespace {
 // The rate limits answer with this message; a locked sign-in answers 429 with another.
 constexpr std::string_view kRateLimited = "Too many requests";
 
+// The method as a label: any other word a client sends counts as "other", so that no client can
+// make series without end.
+std::string MethodLabel(const std::string& method) {
+  for (const char* known : {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+    if (method == known) return method;
+  }
+  return "other";
+}
+
 void Family(std::ostringstream& out, const char* name, const char* type, const char* help) {
   out << "# HELP " << name << " " << help << "\n# TYPE " << name << " " << type << "\n";
 }
@@ -20,7 +29,7 @@ void Family(std::ostringstream& out, const char* name, const char* type, const c
 void Metrics::Record(const Exchange& exchange) {
   const int status = exchange.res.status;
   std::lock_guard lock(mutex_);
-  ++requests_[{exchange.route, exchange.req.method, status}];
+  ++requests_[{exchange.route, MethodLabel(exchange.req.method), status}];
   Histogram& histogram = latency_[exchange.route];
   for (size_t i = 0; i < kBuckets.size(); ++i) {
     if (exchange.seconds <= kBuckets[i]) {
@@ -63,7 +72,8 @@ std::string Metrics::Text(const HttpServer& http) const {
     out << "zelvuna_http_request_duration_seconds_count{route=\"" << route << "\"} " << histogram.count << "\n";
   }
   Family(out, "zelvuna_signins_total", "counter", "E-mail sign-ins by result (ok, refused, locked, failed).");
-  for (const auto& [result, count] : signIns_) out << "zelvuna_signins_total{result=\"" << result << "\"} " << count << "\n";
+  for (const auto& [result, count] : signIns_)
+    out << "zelvuna_signins_total{result=\"" << result << "\"} " << count << "\n";
   Family(out, "zelvuna_lockouts_total", "counter", "Accounts or addresses locked after repeated failed sign-ins.");
   out << "zelvuna_lockouts_total " << tally.lockouts << "\n";
   Family(out, "zelvuna_lockout_refusals_total", "counter", "Requests refused because of a lockout.");

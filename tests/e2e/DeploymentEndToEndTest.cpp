@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,18 +29,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kSkipped = 77;
-
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 std::string ReadLine(const std::string& path) {
   std::ifstream in(path);
@@ -94,22 +83,50 @@ void GiveProgress(const TempDir& dir, int cards, int coins) {
 class Deployment : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string command = "sh " ZELVUNA_SOURCE_DIR "/tests/e2e/deploy-stack.sh start " + stack.Path() +
-                                " " ZELVUNA_SERVER_PROGRAM " " ZELVUNA_SOURCE_DIR " " + std::to_string(httpsPort) +
-                                " " + std::to_string(FreePort()) + " " + std::to_string(FreePort()) + " " +
-                                std::to_string(FreePort());
-    const int status = std::system(command.c_str());
-    started = true;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipped) GTEST_SKIP() << "nginx or PostgreSQL is missing";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the deployment did not start";
-    url = "https://localhost:" + std::to_string(httpsPort);
+    // A port the check found free may be taken by another test's connection before a process binds
+    // it: then the whole deployment starts again on other ports.
+    for (int attempt = 0; attempt < 3 && url.empty(); ++attempt) {
+      if (started) Stop();
+      const int status = Start();
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipped) GTEST_SKIP() << "nginx or PostgreSQL is missing";
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the deployment did not start";
+      if (Answering()) url = "https://localhost:" + std::to_string(httpsPort);
+    }
+    ASSERT_FALSE(url.empty()) << "the deployment did not answer";
     ca = stack.File("ca.pem");
     db = ReadLine(stack.File("db"));
-    for (int i = 0; i < 200 && Fetch(url + "/readyz", ca).status != 200; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   void TearDown() override {
-    if (started) std::system(("sh " ZELVUNA_SOURCE_DIR "/tests/e2e/deploy-stack.sh stop " + stack.Path()).c_str());
+    if (started) Stop();
+  }
+
+  int Start() {
+    httpsPort = FreePort();
+    serverPorts = {FreePort(), FreePort()};
+    const std::string command = "sh " ZELVUNA_SOURCE_DIR "/tests/e2e/deploy-stack.sh start " + stack.Path() +
+                                " " ZELVUNA_SERVER_PROGRAM " " ZELVUNA_SOURCE_DIR " " + std::to_string(httpsPort) +
+                                " " + std::to_string(FreePort()) + " " + std::to_string(serverPorts[0]) + " " +
+                                std::to_string(serverPorts[1]);
+    started = true;
+    return std::system(command.c_str());
+  }
+  void Stop() {
+    std::system(("sh " ZELVUNA_SOURCE_DIR "/tests/e2e/deploy-stack.sh stop " + stack.Path()).c_str());
+    started = false;
+  }
+  // Both processes first, so that nginx never takes one for down; then nginx.
+  bool Answering() {
+    const auto ready = [](const std::string& address, const std::string& trust) {
+      for (int i = 0; i < 200; ++i) {
+        if (Fetch(address, trust).status == 200) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return false;
+    };
+    for (const int port : serverPorts) {
+      if (!ready("http://127.0.0.1:" + std::to_string(port) + "/readyz", "")) return false;
+    }
+    return ready("https://localhost:" + std::to_string(httpsPort) + "/readyz", stack.File("ca.pem"));
   }
 
   std::vector<json> Play(const TempDir& device, const std::string& script, const std::string& seed = "1") {
@@ -120,7 +137,8 @@ class Deployment : public ::testing::Test {
   }
 
   TempDir stack;
-  int httpsPort = FreePort();
+  int httpsPort = 0;
+  std::array<int, 2> serverPorts{};
   bool started = false;
   std::string url, ca, db;
 };

@@ -14,6 +14,9 @@ struct CommandResult {
   std::string out;
 };
 
+// A port the system just handed out and took back: free unless someone grabs it in between.
+int FreePort();
+
 // Runs the server program with `args` (no shell) and collects what it prints on both streams.
 CommandResult RunServerProgram(const std::vector<std::string>& args);
 

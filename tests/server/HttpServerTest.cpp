@@ -18,12 +18,10 @@ constexpr const char* kGet = "GET /ping HTTP/1.1\r\nHost: x\r\n\r\n";
 
 Router PingRouter(std::atomic<int>* slowStarted = nullptr) {
   Router router;
-  router.Get("/ping", "/ping", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("pong", "text/plain");
-  });
-  router.Post("/echo", "/echo", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content(req.body, "text/plain");
-  });
+  router.Get("/ping", "/ping",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  router.Post("/echo", "/echo",
+              [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
   router.Get("/slow", "/slow", [slowStarted](const httplib::Request&, httplib::Response& res) {
     if (slowStarted != nullptr) slowStarted->fetch_add(1);
     std::this_thread::sleep_for(400ms);
@@ -83,6 +81,7 @@ TEST(HttpTransport, HeadsAndBodiesHaveDeadlinesAndIdleConnectionsEnd) {
   EXPECT_TRUE(halfBody.Closed());
   EXPECT_EQ(idle.Receive(1500ms), "");
   EXPECT_TRUE(idle.Closed());
+  for (int i = 0; i < 100 && server.Http().OpenConnections() > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server.Http().OpenConnections(), 0u);
 }
 

@@ -15,20 +15,9 @@
 namespace zelvuna::server {
 namespace {
 
+using test::FreePort;
 using test::RunServerProgram;
 using test::ServerProcess;
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,6 +44,9 @@ TEST(ServerOperations, HealthReadinessAndMetricsOnTheirOwnAddress) {
   EXPECT_EQ(client.Get("/healthz")->status, 200);
   EXPECT_EQ(client.Get("/readyz")->status, 200);
   EXPECT_EQ(client.Get("/metrics")->status, 404);
+  RawClient odd(server.Port());
+  odd.Send("BREW /pot HTTP/1.1\r\n\r\n");
+  EXPECT_NE(odd.Receive(std::chrono::seconds(1), "\r\n").find(" 404 "), std::string::npos);
   EXPECT_EQ(client.Post("/v1/register", kCredentials, "application/json")->status, 200);
   for (int i = 0; i < 6; ++i) client.Post("/v1/signin", kWrong, "application/json");
   EXPECT_EQ(client.Post("/v1/signin", kCredentials, "application/json")->status, 429);
@@ -68,6 +60,7 @@ TEST(ServerOperations, HealthReadinessAndMetricsOnTheirOwnAddress) {
            "zelvuna_http_requests_total{route=\"/v1/signin\",method=\"POST\",status=\"401\"} 5\n",
            "zelvuna_http_requests_total{route=\"unmatched\",method=\"GET\",status=\"404\"} 1\n",
            "zelvuna_signins_total{result=\"refused\"} 5\n",
+           "zelvuna_http_requests_total{route=\"unmatched\",method=\"other\",status=\"404\"} 1\n",
            "zelvuna_signins_total{result=\"locked\"} 2\n",
            "zelvuna_lockouts_total 1\n",
            "zelvuna_lockout_refusals_total 2\n",
@@ -116,7 +109,8 @@ TEST(ServerOperations, OneAccessLineARequestWithoutSecretsReopenedOnHangUp) {
 
   std::filesystem::rename(log, dir.Path() / "access.log.1");
   kill(server.Pid(), SIGHUP);
-  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   client.Get("/healthz");
   lines = Lines(log);
   ASSERT_EQ(lines.size(), 1u);
@@ -140,10 +134,10 @@ TEST(ServerOperations, ABackupOfTheLiveFileRestoresOnlyWhileNoServerRuns) {
 
   EXPECT_EQ(server->Admin({"backup", copy}).status, 0);
   EXPECT_EQ(server->Admin({"backup", copy}).status, 1);  // never over an existing file
-  ASSERT_EQ(client.Post("/v1/register", R"({"email":"later@example.com","password":"Sekret-Parola-9"})",
-                        "application/json")
-                ->status,
-            200);
+  ASSERT_EQ(
+      client.Post("/v1/register", R"({"email":"later@example.com","password":"Sekret-Parola-9"})", "application/json")
+          ->status,
+      200);
   const auto running = server->Admin({"restore", copy});
   EXPECT_EQ(running.status, 1);
   EXPECT_NE(running.out.find("a server is running"), std::string::npos);

@@ -1,6 +1,4 @@
 // The web game's folder served at the root, behind the API's routes.
-#include "StaticSite.hpp"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,6 +6,7 @@
 
 #include "RawClient.hpp"
 #include "ServerFixture.hpp"
+#include "StaticSite.hpp"
 
 namespace zelvuna::server {
 namespace {
@@ -38,9 +37,8 @@ class StaticSiteTest : public ::testing::Test {
     std::string error;
     site = StaticSite::Open(site_.string(), error);
     ASSERT_TRUE(site) << error;
-    router.Get("/reset", "/reset", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("the reset page", "text/html");
-    });
+    router.Get("/reset", "/reset",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("the reset page", "text/html"); });
     router.Fallback("static", [this](const httplib::Request& req, httplib::Response& res) { site->Serve(req, res); });
     server = std::make_unique<RunningServer>(router);
   }
@@ -125,9 +123,9 @@ TEST_F(StaticSiteTest, APrecompressedSiblingGoesToClientsThatTakeIt) {
 }
 
 TEST_F(StaticSiteTest, NoPathLeavesTheFolder) {
-  for (const char* target : {"/../outside.txt", "/%2e%2e/outside.txt", "/packs/..%2ftr.data", "/packs%2ftr.data",
-                             "/packs%5ctr.data", "/./index.html", "/.hidden", "/link.txt", "/missing.js",
-                             "/packs//tr.data", "/index.html%00.js", "/packs/"}) {
+  for (const char* target :
+       {"/../outside.txt", "/%2e%2e/outside.txt", "/packs/..%2ftr.data", "/packs%2ftr.data", "/packs%5ctr.data",
+        "/./index.html", "/.hidden", "/link.txt", "/missing.js", "/packs//tr.data", "/index.html%00.js", "/packs/"}) {
     EXPECT_EQ(RawStatus(target), "HTTP/1.1 404 Not Found") << target;
   }
   EXPECT_EQ(RawStatus("/packs/tr.data"), "HTTP/1.1 200 OK");
