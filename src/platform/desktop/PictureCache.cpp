@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/desktop/MemoryTrim.hpp"
+#include "platform/desktop/PngDecoder.hpp"
 #include "platform/engine/Log.hpp"
 
 namespace zelvuna {
@@ -111,10 +114,30 @@ void PictureCache::SetTargetFormat(Uint32 format) {
   format_ = f;
 }
 
+// A picture our own reader takes, in the byte order of the pictures' format where it can; nothing
+// for one it leaves to SDL_image.
+SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool bgra = format_ == SDL_PIXELFORMAT_BGRA32;
+  auto png = DecodePng(file, bgra ? PngLayout::Bgra : PngLayout::Rgba);
+  if (!png) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, png->width, png->height, 32,
+                                                  bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const size_t row = static_cast<size_t>(png->width) * 4;
+  for (int y = 0; y < png->height; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                png->pixels.data() + static_cast<size_t>(y) * row, row);
+  return s;
+}
+
 PictureCache::Picture PictureCache::Load(const std::string& name) {
   Picture p;
   std::string path = assetDir_ + "/" + name + ".png";
-  SDL_Surface* decoded = IMG_Load(path.c_str());
+  SDL_Surface* decoded = DecodeOwn(path);
+  if (!decoded) decoded = IMG_Load(path.c_str());
   SDL_Surface* conv = decoded ? SDL_ConvertSurfaceFormat(decoded, format_, 0) : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
   if (conv) p.texture = smooth_ ? SDL_CreateTextureFromSurface(sdl_, conv) : Upload(conv);
