@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/desktop/MemoryTrim.hpp"
 #include "platform/desktop/PngDecoder.hpp"
@@ -121,15 +122,13 @@ SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
   if (!in) return nullptr;
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const bool bgra = format_ == SDL_PIXELFORMAT_BGRA32;
-  auto png = DecodePng(file, bgra ? PngLayout::Bgra : PngLayout::Rgba);
-  if (!png) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, png->width, png->height, 32,
-                                                  bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
-  const size_t row = static_cast<size_t>(png->width) * 4;
-  for (int y = 0; y < png->height; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
-                png->pixels.data() + static_cast<size_t>(y) * row, row);
+  SDL_Surface* s = nullptr;
+  // Written straight into the surface: its rows of 32-bit pixels lie back to back.
+  const bool read = DecodePng(file, bgra ? PngLayout::Bgra : PngLayout::Rgba, [&](int w, int h) -> uint8_t* {
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+    return s && s->pitch == w * 4 ? static_cast<uint8_t*>(s->pixels) : nullptr;
+  });
+  if (!read && s) SDL_FreeSurface(std::exchange(s, nullptr));
   return s;
 }
 
@@ -138,11 +137,14 @@ PictureCache::Picture PictureCache::Load(const std::string& name) {
   std::string path = assetDir_ + "/" + name + ".png";
   SDL_Surface* decoded = DecodeOwn(path);
   if (!decoded) decoded = IMG_Load(path.c_str());
-  SDL_Surface* conv = decoded ? SDL_ConvertSurfaceFormat(decoded, format_, 0) : nullptr;
+  const bool wasDecoded = decoded != nullptr;
+  SDL_Surface* conv = decoded && decoded->format->format == format_ ? std::exchange(decoded, nullptr)
+                      : decoded                                     ? SDL_ConvertSurfaceFormat(decoded, format_, 0)
+                                                                    : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
   if (conv) p.texture = smooth_ ? SDL_CreateTextureFromSurface(sdl_, conv) : Upload(conv);
   if (!p.texture) {
-    log_.Error("picture missing: " + name + " (" + (decoded ? SDL_GetError() : IMG_GetError()) + ")");
+    log_.Error("picture missing: " + name + " (" + (wasDecoded ? SDL_GetError() : IMG_GetError()) + ")");
     if (conv) SDL_FreeSurface(conv);
     return p;
   }

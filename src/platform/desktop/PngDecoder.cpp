@@ -90,42 +90,36 @@ bool ReadChunks(std::span<const uint8_t> f, Chunks& c) {
   return false;
 }
 
-uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
-  const int p = int{a} + int{b} - int{c};
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+uint8_t Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Undoes each row's filter in place; `rows` holds a filter byte before every row.
-bool Unfilter(std::vector<uint8_t>& rows, const Header& h) {
-  const size_t n = h.RowBytes(), bpp = h.PixelBytes();
-  const uint8_t* prev = nullptr;
+// Undoes each row's filter in place; `rows` holds a filter byte before every row. The row above the
+// first is all zeros, and so are the bytes left of a row's first pixel, which the loops split off.
+bool Unfilter(uint8_t* rows, const Header& h) {
+  const size_t n = h.RowBytes(), bpp = std::min(h.PixelBytes(), n);
+  const std::vector<uint8_t> zeros(n, 0);
+  const uint8_t* prev = zeros.data();
   for (uint32_t y = 0; y < h.height; ++y) {
-    uint8_t* row = rows.data() + y * (n + 1);
-    const uint8_t filter = row[0];
+    uint8_t* row = rows + y * (n + 1);
     uint8_t* r = row + 1;
-    switch (filter) {
+    switch (row[0]) {
       case 0:
         break;
       case 1:
         for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + r[i - bpp]);
         break;
       case 2:
-        if (prev)
-          for (size_t i = 0; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i]);
+        for (size_t i = 0; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i]);
         break;
       case 3:
-        for (size_t i = 0; i < n; ++i) {
-          const int left = i >= bpp ? r[i - bpp] : 0, up = prev ? prev[i] : 0;
-          r[i] = static_cast<uint8_t>(r[i] + (left + up) / 2);
-        }
+        for (size_t i = 0; i < bpp; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i] / 2);
+        for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + ((r[i - bpp] + prev[i]) >> 1));
         break;
       case 4:
-        for (size_t i = 0; i < n; ++i) {
-          const uint8_t left = i >= bpp ? r[i - bpp] : 0, up = prev ? prev[i] : 0;
-          const uint8_t corner = prev && i >= bpp ? prev[i - bpp] : 0;
-          r[i] = static_cast<uint8_t>(r[i] + Paeth(left, up, corner));
-        }
+        for (size_t i = 0; i < bpp; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i]);
+        for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + Paeth(r[i - bpp], prev[i], prev[i - bpp]));
         break;
       default:
         return false;
@@ -139,58 +133,71 @@ bool Unfilter(std::vector<uint8_t>& rows, const Header& h) {
 void ToRgba(const uint8_t* r, const Chunks& c, uint8_t* out) {
   const Header& h = c.header;
   const size_t step = h.depth == 16 ? 2 : 1;
-  for (uint32_t x = 0; x < h.width; ++x, out += 4) {
-    switch (h.colour) {
-      case kPalette: {
+  switch (h.colour) {
+    case kPalette:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4) {
         const size_t bit = size_t{x} * h.depth;
         const unsigned shift = 8 - h.depth - bit % 8;
         const uint8_t index = static_cast<uint8_t>((r[bit / 8] >> shift) & ((1u << h.depth) - 1));
         std::memcpy(out, c.palette[index].data(), 4);
+      }
+      break;
+    case kRgb:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 3 * step)
+        out[0] = r[0], out[1] = r[step], out[2] = r[2 * step], out[3] = 255;
+      break;
+    case kGreyAlpha:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 2 * step) out[0] = out[1] = out[2] = r[0], out[3] = r[step];
+      break;
+    default:
+      if (step == 1) {
+        std::memcpy(out, r, size_t{h.width} * 4);
         break;
       }
-      case kRgb: {
-        const uint8_t* p = r + size_t{x} * 3 * step;
-        out[0] = p[0], out[1] = p[step], out[2] = p[2 * step], out[3] = 255;
-        break;
-      }
-      case kGreyAlpha: {
-        const uint8_t* p = r + size_t{x} * 2 * step;
-        out[0] = out[1] = out[2] = p[0], out[3] = p[step];
-        break;
-      }
-      default: {
-        const uint8_t* p = r + size_t{x} * 4 * step;
-        out[0] = p[0], out[1] = p[step], out[2] = p[2 * step], out[3] = p[3 * step];
-        break;
-      }
-    }
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 8)
+        out[0] = r[0], out[1] = r[2], out[2] = r[4], out[3] = r[6];
+      break;
   }
 }
 
 }  // namespace
 
-std::optional<DecodedPng> DecodePng(std::span<const uint8_t> file, PngLayout layout) {
+bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::function<uint8_t*(int w, int h)>& target) {
   Chunks c;
-  if (!ReadChunks(file, c)) return std::nullopt;
+  if (!ReadChunks(file, c)) return false;
   const Header& h = c.header;
-  std::vector<uint8_t> rows(size_t{h.height} * (h.RowBytes() + 1));
+  const size_t stride = h.RowBytes() + 1;
+  // Not zeroed first: the inflater writes every byte or the picture is turned down.
+  std::unique_ptr<uint8_t[]> raw(new uint8_t[size_t{h.height} * stride]);
   std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(libdeflate_alloc_decompressor(),
                                                                                         libdeflate_free_decompressor);
   size_t got = 0;
   if (!inflater ||
-      libdeflate_zlib_decompress(inflater.get(), c.data.data(), c.data.size(), rows.data(), rows.size(), &got) !=
-          LIBDEFLATE_SUCCESS ||
-      got != rows.size() || !Unfilter(rows, h))
-    return std::nullopt;
-  DecodedPng out{static_cast<int>(h.width), static_cast<int>(h.height), {}};
-  out.pixels.resize(size_t{h.width} * h.height * 4);
+      libdeflate_zlib_decompress(inflater.get(), c.data.data(), c.data.size(), raw.get(), size_t{h.height} * stride,
+                                 &got) != LIBDEFLATE_SUCCESS ||
+      got != size_t{h.height} * stride || !Unfilter(raw.get(), h))
+    return false;
+  uint8_t* out = target(static_cast<int>(h.width), static_cast<int>(h.height));
+  if (!out) return false;
   for (uint32_t y = 0; y < h.height; ++y) {
-    uint8_t* o = out.pixels.data() + size_t{y} * h.width * 4;
-    ToRgba(rows.data() + y * (h.RowBytes() + 1) + 1, c, o);
+    uint8_t* o = out + size_t{y} * h.width * 4;
+    ToRgba(raw.get() + y * stride + 1, c, o);
     if (layout == PngLayout::Bgra)
       for (uint32_t x = 0; x < h.width; ++x) std::swap(o[4 * x], o[4 * x + 2]);
   }
-  return out;
+  return true;
+}
+
+std::optional<DecodedPng> DecodePng(std::span<const uint8_t> file, PngLayout layout) {
+  DecodedPng png;
+  const bool read = DecodePng(file, layout, [&](int w, int h) {
+    png.width = w;
+    png.height = h;
+    png.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return png.pixels.data();
+  });
+  if (!read) return std::nullopt;
+  return png;
 }
 
 }  // namespace zelvuna

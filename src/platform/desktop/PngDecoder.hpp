@@ -6,6 +6,7 @@
 // left to SDL_image (the caller falls back). Bounded on any bytes: sizes are checked before use.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -21,7 +22,11 @@ struct DecodedPng {
 // The byte order of a decoded pixel in memory.
 enum class PngLayout { Rgba, Bgra };
 
-// Nothing for what is no PNG this reader takes (the caller then asks SDL_image).
+// Decodes into the buffer `target` gives for the picture's size (width * height * 4 bytes, rows
+// top to bottom, written whole); false for what is no PNG this reader takes (the caller then asks
+// SDL_image) or when `target` gives no buffer.
+bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::function<uint8_t*(int w, int h)>& target);
+// The same into pixels of its own; nothing for what it does not take.
 std::optional<DecodedPng> DecodePng(std::span<const uint8_t> file, PngLayout layout);
 
 }  // namespace zelvuna
