@@ -1,12 +1,16 @@
 // Cold start to the first frame of the real program, as a whole process: `zelvuna play --headless`
-// on a fresh data folder with a Turkish device, one frame, exit. Beside it, in the same run and
+// on a fresh data folder with a Turkish device, one frame, exit at once (the `crash` step: the save
+// written at quitting is no part of a start; the first launch's own save is). Beside it, in the same run and
 // interleaved so the machine's load falls on all alike, the floors it is measured against (a program
 // that reads the content files and exits, a bare SDL start drawing one frame) and the same start
 // with a generated dictionary of 800,000 words (a fixture made here, never shipped) and with the
 // shipped dictionary but no binary form (the JSON fallback), and the game's first frame drawn
 // offscreen by the SDL renderer (zelvuna_first_frame). Prints medians and ratios.
 //
-//   zelvuna_cold_start [--runs N]     (default 41; the programs are found beside this one)
+//   zelvuna_cold_start [--runs N] [--compare PATH]
+//
+// N defaults to 41; the programs are found beside this one. --compare adds another build of the
+// program (an older commit's) started the same way on the same content.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -95,14 +99,19 @@ std::string GeneratedWordList(int perLength) {
 
 int main(int argc, char** argv) {
   int runs = 41;
-  if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+  std::string compare;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--compare") compare = argv[i + 1];
+  }
   const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   const fs::path build = here.parent_path();
   const fs::path source = ZELVUNA_SOURCE_DIR;
   const std::string game = (build / "zelvuna").string();
   const fs::path scratch = fs::temp_directory_path() / ("zelvuna-cold-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
-  std::ofstream(scratch / "script") << "frames 1\n";
+  // Exits right after the first frame, as a kill would: the save written at quitting is no part of a start.
+  std::ofstream(scratch / "script") << "frames 1\ncrash\n";
   const std::string script = (scratch / "script").string();
 
   std::fprintf(stderr, "making the fixtures...\n");
@@ -111,9 +120,18 @@ int main(int argc, char** argv) {
   std::ifstream shipped(source / "content" / "tr" / "sozluk.json", std::ios::binary);
   const fs::path noBinary =
       FixtureRoot(source, scratch / "nobinary", std::string(std::istreambuf_iterator<char>(shipped), {}), "");
-  auto play = [&](const fs::path& root) {
-    return std::vector<std::string>{game,     "play",   "--headless", "--assets", root.string(), "--data-dir",
-                                    "{data}", "--seed", "1",          "--script", script};
+  auto play = [&](const fs::path& root, const std::string& program = "") {
+    return std::vector<std::string>{program.empty() ? game : program,
+                                    "play",
+                                    "--headless",
+                                    "--assets",
+                                    root.string(),
+                                    "--data-dir",
+                                    "{data}",
+                                    "--seed",
+                                    "1",
+                                    "--script",
+                                    script};
   };
   std::vector<Program> programs = {
       {"read the content files and exit", {(here / "zelvuna_read_content").string(), source.string()}, {}},
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
       {"zelvuna, shipped, JSON only", play(noBinary), {}},
       {"first frame drawn offscreen", {(here / "zelvuna_first_frame").string()}, {}},
   };
+  if (!compare.empty()) programs.push_back({"compared: " + compare, play(source, compare), {}});
   for (int i = 0; i < runs; ++i)
     for (Program& p : programs) p.ms.push_back(RunOnce(p.args, scratch));
   fs::remove_all(scratch);

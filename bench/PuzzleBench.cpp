@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <unordered_set>
 
 #include "BenchWords.hpp"
@@ -49,8 +50,16 @@ HeadlessOptions SevenLetterQuestions() {
 constexpr int kLogicOnly = 0;
 constexpr int kChangesOnly = 2;
 
+// The processor time this thread has used, in seconds: unlike the wall clock, it leaves out the
+// time the thread waited for a core (the machine is shared).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct FrameStats {
-  double worst = 0, total = 0, worstWarm = 0;
+  double worst = 0, total = 0, worstWarm = 0, worstCpu = 0, lastCpu = 0;
   int frames = 0, worstAt = 0, mostSparks = 0;
 
   // One timed frame `s` seconds long, `at` frames into its window; `warm` after the first window.
@@ -61,6 +70,7 @@ struct FrameStats {
       worstAt = at;
     }
     if (warm) worstWarm = std::max(worstWarm, s);
+    worstCpu = std::max(worstCpu, lastCpu);
     ++frames;
   }
   void Report(benchmark::State& state) const {
@@ -70,17 +80,21 @@ struct FrameStats {
     state.counters["worst_at_frame"] = worstAt;
     // The worst frame after the first window, once every picture and text has been drawn once.
     state.counters["worst_warm_ms"] = worstWarm * 1e3;
+    // The worst frame in processor time: a frame that waited for a core counts only what it ran.
+    state.counters["worst_cpu_ms"] = worstCpu * 1e3;
   }
 };
 
 // A window's frame, timed by hand: the release that judges the word, or one frame after it.
-double TimedFrame(benchmark::State& state, HeadlessDriver& d, bool release) {
+double TimedFrame(benchmark::State& state, HeadlessDriver& d, bool release, FrameStats& st) {
+  const double cpu0 = ThreadSeconds();
   auto t0 = std::chrono::steady_clock::now();
   if (release)
     d.Release();
   else
     d.Frames(1);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  st.lastCpu = ThreadSeconds() - cpu0;
   state.SetIterationTime(s);
   return s;
 }
@@ -144,7 +158,7 @@ void BM_SevenLetterSolveFrame(benchmark::State& state) {
       left = kSolveWindowFrames;
       ++solve;
     }
-    double s = TimedFrame(state, d, left == kSolveWindowFrames);
+    double s = TimedFrame(state, d, left == kSolveWindowFrames, st);
     st.Add(s, kSolveWindowFrames - left, solve > 1);
     st.mostSparks = std::max(st.mostSparks, SparksFlying(o));
     --left;
@@ -228,7 +242,7 @@ void BM_SevenLetterExtraWordFrame(benchmark::State& state) {
       left = kExtraWindowFrames;
       ++words;
     }
-    double s = TimedFrame(state, d, left == kExtraWindowFrames);
+    double s = TimedFrame(state, d, left == kExtraWindowFrames, st);
     st.Add(s, kExtraWindowFrames - left, words > 1);
     if (--left == 0 && o.SandikPaneliAcikMi()) ++opened;
   }

@@ -71,28 +71,41 @@ size_t DirtyRegion::KeyHash::operator()(const Key& k) const {
   return std::hash<const void*>()(k.node) ^ (static_cast<size_t>(k.part) * 0x9E3779B97F4A7C15ull);
 }
 
-void DirtyRegion::Compare(const std::vector<Element>& frame) {
-  std::vector<bool> seen(last_.size(), false);
+void DirtyRegion::Compare(const std::vector<Element>& before, const Index& beforeIndex,
+                          const std::vector<Element>& frame, std::vector<PixelBox>& out) {
+  std::vector<bool> seen(before.size(), false);
   // A matched element drawn before one it used to be drawn after now lies over it instead of under.
   int64_t latest = -1;
   for (const Element& e : frame) {
-    auto it = lastIndex_.find({e.node, e.part});
-    if (it == lastIndex_.end()) {
-      dirty_.push_back(e.box);
+    auto it = beforeIndex.find({e.node, e.part});
+    if (it == beforeIndex.end()) {
+      out.push_back(e.box);
       continue;
     }
     uint32_t i = it->second;
-    const Element& old = last_[i];
+    const Element& old = before[i];
     seen[i] = true;
     bool reordered = static_cast<int64_t>(i) < latest;
     latest = std::max<int64_t>(latest, i);
     if (reordered || old.box != e.box || old.fingerprint != e.fingerprint) {
-      dirty_.push_back(old.box);
-      dirty_.push_back(e.box);
+      out.push_back(old.box);
+      out.push_back(e.box);
     }
   }
-  for (size_t i = 0; i < last_.size(); ++i)
-    if (!seen[i]) dirty_.push_back(last_[i].box);
+  for (size_t i = 0; i < before.size(); ++i)
+    if (!seen[i]) out.push_back(before[i].box);
+}
+
+std::optional<std::vector<PixelBox>> DirtyRegion::ChangedFromPrior(const std::vector<Element>& frame) const {
+  if (!priorValid_) return std::nullopt;
+  Index priorIndex;
+  for (size_t i = 0; i < prior_.size(); ++i) priorIndex[{prior_[i].node, prior_[i].part}] = static_cast<uint32_t>(i);
+  const PixelBox screen{0, 0, width_, height_};
+  std::vector<Element> clipped = frame;
+  for (Element& e : clipped) e.box = e.box.Intersect(screen);
+  std::vector<PixelBox> changed;
+  Compare(prior_, priorIndex, clipped, changed);
+  return MergeBoxes(changed, kMaxRects);
 }
 
 const std::vector<PixelBox>& DirtyRegion::Update(std::vector<Element>& frame, int width, int height) {
@@ -101,8 +114,9 @@ const std::vector<PixelBox>& DirtyRegion::Update(std::vector<Element>& frame, in
   dirty_.clear();
   rects_.clear();
   bool whole = !valid_ || width != width_ || height != height_;
+  priorValid_ = !whole;
   if (!whole) {
-    Compare(frame);
+    Compare(last_, lastIndex_, frame, dirty_);
     rects_ = MergeBoxes(dirty_, kMaxRects);
     int64_t area = 0;
     for (const PixelBox& r : rects_) area += r.Area();
@@ -112,6 +126,7 @@ const std::vector<PixelBox>& DirtyRegion::Update(std::vector<Element>& frame, in
   valid_ = true;
   width_ = width;
   height_ = height;
+  prior_.swap(last_);
   last_.swap(frame);
   lastIndex_.clear();
   for (size_t i = 0; i < last_.size(); ++i) lastIndex_[{last_[i].node, last_[i].part}] = static_cast<uint32_t>(i);

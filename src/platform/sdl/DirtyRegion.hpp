@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,11 @@ class DirtyRegion {
   // whole screen on the first frame, when the screen size changed or when most of it changed.
   const std::vector<PixelBox>& Update(std::vector<Element>& frame, int width, int height);
 
+  // Since the last Update: what a target that shows the frame before it (drawn whole or repainted)
+  // must repaint to show `frame` instead (some of the last frame's elements, such as those under an
+  // overlay that has just appeared), merged; nothing when that frame is not known.
+  std::optional<std::vector<PixelBox>> ChangedFromPrior(const std::vector<Element>& frame) const;
+
  private:
   struct Key {
     const void* node;
@@ -64,13 +70,18 @@ class DirtyRegion {
     size_t operator()(const Key& k) const;
   };
 
-  void Compare(const std::vector<Element>& frame);
+  using Index = std::unordered_map<Key, uint32_t, KeyHash>;
+  // The boxes of what differs between `before` (with its index) and `frame`, into `out`.
+  static void Compare(const std::vector<Element>& before, const Index& beforeIndex, const std::vector<Element>& frame,
+                      std::vector<PixelBox>& out);
 
   bool valid_ = false;
+  bool priorValid_ = false;  // the frame before the last one was a whole frame of the same size
+  std::vector<Element> prior_;
   int width_ = 0;
   int height_ = 0;
   std::vector<Element> last_;
-  std::unordered_map<Key, uint32_t, KeyHash> lastIndex_;
+  Index lastIndex_;
   std::vector<PixelBox> dirty_;
   std::vector<PixelBox> rects_;
 };

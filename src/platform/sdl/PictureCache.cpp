@@ -3,9 +3,13 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "platform/engine/Log.hpp"
 #include "platform/sdl/MemoryTrim.hpp"
+#include "platform/sdl/PngDecoder.hpp"
 
 namespace zelvuna {
 
@@ -111,15 +115,36 @@ void PictureCache::SetTargetFormat(Uint32 format) {
   format_ = f;
 }
 
+// A picture our own reader takes, in the byte order of the pictures' format where it can; nothing
+// for one it leaves to SDL_image.
+SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool bgra = format_ == SDL_PIXELFORMAT_BGRA32;
+  SDL_Surface* s = nullptr;
+  // Written straight into the surface: its rows of 32-bit pixels lie back to back.
+  const bool read = DecodePng(file, bgra ? PngLayout::Bgra : PngLayout::Rgba, [&](int w, int h) -> uint8_t* {
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+    return s && s->pitch == w * 4 ? static_cast<uint8_t*>(s->pixels) : nullptr;
+  });
+  if (!read && s) SDL_FreeSurface(std::exchange(s, nullptr));
+  return s;
+}
+
 PictureCache::Picture PictureCache::Load(const std::string& name) {
   Picture p;
   std::string path = assetDir_ + "/" + name + ".png";
-  SDL_Surface* decoded = IMG_Load(path.c_str());
-  SDL_Surface* conv = decoded ? SDL_ConvertSurfaceFormat(decoded, format_, 0) : nullptr;
+  SDL_Surface* decoded = DecodeOwn(path);
+  if (!decoded) decoded = IMG_Load(path.c_str());
+  const bool wasDecoded = decoded != nullptr;
+  SDL_Surface* conv = decoded && decoded->format->format == format_ ? std::exchange(decoded, nullptr)
+                      : decoded                                     ? SDL_ConvertSurfaceFormat(decoded, format_, 0)
+                                                                    : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
   if (conv) p.texture = smooth_ ? SDL_CreateTextureFromSurface(sdl_, conv) : Upload(conv);
   if (!p.texture) {
-    log_.Error("picture missing: " + name + " (" + (decoded ? SDL_GetError() : IMG_GetError()) + ")");
+    log_.Error("picture missing: " + name + " (" + (wasDecoded ? SDL_GetError() : IMG_GetError()) + ")");
     if (conv) SDL_FreeSurface(conv);
     return p;
   }

@@ -95,6 +95,7 @@ class PictureCache {
   };
 
   Picture Load(const std::string& name);
+  SDL_Surface* DecodeOwn(const std::string& path) const;
   Copy* MakeCopy(const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha);
   bool Fading(const CopyKey& key);
   SDL_Surface* Lock(SDL_Texture* t, int w, int h) const;

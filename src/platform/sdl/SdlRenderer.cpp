@@ -387,6 +387,7 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
     const bool takenNow = under && std::any_of(rects.begin(), rects.end(),
                                                [&](const PixelBox& r) { return r.Contains(elements_[i].id.box); });
     if ((under ? UnderChanges(i, f) : PictureChanged(i, f)) && !takenNow) continue;
+    if (!f.texture && takenNow) TakeFromTarget(i, f);
     if (f.texture) {
       flatUses_.push_back({i, &f, false});
     } else if (takenNow || (++f.stable >= kFlatAfterFrames && !rects.empty())) {
@@ -439,6 +440,24 @@ bool SdlRenderer::UnderChanges(size_t index, Flat& f) {
   for (const PixelBox& c : changed)
     if (PixelBox p = c.Intersect(f.box); !p.Empty()) f.patches.push_back(p);
   return false;
+}
+
+// A backdrop that has just appeared over what the target shows: its flat starts as the target's
+// pixels, the last frame, and what changed under it since then becomes its first patches; so the
+// frame it appears in is no redraw of everything under it.
+void SdlRenderer::TakeFromTarget(size_t index, Flat& f) {
+  std::vector<DirtyRegion::Element> under;
+  for (size_t j = 0; j < index; ++j) under.push_back(elements_[j].id);
+  auto changed = dirty_.ChangedFromPrior(under);
+  if (!changed) return;
+  GrowOverScaled(*changed);
+  const PixelBox& b = f.box;
+  SDL_Rect from{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+  f.texture = ReadTarget(from);
+  if (!f.texture) return;
+  f.patches.clear();
+  for (const PixelBox& c : *changed)
+    if (PixelBox p = c.Intersect(b); !p.Empty()) f.patches.push_back(p);
 }
 
 // Draws what lies under a fill where it changed and takes those pixels into the fill's flat.
@@ -511,22 +530,27 @@ bool SdlRenderer::UnderFlatFits(size_t index) const {
 
 // Takes a flat from the target: a picture's just drawn with everything under it, a fill's just before
 // the fill is drawn.
+// The target's pixels in `from` as a texture, read straight into its pixels: one copy of what may
+// be the whole screen, not two.
+SDL_Texture* SdlRenderer::ReadTarget(const SDL_Rect& from) {
+  SDL_Texture* t = FlatTexture(from.w, from.h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  bool read = false;
+  if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    read = SDL_RenderReadPixels(sdl_, &from, pictures_.Format(), pixels, pitch) == 0;
+    SDL_UnlockTexture(t);
+  }
+  if (t && !read) SDL_DestroyTexture(t);
+  return read ? t : nullptr;
+}
+
 void SdlRenderer::Capture(size_t index, bool under) {
   for (FlatUse& u : flatUses_) {
     if (u.element != index || !u.capture || u.flat->under != under) continue;
     const PixelBox& b = u.flat->box;
     SDL_Rect from{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    // Read straight into the texture's pixels: one copy of what may be the whole screen, not two.
-    SDL_Texture* t = FlatTexture(from.w, from.h);
-    void* pixels = nullptr;
-    int pitch = 0;
-    bool read = false;
-    if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-      read = SDL_RenderReadPixels(sdl_, &from, pictures_.Format(), pixels, pitch) == 0;
-      SDL_UnlockTexture(t);
-    }
-    if (t && !read) SDL_DestroyTexture(t);
-    u.flat->texture = read ? t : nullptr;
+    u.flat->texture = ReadTarget(from);
     u.capture = false;
   }
 }

@@ -207,6 +207,8 @@ class SdlRenderer : public Renderer {
   };
   std::unordered_map<const void*, Flat> flats_;
   void DropFlatTexture(Flat& f);
+  void TakeFromTarget(size_t index, Flat& f);
+  SDL_Texture* ReadTarget(const SDL_Rect& from);
   SDL_Texture* FlatTexture(int w, int h);
   SDL_Texture* spareFlat_ = nullptr;  // the last flat's texture, for the next of its size
   PixelBox spareBox_;

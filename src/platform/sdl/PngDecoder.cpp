@@ -1,0 +1,211 @@
+#include "platform/sdl/PngDecoder.hpp"
+
+#ifdef ZELVUNA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace zelvuna {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Larger pictures than any the game ships are left to SDL_image, which has its own limits.
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
+
+enum Colour : uint8_t { kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+
+uint32_t Big32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+struct Header {
+  uint32_t width = 0, height = 0;
+  uint8_t depth = 0, colour = 0;
+  int Channels() const { return colour == kRgba ? 4 : colour == kRgb ? 3 : colour == kGreyAlpha ? 2 : 1; }
+  size_t RowBytes() const { return (size_t{width} * static_cast<size_t>(Channels()) * depth + 7) / 8; }
+  size_t PixelBytes() const { return std::max<size_t>(1, static_cast<size_t>(Channels()) * depth / 8); }
+};
+
+// The kinds this reader takes; the rest (grey, a colour key on RGB, interlacing) go to SDL_image.
+bool Supported(const Header& h, bool colourKey) {
+  if (h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide ||
+      uint64_t{h.width} * h.height > kMaxPixels)
+    return false;
+  switch (h.colour) {
+    case kPalette:
+      return h.depth == 1 || h.depth == 2 || h.depth == 4 || h.depth == 8;
+    case kRgb:
+      return (h.depth == 8 || h.depth == 16) && !colourKey;
+    case kGreyAlpha:
+    case kRgba:
+      return h.depth == 8 || h.depth == 16;
+    default:
+      return false;
+  }
+}
+
+struct Chunks {
+  Header header;
+  std::array<std::array<uint8_t, 4>, 256> palette{};  // RGBA; entries past the palette are opaque black
+  bool colourKey = false;
+  std::vector<uint8_t> data;  // the IDAT chunks, joined
+};
+
+bool ReadChunks(std::span<const uint8_t> f, Chunks& c) {
+  if (f.size() < kSignature.size() || std::memcmp(f.data(), kSignature.data(), kSignature.size()) != 0) return false;
+  for (auto& entry : c.palette) entry = {0, 0, 0, 255};
+  bool haveHeader = false;
+  for (size_t at = kSignature.size(); at + 12 <= f.size();) {
+    const uint32_t length = Big32(&f[at]);
+    if (length > f.size() - at - 12) return false;
+    const uint8_t* type = &f[at + 4];
+    const uint8_t* d = &f[at + 8];
+    at += 12 + length;
+    if (std::memcmp(type, "IHDR", 4) == 0) {
+      if (length != 13 || d[10] != 0 || d[11] != 0 || d[12] != 0) return false;  // interlaced: SDL_image
+      c.header = {Big32(d), Big32(d + 4), d[8], d[9]};
+      haveHeader = true;
+    } else if (!haveHeader) {
+      return false;
+    } else if (std::memcmp(type, "PLTE", 4) == 0) {
+      if (length % 3 != 0 || length / 3 > c.palette.size()) return false;
+      for (uint32_t i = 0; i < length / 3; ++i) c.palette[i] = {d[3 * i], d[3 * i + 1], d[3 * i + 2], 255};
+    } else if (std::memcmp(type, "tRNS", 4) == 0) {
+      if (c.header.colour != kPalette) {
+        c.colourKey = true;
+        continue;
+      }
+      if (length > c.palette.size()) return false;
+      for (uint32_t i = 0; i < length; ++i) c.palette[i][3] = d[i];
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      c.data.insert(c.data.end(), d, d + length);
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      return Supported(c.header, c.colourKey);
+    }
+  }
+  return false;
+}
+
+uint8_t Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes each row's filter in place; `rows` holds a filter byte before every row. The row above the
+// first is all zeros, and so are the bytes left of a row's first pixel, which the loops split off.
+bool Unfilter(uint8_t* rows, const Header& h) {
+  const size_t n = h.RowBytes(), bpp = std::min(h.PixelBytes(), n);
+  const std::vector<uint8_t> zeros(n, 0);
+  const uint8_t* prev = zeros.data();
+  for (uint32_t y = 0; y < h.height; ++y) {
+    uint8_t* row = rows + y * (n + 1);
+    uint8_t* r = row + 1;
+    switch (row[0]) {
+      case 0:
+        break;
+      case 1:
+        for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + r[i - bpp]);
+        break;
+      case 2:
+        for (size_t i = 0; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i]);
+        break;
+      case 3:
+        for (size_t i = 0; i < bpp; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i] / 2);
+        for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + ((r[i - bpp] + prev[i]) >> 1));
+        break;
+      case 4:
+        for (size_t i = 0; i < bpp; ++i) r[i] = static_cast<uint8_t>(r[i] + prev[i]);
+        for (size_t i = bpp; i < n; ++i) r[i] = static_cast<uint8_t>(r[i] + Paeth(r[i - bpp], prev[i], prev[i - bpp]));
+        break;
+      default:
+        return false;
+    }
+    prev = r;
+  }
+  return true;
+}
+
+// One row of unfiltered samples as 8-bit RGBA (16-bit samples keep their high byte).
+void ToRgba(const uint8_t* r, const Chunks& c, uint8_t* out) {
+  const Header& h = c.header;
+  const size_t step = h.depth == 16 ? 2 : 1;
+  switch (h.colour) {
+    case kPalette:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4) {
+        const size_t bit = size_t{x} * h.depth;
+        const unsigned shift = 8 - h.depth - bit % 8;
+        const uint8_t index = static_cast<uint8_t>((r[bit / 8] >> shift) & ((1u << h.depth) - 1));
+        std::memcpy(out, c.palette[index].data(), 4);
+      }
+      break;
+    case kRgb:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 3 * step)
+        out[0] = r[0], out[1] = r[step], out[2] = r[2 * step], out[3] = 255;
+      break;
+    case kGreyAlpha:
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 2 * step) out[0] = out[1] = out[2] = r[0], out[3] = r[step];
+      break;
+    default:
+      if (step == 1) {
+        std::memcpy(out, r, size_t{h.width} * 4);
+        break;
+      }
+      for (uint32_t x = 0; x < h.width; ++x, out += 4, r += 8)
+        out[0] = r[0], out[1] = r[2], out[2] = r[4], out[3] = r[6];
+      break;
+  }
+}
+
+}  // namespace
+
+bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::function<uint8_t*(int w, int h)>& target) {
+#ifndef ZELVUNA_HAVE_LIBDEFLATE
+  // Without the inflater every picture is SDL_image's.
+  (void)file, (void)layout, (void)target;
+  return false;
+#else
+  Chunks c;
+  if (!ReadChunks(file, c)) return false;
+  const Header& h = c.header;
+  const size_t stride = h.RowBytes() + 1;
+  // Not zeroed first: the inflater writes every byte or the picture is turned down.
+  std::unique_ptr<uint8_t[]> raw(new uint8_t[size_t{h.height} * stride]);
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(libdeflate_alloc_decompressor(),
+                                                                                        libdeflate_free_decompressor);
+  size_t got = 0;
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), c.data.data(), c.data.size(), raw.get(), size_t{h.height} * stride,
+                                 &got) != LIBDEFLATE_SUCCESS ||
+      got != size_t{h.height} * stride || !Unfilter(raw.get(), h))
+    return false;
+  uint8_t* out = target(static_cast<int>(h.width), static_cast<int>(h.height));
+  if (!out) return false;
+  for (uint32_t y = 0; y < h.height; ++y) {
+    uint8_t* o = out + size_t{y} * h.width * 4;
+    ToRgba(raw.get() + y * stride + 1, c, o);
+    if (layout == PngLayout::Bgra)
+      for (uint32_t x = 0; x < h.width; ++x) std::swap(o[4 * x], o[4 * x + 2]);
+  }
+  return true;
+#endif
+}
+
+std::optional<DecodedPng> DecodePng(std::span<const uint8_t> file, PngLayout layout) {
+  DecodedPng png;
+  const bool read = DecodePng(file, layout, [&](int w, int h) {
+    png.width = w;
+    png.height = h;
+    png.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return png.pixels.data();
+  });
+  if (!read) return std::nullopt;
+  return png;
+}
+
+}  // namespace zelvuna
