@@ -101,7 +101,9 @@ function attachForms(lemmas, spell) {
   for (const lemma of lemmas.values()) {
     if (lemma.kind === 'other') continue;
     const spelt = (f) => spell.has(f);
-    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt).filter(spelt);
+    const forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt);
+    lemma.forms = forms.filter(spelt);
+    lemma.dropped = forms.dropped;
   }
 }
 
@@ -352,13 +354,15 @@ function buildMeanings(lemmas, words, wn, bad, liste) {
     for (const f of [lemma.word].concat(lemma.forms)) {
       const u = trUpper(f);
       if (!words.has(u) && !clueOf.has(u)) continue;
-      // The word's own lemma first, then the commonest.
+      // The word's own lemma first, then one that builds it without dropping a vowel (kil →
+      // kilde, not kilit), then the commonest.
+      const rank = (u === key ? 2 : 0) + (lemma.dropped && lemma.dropped.has(f) ? 0 : 1);
       const best = claims.get(u);
-      const mine = u === key;
-      const theirs = best && best.key === u;
-      if (!best || (mine && !theirs) || (mine === theirs && lemma.freq > best.freq)) claims.set(u, { lemma, key, freq: lemma.freq });
+      if (!best || rank > best.rank || (rank === best.rank && lemma.freq > best.freq)) {
+        claims.set(u, { lemma, key, freq: lemma.freq, rank });
+      }
     }
-    if (clueOf.has(key)) claims.set(key, { lemma, key, freq: Infinity });
+    if (clueOf.has(key)) claims.set(key, { lemma, key, freq: Infinity, rank: Infinity });
   }
   const own = new Map();
   const meaningOf = (lemma, key) => {
