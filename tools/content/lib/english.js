@@ -168,7 +168,9 @@ function ownMeaning(lower, { synsets, senses }, bad, avoid) {
     const syn = synsets.get(s.file).get(s.offset);
     const written = syn && syn.written.find((w) => w.toLowerCase() === lower);
     if (!written || written !== lower || RUDE_GLOSS.test(syn.gloss)) continue;
-    const m = meanings.shape(syn.gloss.split(';')[0].replace(/"[^"]*"/g, ''), capitalise);
+    // "feline mammal …: domestic cats; wildcats": the definition without its examples.
+    const definition = syn.gloss.split(';')[0].replace(/"[^"]*"/g, '').split(': ')[0];
+    const m = meanings.shape(definition, capitalise);
     if (m && meanings.acceptable('en', m.toUpperCase(), word, bad)) found.push(m);
   }
   return found.find((m) => m !== avoid) || found[0] || null;
