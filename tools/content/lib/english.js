@@ -159,9 +159,9 @@ function clueFor(answer, senses, synsets, inside) {
 
 // ---- meanings ----
 
-// The most used sense of the word (a common noun, verb or adjective, not an insult) that makes a
-// shown meaning, avoiding `avoid` (an answer's clue) while another sense can.
-function ownMeaning(lower, { synsets, senses }, bad, avoid) {
+// The most used sense of the word (a common noun, verb, adjective or adverb, not an insult) that
+// makes a shown meaning; one that needs no cutting first.
+function ownMeaning(lower, { synsets, senses }, bad) {
   const word = lower.toUpperCase();
   const found = [];
   for (const s of (senses.get(lower) || []).slice(0, 8)) {
@@ -173,7 +173,7 @@ function ownMeaning(lower, { synsets, senses }, bad, avoid) {
     const m = meanings.shape(definition, capitalise);
     if (m && meanings.acceptable('en', m.toUpperCase(), word, bad)) found.push(m);
   }
-  return found.find((m) => m !== avoid) || found[0] || null;
+  return found.find((m) => !m.endsWith('…')) || found[0] || null;
 }
 
 // The word an inflected form is built on (went → go, dogs → dog, baking → bake, bigger → big),
@@ -209,7 +209,7 @@ function buildMeanings(dictionary, wordnet, bad, liste) {
   for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
   const cache = new Map();
   const meaningOf = (lower) => {
-    if (!cache.has(lower)) cache.set(lower, ownMeaning(lower, wordnet, bad, clueOf.get(lower.toUpperCase())));
+    if (!cache.has(lower)) cache.set(lower, ownMeaning(lower, wordnet, bad));
     return cache.get(lower);
   };
   const own = new Map();

@@ -21,15 +21,13 @@ function shape(def, capitalise) {
   return capitalise(m);
 }
 
-// A long definition cut at its last comma that leaves a clause of some length, else at its last
-// word that fits, with an ellipsis.
-const MIN_CLAUSE = 30;
+// A long definition cut after its last word that fits, with an ellipsis, so that it never reads as
+// complete when it is not.
+const MIN_KEPT = 30;
 function shortened(m) {
-  const head = [...m].slice(0, MAX_MEANING).join('');
-  const comma = head.lastIndexOf(', ');
-  if (comma >= MIN_CLAUSE) return clues.tidy(head.slice(0, comma));
-  const space = [...m].slice(0, MAX_MEANING - 1).join('').lastIndexOf(' ');
-  return space >= MIN_CLAUSE ? clues.tidy(head.slice(0, space)) + '…' : null;
+  const head = [...m].slice(0, MAX_MEANING - 1).join('');
+  const space = head.lastIndexOf(' ');
+  return space >= MIN_KEPT ? clues.tidy(head.slice(0, space)) + '…' : null;
 }
 
 // The word and its stem without a verb or inflection ending: no word of its meaning may start

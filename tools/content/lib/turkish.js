@@ -325,24 +325,28 @@ function lemmaKey(lemma) {
   return trUpper(lemma.kind === 'verb' ? inflect.applyTemplate(lemma.word, 'mAk') : lemma.word);
 }
 
-// The first sense of the lemma (in KeNet's order) that makes a shown meaning, avoiding `avoid`
-// (an answer's clue: the meaning then says something the clue did not) while another sense can.
-function lemmaMeaning(lemma, wn, bad, avoid) {
+// The lemma's main sense that makes a shown meaning: as for clues, an early sense in KeNet's order,
+// one well linked in the net or with an encyclopaedia entry, and one that needs no cutting.
+// A definition that leans on another ("Bu ağacın meyvesi") is no meaning on its own.
+function lemmaMeaning(lemma, wn, bad) {
   const key = lemmaKey(lemma);
   const want = lemma.kind === 'verb' ? ['v'] : lemma.kind === 'noun' ? ['n', 'a'] : null;
-  const found = [];
+  let best = null;
+  let rank = 0;
   for (const s of wn.get(trLower(key)) || []) {
     if (want && !want.includes(s.pos)) continue;
-    if (!s.def || MEANING_SKIP.test(s.def)) continue;
+    if (!s.def || MEANING_SKIP.test(s.def) || /^bu\b/i.test(s.def)) continue;
     const m = meanings.shape(s.def, capitalise);
-    if (m && meanings.acceptable('tr', trUpper(m), key, bad)) found.push(m);
+    if (!m || !meanings.acceptable('tr', trUpper(m), key, bad)) continue;
+    const score = rank++ * 8 - Math.min(s.relations, 40) * 0.3 - (s.wiki ? 6 : 0) + (m.endsWith('…') ? 12 : 0);
+    if (!best || score < best.score) best = { m, score };
   }
-  return found.find((m) => m !== avoid) || found[0] || null;
+  return best ? best.m : null;
 }
 
 // The meanings file: every lemma behind a dictionary word or an answer with its meaning, every
-// other dictionary word pointing at the commonest lemma it is a form of that has one, and every
-// answer (its clue on one line when no sense makes a meaning).
+// other dictionary word pointing at the lemma it is a form of, and every answer (its clue on one
+// line when no sense makes a meaning).
 function buildMeanings(lemmas, words, wn, bad, liste) {
   const clueOf = new Map();
   for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
@@ -366,7 +370,7 @@ function buildMeanings(lemmas, words, wn, bad, liste) {
   }
   const own = new Map();
   const meaningOf = (lemma, key) => {
-    if (!own.has(key)) own.set(key, lemmaMeaning(lemma, wn, bad, clueOf.get(key)));
+    if (!own.has(key)) own.set(key, lemmaMeaning(lemma, wn, bad));
     return own.get(key);
   };
   const formOf = new Map();
