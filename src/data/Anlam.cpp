@@ -15,8 +15,8 @@ struct HarfCifti {
   std::string_view buyuk;
   std::string_view kucuk;
 };
-constexpr HarfCifti kTurkceHarfler[] = {{"Ç", "ç"}, {"Ğ", "ğ"}, {"İ", "i"}, {"Ö", "ö"}, {"Ş", "ş"}, {"Ü", "ü"},
-                                        {"Â", "â"}, {"Î", "î"}, {"Û", "û"}};
+constexpr HarfCifti kTurkceHarfler[] = {{"Ç", "ç"}, {"Ğ", "ğ"}, {"İ", "i"}, {"Ö", "ö"}, {"Ş", "ş"},
+                                        {"Ü", "ü"}, {"Â", "â"}, {"Î", "î"}, {"Û", "û"}};
 }  // namespace
 
 std::optional<Anlam> Anlam::Coz(std::string_view json, std::string& hata) {

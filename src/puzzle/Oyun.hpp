@@ -308,7 +308,7 @@ class Oyun : public Behaviour {
   // (meanings)
   std::string sonCevap_;  // the answer found last, whose meaning the question panel offers
   int sonCevapDilNo_ = 0;
-  RoutineId sandikYaziId_;         // the extra-word banner's run
+  RoutineId sandikYaziId_;  // the extra-word banner's run
   // (tutorial)
   // Waits while a drag runs; then sets parmakBitsin_ when the hand must end (the game screen is
   // hidden or the answer found).
