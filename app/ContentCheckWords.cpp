@@ -571,8 +571,8 @@ WordContentRules TurkishWordRules() {
   // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
   rules.invalidForms = {"GİTİYOR", "YEYEN",  "DEYEN", "BURUNU", "AĞIZI",   "OMUZU",   "KAYIPI",  "KİTAPI",
                         "OĞULU",   "KÖPEKİ", "VAKTI", "HAKI",   "GİDECAK", "GELARAK", "GELERSE", "GİTERSE"};
-  rules.rudeForms = {"GÖTÜ",    "GÖTÜNE", "SİKİYOR", "SIÇTI",   "PİÇİ",    "KAHPEYE", "TAŞAĞIM",
-                     "BOK",     "BOKU",   "BOKLU",   "BOKTAN",  "BOKUN",   "SÜRTÜK",  "GÖTTEKİ",
+  rules.rudeForms = {"GÖTÜ",    "GÖTÜNE", "SİKİYOR", "SIÇTI",   "PİÇİ",    "KAHPEYE", "TAŞAĞIM", "BOK",
+                     "BOKU",    "BOKA",   "BOKUN",   "BOKLU",   "BOKLAR",  "BOKTAN",  "SÜRTÜK",  "GÖTTEKİ",
                      "SIÇARAK", "SIÇSA",  "SİKERSE", "SIÇMALI", "SİKTİĞİ", "KANCIK"};
   // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
   rules.circumflexForms = {
