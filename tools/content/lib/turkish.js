@@ -346,27 +346,38 @@ function lemmaMeaning(lemma, wn, bad) {
 
 // The meanings file: every lemma behind a dictionary word or an answer with its meaning, every
 // other dictionary word pointing at the lemma it is a form of, and every answer (its clue on one
-// line when no sense makes a meaning).
-function buildMeanings(lemmas, words, wn, bad, liste) {
+// line when no sense makes a meaning). A word typed without its circumflex (RÜZGAR, KATİBİ) is an
+// extra word too: it is listed as typed, and so is its lemma (RÜZGARLAR → rüzgar), unless the
+// lemma's typed spelling is a word of its own (kâr typed is KAR, snow): then it has the meaning
+// itself.
+function buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped) {
   const clueOf = new Map();
   for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
+  const asTyped = (f) => {
+    const u = trUpper(f);
+    if (words.has(u) || clueOf.has(u)) return u;
+    const plain = trUpper(plainTr(f));
+    return circumflexTyped.has(plain) ? plain : null;
+  };
   const claims = new Map();
   for (const lemma of lemmas.values()) {
     // Letters ("d", "e") are lemmas too, but no word a player spells is a form of one.
     if (len(lemma.word) < 2) continue;
-    const key = lemmaKey(lemma);
+    const shownKey = lemmaKey(lemma);
+    const typedKey = trUpper(plainTr(shownKey));
+    const key = typedKey !== shownKey && words.has(typedKey) ? null : typedKey;
     for (const f of [lemma.word].concat(lemma.forms)) {
-      const u = trUpper(f);
-      if (!words.has(u) && !clueOf.has(u)) continue;
+      const u = asTyped(f);
+      if (!u) continue;
       // The word's own lemma first, then one that builds it without dropping a vowel (kil →
       // kilde, not kilit), then the commonest.
-      const rank = (u === key ? 2 : 0) + (lemma.dropped && lemma.dropped.has(f) ? 0 : 1);
+      const rank = (u === typedKey ? 2 : 0) + (lemma.dropped && lemma.dropped.has(f) ? 0 : 1);
       const best = claims.get(u);
       if (!best || rank > best.rank || (rank === best.rank && lemma.freq > best.freq)) {
-        claims.set(u, { lemma, key, freq: lemma.freq, rank });
+        claims.set(u, { lemma, key: key || u, freq: lemma.freq, rank });
       }
     }
-    if (clueOf.has(key)) claims.set(key, { lemma, key, freq: Infinity, rank: Infinity });
+    if (clueOf.has(shownKey)) claims.set(shownKey, { lemma, key: shownKey, freq: Infinity, rank: Infinity });
   }
   const own = new Map();
   const meaningOf = (lemma, key) => {
@@ -430,7 +441,8 @@ function build() {
   };
   clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(trUpper(clue), answer, [answer], STOP, null, insideFor(answer)));
   const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('tr', r));
-  const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste);
+  const circumflexTyped = new Set(sozluk.harfSapkaAtilmis.filter((_, i) => i % 2 === 1));
+  const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped);
   return { sozluk, candidates, edits: ed, checkHead, coincidences, meaningsFor };
 }
 
