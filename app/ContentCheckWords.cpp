@@ -493,7 +493,10 @@ class LanguageCheck {
     for (const auto& w : ClueWords(meaning, rules_.turkishCase)) {
       if (rude_.count(w) != 0 || rudeForms_.count(w) != 0) Violation(where, word, "meaning holds the rude word " + w);
       for (const auto& s : stems) {
-        if (Letters(s) >= kMinWord ? StartsWith(w, s) : w == s) {
+        // A Turkish family name built on the word (AKBABAGİLLERDEN) names the family, not the word.
+        const bool aile =
+            rules_.turkishCase && StartsWith(std::string_view(w).substr(std::min(w.size(), s.size())), "GİL");
+        if (Letters(s) >= kMinWord ? StartsWith(w, s) && !aile : w == s) {
           Violation(where, word, "meaning repeats the word: " + w);
           break;
         }

@@ -151,6 +151,10 @@ const std::string kAnlamlar = R"({"anlamlar": ["ÇİKOLATA", "Kakaodan yapılan 
 TEST(ContentWords, MeaningsAreCheckedWhenGiven) {
   std::ostringstream fine;
   EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, fine, "", "", kAnlamlar), 0u) << fine.str();
+  // A family name built on the word names the family: it may open the meaning.
+  std::ostringstream family;
+  const std::string kedigiller = Replace(kAnlamlar, "Miyavlayan hayvan", "Kedigillerden, miyavlayan hayvan");
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, family, "", "", kedigiller), 0u) << family.str();
   EXPECT_NE(fine.str().find("tr: 7 words with a meaning (6 of their own), 4 of 8 dictionary words"), std::string::npos)
       << fine.str();
   const std::string uzun(101, 'a');
@@ -165,7 +169,7 @@ TEST(ContentWords, MeaningsAreCheckedWhenGiven) {
       {"Barınılan yapı", uzun, "longer than 100 characters"},
       {"Barınılan yapı", "Barınılan   yapı", "more than one line"},
       {"Barınılan yapı", "Barınılan yapı ", "ending with a space"},
-      {"Miyavlayan hayvan", "Kedigillerden bir hayvan", "repeats the word: KEDİGİLLERDEN"},
+      {"Miyavlayan hayvan", "Kedicik denen hayvan", "repeats the word: KEDİCİK"},
       {"Bir yere varmak", "Gelip bir yere varmak", "repeats the word: GELİP"},
       {"Görme organı", "Göte yakın organ", "rude word GÖTE"},
       {"\"GÖZ\", \"Görme organı\", ", "", "GÖZ\": answer without a meaning"},

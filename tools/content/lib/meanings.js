@@ -40,11 +40,18 @@ function stemsOf(lang, word) {
   return stems;
 }
 
+// A Turkish family name built on the word ("AKBABAGİLLERDEN" for AKBABA) names the family, not the
+// word: a definition may open with it.
+function repeats(lang, w, s) {
+  if (len(s) < 3) return w === s;
+  return w.startsWith(s) && !(lang === 'tr' && w.slice(s.length).startsWith('GİL'));
+}
+
 // True when a meaning may be shown for `word`: it does not repeat the word or its stem, and holds
 // no rude word (`bad`: the rude words and the forms the content check derives from them).
 function acceptable(lang, meaningUpper, word, bad) {
   const stems = stemsOf(lang, word);
-  return !clues.clueWords(meaningUpper).some((w) => bad.has(w) || stems.some((s) => (len(s) >= 3 ? w.startsWith(s) : w === s)));
+  return !clues.clueWords(meaningUpper).some((w) => bad.has(w) || stems.some((s) => repeats(lang, w, s)));
 }
 
 // Builds the file's list: `own` maps a word (capitals) to its meaning, `formOf` maps a word to
