@@ -17,7 +17,7 @@ int RunContentCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::string root = FindAssetRoot();
   if (root.empty()) root = AssetRootCandidates().back();  // the checks then say what is missing
   if (!args.empty() && (args.back() == "--help" || args.back() == "-h")) {
-    out << kUsage << "Checks word lists, questions, the card catalogue, pictures and sounds under DIR\n"
+    out << kUsage << "Checks word lists, questions, meanings, the card catalogue, pictures and sounds under DIR\n"
         << "(default: the program's own assets). Exit status 0 when all is fine.\n";
     return 0;
   }

@@ -59,7 +59,7 @@ std::string HarmonyI(const Letters& w) {
 // written; "(x)" only after a vowel, "[x]" only after a consonant.
 constexpr std::array<std::string_view, 24> kNounSuffixes = {
     "LAr",  "(Y)I",  "(Y)A",   "DA",    "DAN",   "(N)IN", "[I]M",   "[I]N",   "(S)I",    "[I]MIZ", "[I]NIZ", "LArI",
-    "LArA", "LArDA", "LArDAN", "LArIN", "[I]MI", "[I]MA", "[I]MDA", "(S)INA", "(S)INDA", "(S)INI", "(Y)LA", "DAKi",
+    "LArA", "LArDA", "LArDAN", "LArIN", "[I]MI", "[I]MA", "[I]MDA", "(S)INA", "(S)INDA", "(S)INI", "(Y)LA",  "DAKi",
 };
 
 // Template letters are ASCII; a lower-case "r" is the literal R, so that "LAr" reads as l-A-r,

@@ -494,7 +494,10 @@ class LanguageCheck {
     for (const auto& w : ClueWords(meaning, rules_.turkishCase)) {
       if (rude_.count(w) != 0 || rudeForms_.count(w) != 0) Violation(where, word, "meaning holds the rude word " + w);
       for (const auto& s : stems) {
-        if (Letters(s) >= kMinWord ? StartsWith(w, s) : w == s) {
+        // A Turkish family name built on the word (AKBABAGİLLERDEN) names the family, not the word.
+        const bool aile =
+            rules_.turkishCase && StartsWith(std::string_view(w).substr(std::min(w.size(), s.size())), "GİL");
+        if (Letters(s) >= kMinWord ? StartsWith(w, s) && !aile : w == s) {
           Violation(where, word, "meaning repeats the word: " + w);
           break;
         }
@@ -562,19 +565,19 @@ WordContentRules TurkishWordRules() {
   rules.turkishCase = true;
   // Verbs whose t softens (git, et, tat, güt) before the present -iyor; de- and ye- narrowing
   // before a buffer y; vowel-dropping nouns in their dropped form; a final consonant softened.
-  rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN",  "YİYECEK", "DİYECEK", "DİYELİM",
-                      "BURNU",   "AĞZI",   "OMZU",    "İSMİ",    "KAYBI", "KİTABI", "SIÇAN",   "AMA", "BOĞA", "BOĞUM",
+  rules.validForms = {"GİDİYOR", "EDİYOR", "TADIYOR", "GÜDÜYOR", "YİYEN", "DİYEN", "YİYECEK", "DİYECEK", "DİYELİM",
+                      "BURNU", "AĞZI", "OMZU", "İSMİ", "KAYBI", "KİTABI", "SIÇAN", "AMA", "BOĞA", "BOĞUM",
                       // a dropped vowel that still sets the suffix vowel, a doubled consonant
                       "VAKTİ", "VAKTE", "VAKTİN", "HACMİ", "HAKKI", "REDDİ", "SIRRI",
                       // manner, conditionals, necessitative, participle, relative -ki
-                      "GELEREK", "BAKARAK", "GELSE", "GİTSE", "GELİRSE", "GİDERSE", "YAPARSA", "GİTMELİ",
-                      "YAPMALI", "GİTTİĞİ", "YAPTIĞI", "EVDEKİ", "YOLDAKİ", "GELMEM"};
+                      "GELEREK", "BAKARAK", "GELSE", "GİTSE", "GELİRSE", "GİDERSE", "YAPARSA", "GİTMELİ", "YAPMALI",
+                      "GİTTİĞİ", "YAPTIĞI", "EVDEKİ", "YOLDAKİ", "GELMEM"};
   // The same forms built wrongly: unsoftened, unnarrowed, vowel kept, hard consonant kept.
-  rules.invalidForms = {"GİTİYOR", "YEYEN", "DEYEN", "BURUNU", "AĞIZI",   "OMUZU",   "KAYIPI", "KİTAPI", "OĞULU",
-                        "KÖPEKİ",  "VAKTI", "HAKI",  "GİDECAK", "GELARAK", "GELERSE", "GİTERSE"};
-  rules.rudeForms = {"GÖTÜ", "GÖTÜNE", "SİKİYOR", "SIÇTI", "PİÇİ", "KAHPEYE", "TAŞAĞIM",
-                     "BOK",  "BOKU",   "BOKLU",   "BOKTAN", "BOKUN", "SÜRTÜK", "GÖTTEKİ", "SIÇARAK", "SIÇSA", "SİKERSE",
-                     "SIÇMALI", "SİKTİĞİ"};
+  rules.invalidForms = {"GİTİYOR", "YEYEN",  "DEYEN", "BURUNU", "AĞIZI",   "OMUZU",   "KAYIPI",  "KİTAPI",
+                        "OĞULU",   "KÖPEKİ", "VAKTI", "HAKI",   "GİDECAK", "GELARAK", "GELERSE", "GİTERSE"};
+  rules.rudeForms = {"GÖTÜ",    "GÖTÜNE", "SİKİYOR", "SIÇTI",   "PİÇİ",    "KAHPEYE", "TAŞAĞIM", "BOK",
+                     "BOKU",    "BOKA",   "BOKUN",   "BOKLU",   "BOKLAR",  "BOKTAN",  "SÜRTÜK",  "GÖTTEKİ",
+                     "SIÇARAK", "SIÇSA",  "SİKERSE", "SIÇMALI", "SİKTİĞİ", "KANCIK"};
   // One rule for circumflexes after k and g: the plain spelling is only typed, never a word.
   rules.circumflexForms = {
       {"KÂTİP", "KATİP"}, {"MEKÂN", "MEKAN"}, {"BEKÂR", "BEKAR"}, {"SÜKÛN", "SÜKUN"}, {"RÜZGÂR", "RÜZGAR"}};
@@ -588,7 +591,8 @@ WordContentRules EnglishWordRules() {
   rules.minQuestions = 2600;
   // Innocent words that are also forms of rude ones stay; the rude forms are refused.
   rules.validForms = {"CRAPS", "HUMPS", "COCKED", "FINGER", "SPICED", "ASSESS", "CHINKED", "DIKE"};
-  rules.rudeForms = {"FUCKS", "RAPED", "PISSES", "WANKED", "BITCHES", "COCKS", "SHAG", "SHAGS", "SHAGGED", "POOF", "GOOKS"};
+  rules.rudeForms = {"FUCKS", "RAPED", "PISSES",  "WANKED", "BITCHES", "COCKS",
+                     "SHAG",  "SHAGS", "SHAGGED", "POOF",   "GOOKS",   "GYPPED"};
   return rules;
 }
 

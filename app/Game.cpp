@@ -1,6 +1,7 @@
 #include "Game.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <map>
 
@@ -121,6 +122,7 @@ GenelSahneDegerleri ReadGenelValues(const nlohmann::json& game) {
   GenelSahneDegerleri v;
   if (game.contains("dosyaSozlukler")) v.dosyaSozlukler = Pair(game["dosyaSozlukler"], v.dosyaSozlukler);
   if (game.contains("dosyaSorular")) v.dosyaSorular = Pair(game["dosyaSorular"], v.dosyaSorular);
+  if (game.contains("dosyaAnlamlar")) v.dosyaAnlamlar = Pair(game["dosyaAnlamlar"], v.dosyaAnlamlar);
   if (game.contains("iToplamKartSay") && game["iToplamKartSay"].is_number_integer())
     v.iToplamKartSay = game["iToplamKartSay"].get<int>();
   return v;
@@ -220,6 +222,7 @@ void Game::BindButtons(Node& node) {
       {"KaristirButon", Oyuna([](Oyun& o, int) { o.KaristirButon(); })},
       {"RoketButon", Oyuna([](Oyun& o, int) { o.RoketButon(); })},
       {"ExtraKelimeListesiButon", Oyuna([](Oyun& o, int) { o.ExtraKelimeListesiButon(); })},
+      {"CevapAnlamButon", Oyuna([](Oyun& o, int) { o.CevapAnlamButon(); })},
       {"SandikOduluAlButon", Oyuna([](Oyun& o, int) { o.SandikOduluAlButon(); })},
       {"SandikReklamButon", Oyuna([](Oyun& o, int) { o.SandikReklamButon(); })},
       {"AyarlarButon", [](Genel& g, int) { g.AyarlarButon(); }},
@@ -301,6 +304,17 @@ void Game::BindButtons(Node& node) {
     SandboxKasa* k = kasa_;
     if (node.button->action == "ConfirmSandboxPurchase") node.button->onClick = [k] { k->ConfirmSandboxPurchase(); };
     if (node.button->action == "CancelSandboxPurchase") node.button->onClick = [k] { k->CancelSandboxPurchase(); };
+  }
+  // The extra-word list's entries are copies of one layout node: each carries its place as text
+  // ("arg": "{i}").
+  if (node.button && node.button->action == "ExtraKelimeAnlamButon" && !node.button->onClick) {
+    Genel* g = genel_;
+    int sira = -1;
+    const std::string& yazi = node.button->argText;
+    std::from_chars(yazi.data(), yazi.data() + yazi.size(), sira);
+    node.button->onClick = [g, sira] {
+      if (g->oyunKod) g->oyunKod->ExtraKelimeAnlamButon(sira);
+    };
   }
   // Link buttons name a link key or an address as text ("button": {"action": "UrlAc", "arg": "Politika"}).
   if (node.button && node.button->action == "UrlAc" && !node.button->onClick) {

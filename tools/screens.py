@@ -4,13 +4,15 @@ docs/screens: question 0, a drag in progress, sparks in flight, the card opening
 curtain; then the tutorial hand, the first two booster intros and a hammer strike; then, for a player far
 into the game with the chest nearly full, the praise bars of a long extra word and the chest opening;
 the menu at 0, 5 and 311 opened cards with a card popup (also with larger text), the settings, and
-the market with and without its coin warning; a claim popup (drawn by zelvuna_stills, built beside
-the program); and the keyboard's focus ring on the language picker, the menu and the game screen. In
+the market with and without its coin warning; the meaning of a found extra word and of the solved
+answer; a claim popup (drawn by zelvuna_stills, built beside the program); and the keyboard's focus
+ring on the language picker, the menu and the game screen. In
 Turkish and English.
 
 Usage: tools/screens.py PATH/TO/zelvuna [OUT_DIR]   (OUT_DIR defaults to docs/screens)"""
 import json
 import os
+from collections import Counter
 import subprocess
 import sys
 import tempfile
@@ -265,6 +267,40 @@ def keyboard(zelvuna, lang, out):
     return s.end()
 
 
+def spellable(lang, wheel, answer, most=4):
+    """Dictionary words the wheel's letters spell, longest first (the content as shipped)."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", lang, "sozluk.json")
+    with open(root, encoding="utf-8") as f:
+        sozluk = json.load(f)
+    letters = Counter(wheel)
+    found = [w for name in ("harf5", "harf4", "harf3") for w in sozluk[name]
+             if w != answer and not Counter(w) - letters]
+    return found[:most]
+
+
+def meanings(zelvuna, lang, out):
+    """The meaning of a found extra word under the list, and the solved answer's on the question panel."""
+    s = Session(zelvuna, tempfile.mkdtemp(prefix="zlv-screens-"))
+    s.step("wait 1")
+    s.step("click " + ("btnTurkce" if lang == "tr" else "btnEnglish"))
+    s.step("click @PlayButon")
+    s.step("wait 2.5")
+    s.solve(8)
+    q = s.dump()["question"]
+    for w in spellable(lang, q["wheel"], q["answer"]):
+        s.step("spell " + w)
+        s.step("wait 2")
+    s.step("click @ExtraKelimeListesiButon")
+    s.step("wait 0.5")
+    s.step("click @ExtraKelimeAnlamButon:0")
+    s.step(f"screenshot {os.path.join(out, f'{lang}-extra-word-meaning.png')}")
+    s.step("click btnListeKapat")
+    s.step("click btnCevapAnlam")
+    s.step("wait 0.3")
+    s.step(f"screenshot {os.path.join(out, f'{lang}-answer-meaning.png')}")
+    return s.end()
+
+
 def main():
     zelvuna = sys.argv[1]
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "docs", "screens")
@@ -276,6 +312,7 @@ def main():
         status |= code | later(zelvuna, lang, out, data)
         status |= menus(zelvuna, lang, out)
         status |= keyboard(zelvuna, lang, out)
+        status |= meanings(zelvuna, lang, out)
         # The claim popup comes only with paid adverts and purchases: drawn by a helper program.
         stills = os.path.join(os.path.dirname(os.path.abspath(zelvuna)), "zelvuna_stills")
         if os.path.exists(stills):

@@ -9,11 +9,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <map>
 #include <vector>
 
+#include "data/Anlam.hpp"
 #include "data/Kart.hpp"
 #include "data/Soru.hpp"
 #include "data/Sozluk.hpp"
@@ -37,6 +39,7 @@ class UcanJeton;
 struct GenelSahneDegerleri {
   std::array<std::string, 2> dosyaSozlukler{"content/tr/sozluk.json", "content/en/sozluk.json"};
   std::array<std::string, 2> dosyaSorular{"content/tr/sorular.json", "content/en/sorular.json"};
+  std::array<std::string, 2> dosyaAnlamlar{"content/tr/anlamlar.json", "content/en/anlamlar.json"};
   int iToplamKartSay = 311;
 };
 
@@ -70,6 +73,10 @@ class Genel : public Behaviour {
   void DilSecButon(int yeniDilNo);
   void YeniSorularVarMiKontrol();
   struct OkunanIcerik;  // the content files this launch has read (Genel.Dil.cpp)
+  // The meaning of a word of the current language (capitals, as spelled on the wheel); the meanings
+  // file of the language is read the first time one is asked for (Genel.Anlam.cpp). Nothing when
+  // none is known or the file cannot be read.
+  std::optional<KelimeAnlami> KelimeAnlamiBul(const std::string& kelime);
 
   // Shell operations (src/shell).
   void PopupGoster(const std::string& sBaslik, const std::string& sYazi, const std::string& sButon, uint8_t bHangisi,
@@ -317,6 +324,10 @@ class Genel : public Behaviour {
   const int32_t* SayacKaydi(const SayacYeri& yer) const;
   std::string SayacAnahtari(const SayacYeri& yer) const;
   bool HileOnayla(const std::string& metin);
+
+  // Meanings: the file of language anlamDilNo_ (read or failed), -1 before the first request.
+  std::optional<Anlam> anlamlar_;
+  int anlamDilNo_ = -1;
 
   // Save internals.
   bool KayitDosyasiniOku();

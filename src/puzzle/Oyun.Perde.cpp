@@ -232,6 +232,7 @@ Routine Oyun::KelimeBulunduEfekt() {
   goCekicButon->SetActive(false);
   genelKod->veri.acikHarfSay = 0;
   ExtraKelimeListesiGuncelle("#Sıfırla");
+  CevapAnlaminiHazirla(sKelime);
   goKaristirButon->SetActive(false);
   cizgi->polyline->points.resize(1);
 

@@ -78,6 +78,7 @@ void Oyun::ExtraKelimeListesiGuncelle(const std::string& sEklenecek) {
     txExtraKelimeler->text->text = ListeYazisi(kayit);
   else
     txExtraKelimeler->text->text = veri.dilNo == 0 ? "<  B O Ş  >" : "<  E M P T Y  >";
+  ExtraKelimeGirisleriniGuncelle(kayit);
   genelKod->VeriYaz();
 }
 

@@ -115,6 +115,7 @@ void Oyun::SahneBagla() {
   };
   for (const Tekil& t : kTekiller) this->*(t.alan) = Bul(t.ad);
   ParcalariTamamla();
+  AnlamDugumleriniBul();
   kartMevkiY_ = goKart->localPosition.y;
   for (size_t i = 0; i < vMevkiler.size(); ++i) vMevkiler[i] = goHarfSec[i]->localPosition;
   for (int v = 0; v < static_cast<int>(spPerde.size()); ++v)

@@ -7,7 +7,7 @@
 // the wheel, the decoys, loading a card), Oyun.Secim.cpp (selection and judgement), Oyun.Perde.cpp
 // (curtain, word found, card opening and reward, counters), Oyun.Efekt.cpp (word feedback),
 // Oyun.Sandik.cpp (extra words), Oyun.Ogretim.cpp (tutorial hand, intros, reward-ad button),
-// Oyun.Ipucu.cpp (boosters).
+// Oyun.Ipucu.cpp (boosters), Oyun.Anlam.cpp (meanings of the found words).
 
 #include <array>
 #include <cstdint>
@@ -144,6 +144,26 @@ class Oyun : public Behaviour {
   bool SandikAciliyorMu() const { return sandikAciliyorMu_; }
   // (chest: further members go here)
 
+  // ---- Meanings of the found words (Oyun.Anlam.cpp) ----
+  // The list panel's entries show the words of the found-words record `kayit`.
+  void ExtraKelimeGirisleriniGuncelle(const std::string& kayit);
+  // Entry `sira` of the list was tapped: its word's meaning shows under the list.
+  void ExtraKelimeAnlamButon(int sira);
+  // The answer was found: its meaning is one tap away on the question panel until the next one.
+  void CevapAnlaminiHazirla(const std::string& cevap);
+  // The question panel's meaning control: shows or hides the last answer's meaning.
+  void CevapAnlamButon();
+  // "EVLERDE → ev: …", "EV: …", or the word with "no meaning known".
+  std::string AnlamYazisi(const std::string& kelime);
+  static constexpr size_t kExtraKelimeGirisSay = 36;
+  std::array<Node*, kExtraKelimeGirisSay> btnExtraKelimeGirisleri{};
+  std::array<Node*, kExtraKelimeGirisSay> txExtraKelimeGirisleri{};
+  Node* txExtraKelimeAnlam = nullptr;
+  Node* btnCevapAnlam = nullptr;
+  Node* txCevapAnlamDugme = nullptr;
+  Node* goCevapAnlam = nullptr;
+  Node* txCevapAnlam = nullptr;
+
   // ---- Tutorial, intros, reward-ad button (Oyun.Ogretim.cpp) ----
   Routine ReklamButonGoster(bool ikireklamarasiMi);
   void ReklamButonGosterBaslat(bool ikireklamarasiMi);
@@ -264,6 +284,7 @@ class Oyun : public Behaviour {
 
  private:
   void SahneBagla();
+  void AnlamDugumleriniBul();
   Node* Bul(const std::string& ad);
   void ParcalariTamamla();
   void HarfButonlariniKur();
@@ -299,7 +320,10 @@ class Oyun : public Behaviour {
   void TebrikButonlariniGizle();
   // (chest)
   bool sandikAciliyorMu_ = false;  // SandikAcEfekt runs
-  RoutineId sandikYaziId_;         // the extra-word banner's run
+  // (meanings)
+  std::string sonCevap_;  // the answer found last, whose meaning the question panel offers
+  int sonCevapDilNo_ = 0;
+  RoutineId sandikYaziId_;  // the extra-word banner's run
   // (tutorial)
   // Waits while a drag runs; then sets parmakBitsin_ when the hand must end (the game screen is
   // hidden or the answer found).

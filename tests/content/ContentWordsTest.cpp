@@ -142,6 +142,47 @@ TEST(ContentWords, InnocentFormsOfRudeWordsAreListed) {
   EXPECT_NE(contradiction.str().find("also listed as an innocent form"), std::string::npos);
 }
 
+// The meanings file: every answer has one; a pointer leads to a meaning of its own; a meaning is
+// one short line that repeats no word of its own and holds no rude word.
+const std::string kAnlamlar = R"({"anlamlar": ["ÇİKOLATA", "Kakaodan yapılan tatlı", "EV", "Barınılan yapı",
+"GELMEK", "Bir yere varmak", "GÖZ", "Görme organı", "KAR", "Kışın yağan beyaz taneler", "KARA", "=KAR",
+"KEDİ", "Miyavlayan hayvan"]})";
+
+TEST(ContentWords, MeaningsAreCheckedWhenGiven) {
+  std::ostringstream fine;
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, fine, "", "", kAnlamlar), 0u) << fine.str();
+  // A family name built on the word names the family: it may open the meaning.
+  std::ostringstream family;
+  const std::string kedigiller = Replace(kAnlamlar, "Miyavlayan hayvan", "Kedigillerden, miyavlayan hayvan");
+  EXPECT_EQ(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, family, "", "", kedigiller), 0u) << family.str();
+  EXPECT_NE(fine.str().find("tr: 7 words with a meaning (6 of their own), 4 of 8 dictionary words"), std::string::npos)
+      << fine.str();
+  const std::string uzun(101, 'a');
+  const struct {
+    const char* from;
+    std::string to;
+    const char* expected;
+  } cases[] = {
+      {"\"KARA\", \"=KAR\"", "\"KARA\", \"=KARA\"", "points at KARA"},
+      {"\"KARA\", \"=KAR\"", "\"KARA\", \"=EVLER\"", "points at EVLER"},
+      {"\"EV\", \"Barınılan yapı\"", "\"EV\", \"=KARA\"", "points at KARA"},
+      {"Barınılan yapı", uzun, "longer than 100 characters"},
+      {"Barınılan yapı", "Barınılan   yapı", "more than one line"},
+      {"Barınılan yapı", "Barınılan yapı ", "ending with a space"},
+      {"Miyavlayan hayvan", "Kedicik denen hayvan", "repeats the word: KEDİCİK"},
+      {"Bir yere varmak", "Gelip bir yere varmak", "repeats the word: GELİP"},
+      {"Görme organı", "Göte yakın organ", "rude word GÖTE"},
+      {"\"GÖZ\", \"Görme organı\", ", "", "GÖZ\": answer without a meaning"},
+      {"\"EV\", \"Barınılan yapı\"", "\"ev\", \"Barınılan yapı\"", "letters the wheel cannot show"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::ostringstream out;
+    EXPECT_GE(CheckWordFiles(SmallTurkish(), kSozluk, kSorular, out, "", "", Replace(kAnlamlar, c.from, c.to)), 1u);
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+  }
+}
+
 // A clue word that holds its answer by chance passes once it is reviewed and listed.
 TEST(ContentWords, ListedCoincidenceInsideAClueWordPasses) {
   const std::string sorular = Replace(kSorular, "Miyavlayan ev hayvanı", "Miyavlayan ankedi");

@@ -159,19 +159,21 @@ function clueFor(answer, senses, synsets, inside) {
 
 // ---- meanings ----
 
-// The most used sense of the word (a common noun, verb or adjective, not an insult) that makes a
-// shown meaning, avoiding `avoid` (an answer's clue) while another sense can.
-function ownMeaning(lower, { synsets, senses }, bad, avoid) {
+// The most used sense of the word (a common noun, verb, adjective or adverb, not an insult) that
+// makes a shown meaning; one that needs no cutting first.
+function ownMeaning(lower, { synsets, senses }, bad) {
   const word = lower.toUpperCase();
   const found = [];
   for (const s of (senses.get(lower) || []).slice(0, 8)) {
     const syn = synsets.get(s.file).get(s.offset);
     const written = syn && syn.written.find((w) => w.toLowerCase() === lower);
     if (!written || written !== lower || RUDE_GLOSS.test(syn.gloss)) continue;
-    const m = meanings.shape(syn.gloss.split(';')[0].replace(/"[^"]*"/g, ''), capitalise);
+    // "feline mammal …: domestic cats; wildcats": the definition without its examples.
+    const definition = syn.gloss.split(';')[0].replace(/"[^"]*"/g, '').split(': ')[0];
+    const m = meanings.shape(definition, capitalise);
     if (m && meanings.acceptable('en', m.toUpperCase(), word, bad)) found.push(m);
   }
-  return found.find((m) => m !== avoid) || found[0] || null;
+  return found.find((m) => !m.endsWith('…')) || found[0] || null;
 }
 
 // The word an inflected form is built on (went → go, dogs → dog, baking → bake, bigger → big),
@@ -207,7 +209,7 @@ function buildMeanings(dictionary, wordnet, bad, liste) {
   for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
   const cache = new Map();
   const meaningOf = (lower) => {
-    if (!cache.has(lower)) cache.set(lower, ownMeaning(lower, wordnet, bad, clueOf.get(lower.toUpperCase())));
+    if (!cache.has(lower)) cache.set(lower, ownMeaning(lower, wordnet, bad));
     return cache.get(lower);
   };
   const own = new Map();

@@ -82,20 +82,20 @@ function doubled(w) {
 }
 
 // Stem variants a vowel-initial suffix may attach to, as [stem, the word its suffix vowels
-// follow]: the softened final consonant (kitap → kitab-), the dropped high vowel (ağız → ağz-,
-// vakit → vakt-i), both at once (akit → akd-i) and the doubled final consonant (hak → hakk-ı,
-// ret → redd-i). A noun the lexicon marks as vowel-dropping (IS_UD) takes only the dropped stem
-// (burun → burn-, never "burunu"), unless it is also marked as having both forms (IS_UDD: katil
-// → katli, katili); one marked as doubling (IS_ST) takes only the doubled stem. A noun without
-// marks (hayır → hayrı, akit → akdi) is offered every variant and the spell checker decides.
-// A word outside the lexicon (no tags at all) never drops or doubles.
+// follow, whether a vowel was dropped]: the softened final consonant (kitap → kitab-), the dropped
+// high vowel (ağız → ağz-, vakit → vakt-i) and the doubled final consonant (hak → hakk-ı, ret →
+// redd-i). A noun the lexicon marks as vowel-dropping (IS_UD) takes only the dropped stem (burun →
+// burn-, never "burunu"), softened where it softens, unless it is also marked as having both forms
+// (IS_UDD: katil → katli, katili); one marked as doubling (IS_ST) takes only the doubled stem. A
+// noun without marks (hayır → hayrı) is offered the full, the softened and the dropped stem and the
+// spell checker decides. A word outside the lexicon (no tags at all) never drops or doubles.
 function vowelStems(w, kind, tags) {
   const drop = dropped(w);
   const withSoft = (stem) => (softened(stem) ? [stem, softened(stem)] : [stem]);
-  if (kind === 'noun' && tags.has('IS_ST') && doubled(w)) return withSoft(w).map((s) => [doubled(s), w]);
-  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) return withSoft(drop).map((s) => [s, w]);
-  const stems = withSoft(w).map((s) => [s, s]);
-  if (drop && tags.size > 0) for (const s of withSoft(drop)) stems.push([s, w]);
+  if (kind === 'noun' && tags.has('IS_ST') && doubled(w)) return withSoft(w).map((s) => [doubled(s), w, false]);
+  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) return withSoft(drop).map((s) => [s, w, true]);
+  const stems = withSoft(w).map((s) => [s, s, false]);
+  if (drop && tags.size > 0) stems.push([drop, w, true]);
   return stems;
 }
 
@@ -145,15 +145,22 @@ function narrowed(stem, tags) {
 // Every candidate form of a lemma. `tags` are the lexicon's marks of the lemma (an empty
 // set when the word is not in the lexicon, as for rude words: then no vowel drops). The
 // conditional -rse is built on the aorists that `isAorist` accepts, so that it belongs to the
-// aorist the verb really has (gelir → gelirse, never "gelerse").
+// aorist the verb really has (gelir → gelirse, never "gelerse"). The list's `dropped` holds the
+// forms built only on a stem that dropped a vowel (kilit → kilde), which another lemma may own
+// more plainly (kil → kilde).
 function candidates(stem, kind, tags = new Set(), isAorist = () => true) {
   const out = new Set();
+  const plain = new Set();
   const templates = kind === 'verb' ? VERB_SUFFIXES : NOUN_SUFFIXES;
   const narrow = kind === 'verb' ? narrowed(stem, tags) : null;
   for (const tpl of templates) {
-    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [[stem, stem]];
-    if (narrow && tpl.startsWith('(y)')) stems.push([narrow, narrow]);
-    for (const [s, vowels] of stems) out.add(applyTemplate(s, tpl, vowels));
+    const stems = suffixStarsWithVowel(stem, tpl) ? vowelStems(stem, kind, tags) : [[stem, stem, false]];
+    if (narrow && tpl.startsWith('(y)')) stems.push([narrow, narrow, false]);
+    for (const [s, vowels, drop] of stems) {
+      const form = applyTemplate(s, tpl, vowels);
+      out.add(form);
+      if (!drop) plain.add(form);
+    }
   }
   if (kind === 'verb') {
     for (const f of presentForms(stem, tags)) out.add(f);
@@ -163,9 +170,13 @@ function candidates(stem, kind, tags = new Set(), isAorist = () => true) {
         if (isAorist(aorist)) out.add(applyTemplate(aorist, 'sA'));
       }
     }
+    for (const f of presentForms(stem, tags)) plain.add(f);
+    for (const f of out) plain.add(f);
   }
   out.delete(stem);
-  return [...out];
+  const list = [...out];
+  list.dropped = new Set(list.filter((f) => !plain.has(f)));
+  return list;
 }
 
 module.exports = { candidates, harmonyA, applyTemplate, NOUN_SUFFIXES, VERB_SUFFIXES };

@@ -21,15 +21,13 @@ function shape(def, capitalise) {
   return capitalise(m);
 }
 
-// A long definition cut at its last comma that leaves a clause of some length, else at its last
-// word that fits, with an ellipsis.
-const MIN_CLAUSE = 30;
+// A long definition cut after its last word that fits, with an ellipsis, so that it never reads as
+// complete when it is not.
+const MIN_KEPT = 30;
 function shortened(m) {
-  const head = [...m].slice(0, MAX_MEANING).join('');
-  const comma = head.lastIndexOf(', ');
-  if (comma >= MIN_CLAUSE) return clues.tidy(head.slice(0, comma));
-  const space = [...m].slice(0, MAX_MEANING - 1).join('').lastIndexOf(' ');
-  return space >= MIN_CLAUSE ? clues.tidy(head.slice(0, space)) + '…' : null;
+  const head = [...m].slice(0, MAX_MEANING - 1).join('');
+  const space = head.lastIndexOf(' ');
+  return space >= MIN_KEPT ? clues.tidy(head.slice(0, space)) + '…' : null;
 }
 
 // The word and its stem without a verb or inflection ending: no word of its meaning may start
@@ -42,11 +40,18 @@ function stemsOf(lang, word) {
   return stems;
 }
 
+// A Turkish family name built on the word ("AKBABAGİLLERDEN" for AKBABA) names the family, not the
+// word: a definition may open with it.
+function repeats(lang, w, s) {
+  if (len(s) < 3) return w === s;
+  return w.startsWith(s) && !(lang === 'tr' && w.slice(s.length).startsWith('GİL'));
+}
+
 // True when a meaning may be shown for `word`: it does not repeat the word or its stem, and holds
 // no rude word (`bad`: the rude words and the forms the content check derives from them).
 function acceptable(lang, meaningUpper, word, bad) {
   const stems = stemsOf(lang, word);
-  return !clues.clueWords(meaningUpper).some((w) => bad.has(w) || stems.some((s) => (len(s) >= 3 ? w.startsWith(s) : w === s)));
+  return !clues.clueWords(meaningUpper).some((w) => bad.has(w) || stems.some((s) => repeats(lang, w, s)));
 }
 
 // Builds the file's list: `own` maps a word (capitals) to its meaning, `formOf` maps a word to

@@ -101,7 +101,9 @@ function attachForms(lemmas, spell) {
   for (const lemma of lemmas.values()) {
     if (lemma.kind === 'other') continue;
     const spelt = (f) => spell.has(f);
-    lemma.forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt).filter(spelt);
+    const forms = inflect.candidates(lemma.word, lemma.kind, lemma.tags, spelt);
+    lemma.forms = forms.filter(spelt);
+    lemma.dropped = forms.dropped;
   }
 }
 
@@ -323,46 +325,63 @@ function lemmaKey(lemma) {
   return trUpper(lemma.kind === 'verb' ? inflect.applyTemplate(lemma.word, 'mAk') : lemma.word);
 }
 
-// The first sense of the lemma (in KeNet's order) that makes a shown meaning, avoiding `avoid`
-// (an answer's clue: the meaning then says something the clue did not) while another sense can.
-function lemmaMeaning(lemma, wn, bad, avoid) {
+// The lemma's main sense that makes a shown meaning: as for clues, an early sense in KeNet's order,
+// one well linked in the net or with an encyclopaedia entry, and one that needs no cutting.
+// A definition that leans on another ("Bu ağacın meyvesi") is no meaning on its own.
+function lemmaMeaning(lemma, wn, bad) {
   const key = lemmaKey(lemma);
   const want = lemma.kind === 'verb' ? ['v'] : lemma.kind === 'noun' ? ['n', 'a'] : null;
-  const found = [];
+  let best = null;
+  let rank = 0;
   for (const s of wn.get(trLower(key)) || []) {
     if (want && !want.includes(s.pos)) continue;
-    if (!s.def || MEANING_SKIP.test(s.def)) continue;
+    if (!s.def || MEANING_SKIP.test(s.def) || /^bu\b/i.test(s.def)) continue;
     const m = meanings.shape(s.def, capitalise);
-    if (m && meanings.acceptable('tr', trUpper(m), key, bad)) found.push(m);
+    if (!m || !meanings.acceptable('tr', trUpper(m), key, bad)) continue;
+    const score = rank++ * 8 - Math.min(s.relations, 40) * 0.3 - (s.wiki ? 6 : 0) + (m.endsWith('…') ? 12 : 0);
+    if (!best || score < best.score) best = { m, score };
   }
-  return found.find((m) => m !== avoid) || found[0] || null;
+  return best ? best.m : null;
 }
 
 // The meanings file: every lemma behind a dictionary word or an answer with its meaning, every
-// other dictionary word pointing at the commonest lemma it is a form of that has one, and every
-// answer (its clue on one line when no sense makes a meaning).
-function buildMeanings(lemmas, words, wn, bad, liste) {
+// other dictionary word pointing at the lemma it is a form of, and every answer (its clue on one
+// line when no sense makes a meaning). A word typed without its circumflex (RÜZGAR, KATİBİ) is an
+// extra word too: it is listed as typed, and so is its lemma (RÜZGARLAR → rüzgar), unless the
+// lemma's typed spelling is a word of its own (kâr typed is KAR, snow): then it has the meaning
+// itself.
+function buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped) {
   const clueOf = new Map();
   for (let i = 0; i + 1 < liste.length; i += 2) clueOf.set(liste[i], liste[i + 1].replace(/ {3}/g, ' '));
+  const asTyped = (f) => {
+    const u = trUpper(f);
+    if (words.has(u) || clueOf.has(u)) return u;
+    const plain = trUpper(plainTr(f));
+    return circumflexTyped.has(plain) ? plain : null;
+  };
   const claims = new Map();
   for (const lemma of lemmas.values()) {
     // Letters ("d", "e") are lemmas too, but no word a player spells is a form of one.
     if (len(lemma.word) < 2) continue;
-    const key = lemmaKey(lemma);
+    const shownKey = lemmaKey(lemma);
+    const typedKey = trUpper(plainTr(shownKey));
+    const key = typedKey !== shownKey && words.has(typedKey) ? null : typedKey;
     for (const f of [lemma.word].concat(lemma.forms)) {
-      const u = trUpper(f);
-      if (!words.has(u) && !clueOf.has(u)) continue;
-      // The word's own lemma first, then the commonest.
+      const u = asTyped(f);
+      if (!u) continue;
+      // The word's own lemma first, then one that builds it without dropping a vowel (kil →
+      // kilde, not kilit), then the commonest.
+      const rank = (u === typedKey ? 2 : 0) + (lemma.dropped && lemma.dropped.has(f) ? 0 : 1);
       const best = claims.get(u);
-      const mine = u === key;
-      const theirs = best && best.key === u;
-      if (!best || (mine && !theirs) || (mine === theirs && lemma.freq > best.freq)) claims.set(u, { lemma, key, freq: lemma.freq });
+      if (!best || rank > best.rank || (rank === best.rank && lemma.freq > best.freq)) {
+        claims.set(u, { lemma, key: key || u, freq: lemma.freq, rank });
+      }
     }
-    if (clueOf.has(key)) claims.set(key, { lemma, key, freq: Infinity });
+    if (clueOf.has(shownKey)) claims.set(shownKey, { lemma, key: shownKey, freq: Infinity, rank: Infinity });
   }
   const own = new Map();
   const meaningOf = (lemma, key) => {
-    if (!own.has(key)) own.set(key, lemmaMeaning(lemma, wn, bad, clueOf.get(key)));
+    if (!own.has(key)) own.set(key, lemmaMeaning(lemma, wn, bad));
     return own.get(key);
   };
   const formOf = new Map();
@@ -422,7 +441,8 @@ function build() {
   };
   clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(trUpper(clue), answer, [answer], STOP, null, insideFor(answer)));
   const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('tr', r));
-  const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste);
+  const circumflexTyped = new Set(sozluk.harfSapkaAtilmis.filter((_, i) => i % 2 === 1));
+  const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped);
   return { sozluk, candidates, edits: ed, checkHead, coincidences, meaningsFor };
 }
 
