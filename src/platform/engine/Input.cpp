@@ -34,6 +34,13 @@ void Walk(Node& n, Vec2 p, Node*& best) {
   for (auto& c : n.Children()) Walk(*c, p, best);
 }
 
+// The last shown back button in depth-first order: the one on the topmost overlay.
+void FindBack(Node& n, Node*& best) {
+  if (!n.ActiveSelf()) return;
+  if (n.button && n.button->back && n.button->interactable && n.button->onClick) best = &n;
+  for (auto& c : n.Children()) FindBack(*c, best);
+}
+
 bool StillInScene(Scene& scene, Node* n) {
   if (!n) return false;
   std::function<bool(Node&)> find = [&](Node& cur) {
@@ -79,6 +86,16 @@ void ShowFields(Node& n, const Node* focused) {
 }
 
 }  // namespace
+
+bool Input::PressBack(Scene& scene) {
+  Node* back = nullptr;
+  FindBack(scene.Root(), back);
+  if (!back) return false;
+  // A copy: the handler may take the button away.
+  std::function<void()> click = back->button->onClick;
+  Fire(scene, *back, "click handler", click);
+  return true;
+}
 
 void Input::Focus(Node* field) { focused_ = field && field->inputField ? field : nullptr; }
 
@@ -152,6 +169,7 @@ void Input::Dispatch(Scene& scene) {
     KeyEvent k = std::move(keys_.front());
     keys_.pop_front();
     if (KeyToField(scene, k)) continue;
+    if (k.kind == KeyKind::Escape && PressBack(scene)) continue;
     if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { onKey(k); });
   }
   CheckFocus(scene);

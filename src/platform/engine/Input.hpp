@@ -4,7 +4,9 @@
 // moving into a circular hit area fires its entered event, a release fires the released event of
 // the pressed target and a click when a button is released over itself.
 //
-// Keys go to the focused input field, if there is one, else to the game's onKey. A press on an
+// Keys go to the focused input field, if there is one; else Escape presses the topmost shown back
+// button (an overlay's close control, marked "back" in the layout) when one is shown; everything
+// else goes to the game's onKey. A press on an
 // active input field focuses it; a press anywhere else, Return, Escape, or the field going inactive
 // or away ends the focus. Each frame the fields' values are mirrored into their text parts.
 
@@ -74,6 +76,8 @@ class Input {
   void Handle(Scene& scene, const PointerEvent& e);
   // Drops the focus of a field that is gone, hidden or no field any more.
   void CheckFocus(Scene& scene);
+  // Escape presses the topmost shown back button, if one is shown (true).
+  bool PressBack(Scene& scene);
   // Hands one key to the focused field (true) or leaves it to onKey (false).
   bool KeyToField(Scene& scene, const KeyEvent& k);
 

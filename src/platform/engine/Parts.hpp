@@ -35,6 +35,8 @@ struct ButtonPart {
   int arg = 0;          // the handler's argument, when it is a number (or a true/false as 1/0)
   std::string argText;  // the handler's argument, when the layout gives it as a text
   bool interactable = true;
+  // A back button (an overlay's close control): Escape and the back gesture press the topmost shown one.
+  bool back = false;
   std::function<void()> onClick;
 };
 

@@ -328,6 +328,7 @@ void SceneLoader::ApplyFields(const json& layout, Node& node) {
       p.action = j.get<std::string>();
     } else {
       if (j.contains("action")) p.action = ReadString(j["action"], at + "/button/action");
+      if (j.contains("back")) p.back = j["back"].is_boolean() && j["back"].get<bool>();
       // The handler's argument: a number, true/false (as 1/0), or a text.
       if (auto arg = j.find("arg"); arg != j.end()) {
         if (arg->is_string()) {
