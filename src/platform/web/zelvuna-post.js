@@ -178,6 +178,9 @@ function zelvunaCatchBack() {
 // unsealed; then the game starts (`ready`, a C function with its argument).
 Module.zelvunaOpenPlayerData = function(path, ready, argument) {
   var folder = new ZelvunaFolder(path);
+  // Sealed secrets, the one-tab lock, the clipboard and sharing need a secure page; the game still runs.
+  if (!window.isSecureContext && Module.zelvunaStatus)
+    Module.zelvunaStatus('Zelvuna needs a secure connection (https) to keep your password and share.');
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
   zelvunaTakeDataLock('zelvuna-data:' + path).then(function() {
     return folder.open();
