@@ -36,7 +36,8 @@ LocalDateTime WebDevice::Now() const {
 }
 
 void WebDevice::OpenUrl(const std::string& url) {
-  if (IsOpenableWebAddress(url)) zelvuna_open_tab(url.c_str());
+  // A checked draft e-mail goes to the mail program, as on the desktop.
+  if (IsOpenableWebAddress(url) || IsOpenableMailLink(url)) zelvuna_open_tab(url.c_str());
 }
 
 void WebDevice::SetKeepScreenOn(bool on) { zelvuna_keep_screen_on(on ? 1 : 0); }
