@@ -114,6 +114,10 @@ void zelvuna_open_player_data(const char* path, void (*ready)(void*));
 EMSCRIPTEN_KEEPALIVE void zelvuna_call(void (*function)(void*), void* argument) { function(argument); }
 // The page is hidden (another tab, the phone's home screen): what is in flight lands and the record
 // is written, as when the app is closed, since a hidden page may never come back.
+// The back gesture or button of an installed app: as Escape, it closes the topmost overlay.
+EMSCRIPTEN_KEEPALIVE void zelvuna_back() {
+  if (windowGame && windowGame->game) windowGame->game->GetEngine().GetInput().QueueKey({KeyKind::Escape, {}});
+}
 EMSCRIPTEN_KEEPALIVE void zelvuna_page_hidden() {
   if (windowGame && windowGame->game) windowGame->game->Shutdown();
 }

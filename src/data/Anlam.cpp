@@ -20,10 +20,10 @@ constexpr HarfCifti kTurkceHarfler[] = {{"Ç", "ç"}, {"Ğ", "ğ"}, {"İ", "i"},
 }  // namespace
 
 std::optional<Anlam> Anlam::Coz(std::string_view json, std::string& hata) {
-  auto doc = IcerikAyristir(json, hata);
-  if (!doc) return std::nullopt;
   Anlam a;
-  if (!MetinListesiAl(*doc, "anlamlar", a.liste_, hata)) return std::nullopt;
+  DiziHedefi hedef(a.liste_);
+  IcerikAlani alanlar[] = {{"anlamlar", &hedef}};
+  if (!IcerikOku(json, alanlar, hata)) return std::nullopt;
   if (a.liste_.size() / 2 > UINT32_MAX) {
     hata = "too many meanings";
     return std::nullopt;

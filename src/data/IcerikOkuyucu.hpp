@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvuna {
 
@@ -20,6 +21,17 @@ class MetinHedefi {
   virtual ~MetinHedefi() = default;
   virtual void Bosalt() = 0;
   virtual void Ekle(std::string_view metin) = 0;
+};
+
+// A target that keeps the strings of its member in a list.
+class DiziHedefi : public MetinHedefi {
+ public:
+  explicit DiziHedefi(std::vector<std::string>& liste) : liste_(liste) {}
+  void Bosalt() override { liste_.clear(); }
+  void Ekle(std::string_view metin) override { liste_.emplace_back(metin); }
+
+ private:
+  std::vector<std::string>& liste_;
 };
 
 struct IcerikAlani {

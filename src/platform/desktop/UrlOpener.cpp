@@ -32,25 +32,7 @@ bool Launch(const std::string& url, std::string& error) {
   return true;
 }
 
-bool MailLinkCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         std::strchr("-._~%?=&@", c) != nullptr;
-}
-
-bool HexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
 }  // namespace
-
-bool IsOpenableMailLink(const std::string& link) {
-  constexpr std::string_view kScheme = "mailto:";
-  if (!link.starts_with(kScheme)) return false;
-  for (size_t i = kScheme.size(); i < link.size(); ++i) {
-    char c = link[i];
-    if (c == '\0' || !MailLinkCharacter(c)) return false;
-    if (c == '%' && (i + 2 >= link.size() || !HexDigit(link[i + 1]) || !HexDigit(link[i + 2]))) return false;
-  }
-  return true;
-}
 
 bool OpenInBrowser(const std::string& url, std::string& error) {
   if (!IsOpenableWebAddress(url)) {

@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "platform/engine/WebAddress.hpp"
+
 namespace zelvuna {
 
 // False, with the reason in `error`, when the address is refused or the launcher cannot start.
 bool OpenInBrowser(const std::string& url, std::string& error);
-
-// True for a draft e-mail link ("mailto:" followed only by letters, digits, "-._~", percent-escapes
-// and the "?", "=", "&", "@" of its parts): nothing in it can be read as anything but the draft.
-bool IsOpenableMailLink(const std::string& link);
 
 // A link the game opens: a web address (as OpenInBrowser) or a draft e-mail link, handed to
 // `xdg-open` the same way. False, with the reason in `error`, when it is refused or cannot start.

@@ -1,6 +1,7 @@
 #include "platform/engine/WebAddress.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace zelvuna {
@@ -88,6 +89,28 @@ bool IsOpenableWebAddress(std::string_view url) {
   }
   std::string_view rest = url.substr(start);
   return GoodAuthority(rest.substr(0, rest.find_first_of("/?#\\")));
+}
+
+namespace {
+
+bool MailLinkCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::strchr("-._~%?=&@", c) != nullptr;
+}
+
+bool HexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+}  // namespace
+
+bool IsOpenableMailLink(std::string_view link) {
+  constexpr std::string_view kScheme = "mailto:";
+  if (!link.starts_with(kScheme)) return false;
+  for (size_t i = kScheme.size(); i < link.size(); ++i) {
+    char c = link[i];
+    if (c == '\0' || !MailLinkCharacter(c)) return false;
+    if (c == '%' && (i + 2 >= link.size() || !HexDigit(link[i + 1]) || !HexDigit(link[i + 2]))) return false;
+  }
+  return true;
 }
 
 }  // namespace zelvuna

@@ -10,4 +10,8 @@ namespace zelvuna {
 // an address with a space that a launcher could split) is never opened.
 bool IsOpenableWebAddress(std::string_view url);
 
+// True for a draft e-mail link ("mailto:" followed only by letters, digits, "-._~", percent-escapes
+// and the "?", "=", "&", "@" of its parts): nothing in it can be read as anything but the draft.
+bool IsOpenableMailLink(std::string_view link);
+
 }  // namespace zelvuna

@@ -197,6 +197,16 @@ void SdlWindow::Resize(Vec2 size) {
   if (w != nw || h != nh) SDL_SetWindowSize(window_, nw, nh);
 }
 
+bool SdlWindow::OnPace(double minFrame) {
+  // An animation frame this much before the frame's due time still takes it.
+  constexpr double kPaceSlack = 0.004;
+  double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  if (now < nextFrame_ - kPaceSlack) return false;
+  // Never more than one frame behind: after a stall the pace starts again from now.
+  nextFrame_ = std::max(nextFrame_, now - minFrame) + minFrame;
+  return true;
+}
+
 bool SdlWindow::Step(Engine& engine, bool wait) {
   bool open = true;
   Pump(engine, open);
@@ -205,9 +215,9 @@ bool SdlWindow::Step(Engine& engine, bool wait) {
   double minFrame = fps > 0 ? 1.0 / fps : 0.0;
   double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
-  // Animation frames come a little early or late: within a millisecond of the cap is on time.
-  if (!wait && elapsed < minFrame - 0.001) return true;
-  if (elapsed < minFrame) {
+  if (!wait) {
+    if (!OnPace(minFrame)) return true;
+  } else if (elapsed < minFrame) {
     SDL_Delay(static_cast<Uint32>((minFrame - elapsed) * 1000));
     elapsed = static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq;
   }

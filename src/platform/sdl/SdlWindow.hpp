@@ -61,6 +61,9 @@ class SdlWindow {
   // beyond the layout's.
   void FitGameArea();
   Vec2 AreaSize() const;
+  // A browser calls Step on each of its animation frames (60 or 120 a second): true on those that
+  // keep closest to the frame-rate cap's pace, so a 60 Hz display gets 40 frames a second, not 30.
+  bool OnPace(double minFrame);
   // A point of the game's area (its pixels) in window units.
   void AreaToWindow(Vec2 pixel, int& x, int& y) const;
 
@@ -69,6 +72,7 @@ class SdlWindow {
   Uint64 last_ = 0;
   const Node* placedField_ = nullptr;
   PixelArea area_;
+  double nextFrame_ = 0;  // when the next frame is due (OnPace), in seconds of the performance counter
 };
 
 }  // namespace zelvuna

@@ -36,7 +36,8 @@ LocalDateTime WebDevice::Now() const {
 }
 
 bool WebDevice::OpenUrl(const std::string& url) {
-  if (!IsOpenableWebAddress(url)) return false;
+  // A checked draft e-mail goes to the mail program, as on the desktop.
+  if (!IsOpenableWebAddress(url) && !IsOpenableMailLink(url)) return false;
   zelvuna_open_tab(url.c_str());
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The browser as a device: the page's language and local clock, reachability from navigator.onLine,
-// links opened in a new tab (http and https only, with no way back to this page), the screen kept on
+// links opened in a new tab (http and https only, with no way back to this page; a checked draft
+// e-mail link goes to the mail program), the screen kept on
 // through a wake lock where the browser has one.
 
 #include "platform/engine/Device.hpp"

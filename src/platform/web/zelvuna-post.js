@@ -160,12 +160,27 @@ function zelvunaHoldTheCanvas() {
   canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
 }
 
+// The back gesture of an installed app (its own window, no address bar) closes the topmost overlay
+// as Escape does: an entry of our own in the page's history catches it. In a browser tab back
+// leaves the page as everywhere else.
+function zelvunaCatchBack() {
+  if (!window.matchMedia || !matchMedia('(display-mode: standalone)').matches) return;
+  history.pushState({zelvuna: true}, '');
+  window.addEventListener('popstate', function() {
+    Module.ccall('zelvuna_back');
+    history.pushState({zelvuna: true}, '');
+  });
+}
+
 // ---- The window's start ----
 
 // Called by the play command before the game is made: the data folder read in, the secrets
 // unsealed; then the game starts (`ready`, a C function with its argument).
 Module.zelvunaOpenPlayerData = function(path, ready, argument) {
   var folder = new ZelvunaFolder(path);
+  // Sealed secrets, the one-tab lock, the clipboard and sharing need a secure page; the game still runs.
+  if (!window.isSecureContext && Module.zelvunaStatus)
+    Module.zelvunaStatus('Zelvuna needs a secure connection (https) to keep your password and share.');
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
   zelvunaTakeDataLock('zelvuna-data:' + path).then(function() {
     return folder.open();
@@ -176,6 +191,7 @@ Module.zelvunaOpenPlayerData = function(path, ready, argument) {
     Module.zelvunaSecrets = secrets;
     zelvunaFollowPage();
     zelvunaHoldTheCanvas();
+    zelvunaCatchBack();
     document.addEventListener('visibilitychange', function() { if (document.hidden) Module.ccall('zelvuna_page_hidden'); });
     Module.ccall('zelvuna_call', null, ['number', 'number'], [ready, argument]);
   }).catch(function(e) { console.error('zelvuna: the game could not start: ' + (e && e.stack || e)); });
