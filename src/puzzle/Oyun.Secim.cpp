@@ -106,11 +106,14 @@ void Oyun::YanlisKelime(const std::string& w) {
 
 // The keys of the game screen: letters spell, Backspace takes the last letter back, Return ends the
 // word and Escape drops it; the digits 1 to 4 press the hint, hammer, rocket and shuffle as a tap
-// would. A key that is not used here (Return or Escape with no word under way) goes on to the buttons.
+// would. A key that is not used here (Return, Escape or a space with no word under way) goes on to
+// the buttons.
 bool Oyun::TusBasildi(const KeyEvent& e) {
   if (!EkranAcikMi()) return false;
   switch (e.kind) {
     case KeyKind::Text:
+      // A space is the buttons' key, but never in the middle of a word.
+      if (e.text == " ") return secimMi;
       if (GuclendiriciTusu(e.text)) return true;
       for (const std::string& h : HarfleriAyir(e.text)) HarfYaz(BuyukHarf(h, genelKod->veri.dilNo));
       return true;

@@ -120,9 +120,13 @@ TEST_F(Keyboard, ReturnAndEscapeServeTheWordBeforeTheButtons) {
   EXPECT_TRUE(D().IsActive("panelGenel/panelOyun"));
   D().Seconds(7);
   EXPECT_EQ(G().VeriGet("soru"), 1);
-  // Escape drops the letters first; with nothing spelled and no overlay it does nothing.
+  // A space in the middle of a word presses nothing either.
   Press(KeyKind::Text, "K");
   ASSERT_TRUE(O().secimMi);
+  Press(KeyKind::Text, " ");
+  EXPECT_TRUE(D().IsActive("panelGenel/panelOyun"));
+  EXPECT_TRUE(O().secimMi);
+  // Escape drops the letters first; with nothing spelled and no overlay it does nothing.
   Press(KeyKind::Escape);
   EXPECT_FALSE(O().secimMi);
   Press(KeyKind::Escape);

@@ -13,8 +13,12 @@ namespace zelvuna {
 namespace {
 
 constexpr const char* kLineName = "focusRing";
+constexpr const char* kInnerName = "focusRingInner";
 constexpr float kRowTolerance = 60;  // canvas units: buttons this close in height share a row
 constexpr float kMargin = 14;        // the ring's gap around its button
+// Gold on a dark edge, so that it shows on light panels and dark backgrounds alike.
+constexpr float kEdgeWidth = 20;
+constexpr Color kEdgeColor{0.09f, 0.12f, 0.22f, 0.9f};
 constexpr float kLineWidth = 10;
 constexpr Color kLineColor{1.0f, 0.84f, 0.31f, 1.0f};
 constexpr int kCornerSteps = 8;
@@ -206,13 +210,19 @@ void FocusRing::Draw(Scene& scene) {
   if (!line_) {
     line_ = &root.AddChild(kLineName);
     line_->polyline.emplace();
-    line_->polyline->width = kLineWidth;
-    line_->polyline->color = kLineColor;
+    line_->polyline->width = kEdgeWidth;
+    line_->polyline->color = kEdgeColor;
+    Node& inner = line_->AddChild(kInnerName);
+    inner.polyline.emplace();
+    inner.polyline->width = kLineWidth;
+    inner.polyline->color = kLineColor;
   }
   // Drawn over everything: the last child of the root.
   if (root.ChildCount() > 0 && root.Child(root.ChildCount() - 1) != line_) line_->SetParent(&root);
   line_->SetActive(target != nullptr);
-  if (target) line_->polyline->points = Outline(WorldRect(*target));
+  if (!target) return;
+  line_->polyline->points = Outline(WorldRect(*target));
+  if (Node* inner = line_->Child(0)) inner->polyline->points = line_->polyline->points;
 }
 
 }  // namespace zelvuna

@@ -36,7 +36,7 @@ class FocusRing {
   bool Shown() const { return shown_; }
   // A pointer press hides the ring: the player went back to the mouse or finger.
   void Hide() { shown_ = false; }
-  // Draws the ring around its button (a line node kept last under the root), or hides it.
+  // Draws the ring around its button (line nodes kept last under the root), or hides it.
   void Draw(Scene& scene);
 
  private:

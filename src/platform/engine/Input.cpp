@@ -166,7 +166,7 @@ void Input::Dispatch(Scene& scene) {
     keys_.pop_front();
     if (KeyToField(scene, k)) continue;
     bool used = false;
-    if (onKey && !IsSpace(k)) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { used = onKey(k); });
+    if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { used = onKey(k); });
     if (!used) KeyToButtons(scene, k);
   }
   CheckFocus(scene);

@@ -46,8 +46,7 @@ class Input {
   void Queue(PointerEvent e) { queue_.push_back(e); }
   void QueueKey(KeyEvent e) { keys_.push_back(std::move(e)); }
   // The game's keyboard handler, true when it used the key; keys are handed out after the frame's
-  // pointer events. It gets no keys while an input field has the focus, nor a typed space (which
-  // presses the ringed button).
+  // pointer events. It gets no keys while an input field has the focus.
   std::function<bool(const KeyEvent&)> onKey;
   // Hands the queued events to the scene.
   void Dispatch(Scene& scene);
