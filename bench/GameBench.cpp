@@ -80,6 +80,22 @@ void BM_ReadGeneratedWordList100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGeneratedWordList100k)->Unit(benchmark::kMillisecond);
 
+// The binary form laid over its bytes, checked against its JSON (the hash of the whole text is most
+// of it): what a start costs for the dictionary when the build made the binary.
+void BM_OpenWordListBinary(benchmark::State& state) {
+  const std::string json = state.range(0) == 0 ? ReadSource("content/tr/sozluk.json") : GeneratedWordList();
+  std::string err;
+  auto bytes = std::make_shared<std::vector<uint8_t>>(Sozluk::Coz(json, err)->IkiliBicim(json));
+  const FileBytes file{*bytes, bytes};
+  for (auto _ : state) {
+    auto s = Sozluk::IkiliAc(file, json, err);
+    if (!s) state.SkipWithError(err.c_str());
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetLabel(state.range(0) == 0 ? "Turkish" : "100,000 words");
+}
+BENCHMARK(BM_OpenWordListBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Lookups cost the same whatever the list's size.
 void BM_Lookup(benchmark::State& state) {
   std::string err;

@@ -82,6 +82,22 @@ TEST_F(Region, TwoElementsTradingPlacesInTheDrawingOrderRepaint) {
   EXPECT_FALSE(Covered(dirty, 750, 750));
 }
 
+TEST_F(Region, WhatChangedUnderAnOverlaySinceTheFrameBeforeIsKnownOnlyWhenThatFrameIs) {
+  const DirtyRegion::Element shade = E(9, {0, 0, 1000, 2000});
+  Frame({E(1, {0, 0, 100, 100}), E(2, {500, 500, 600, 600}), E(3, {800, 800, 900, 900})});
+  EXPECT_FALSE(region.ChangedFromPrior({E(1, {0, 0, 100, 100})}));  // the frame before the first: none
+  // The overlay appears over 1 (unchanged), 2 (moved) and 3, which now lies over it (so not under).
+  Frame({E(1, {0, 0, 100, 100}), E(2, {500, 700, 600, 800}), shade, E(3, {800, 800, 900, 900})});
+  auto under = region.ChangedFromPrior({E(1, {0, 0, 100, 100}), E(2, {500, 700, 600, 800})});
+  ASSERT_TRUE(under);
+  EXPECT_FALSE(Covered(*under, 50, 50));
+  EXPECT_TRUE(Covered(*under, 550, 550) && Covered(*under, 550, 750));
+  EXPECT_TRUE(Covered(*under, 850, 850));  // drawn last frame, no longer under the overlay
+  region.Invalidate();
+  Frame({E(1, {0, 0, 100, 100})});
+  EXPECT_FALSE(region.ChangedFromPrior({E(1, {0, 0, 100, 100})}));  // the target held another picture
+}
+
 TEST_F(Region, MostOfTheScreenChangingRepaintsAllOfIt) {
   Frame({E(1, {0, 0, 1000, 1300})});
   EXPECT_EQ(Frame({E(1, {0, 0, 1000, 1300}, 2)}), Whole());

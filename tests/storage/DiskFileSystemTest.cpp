@@ -90,6 +90,23 @@ TEST(DiskFileSystem, ReadAllRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(disk.ReadAll(fifo), std::nullopt);
 }
 
+TEST(DiskFileSystem, AMappedFileHoldsItsBytesAfterItIsReplaced) {
+  TempDir dir;
+  DiskFileSystem disk;
+  const std::string path = dir.File("words");
+  ASSERT_TRUE(disk.WriteAtomic(path, Bytes("first")));
+  auto mapped = disk.Map(path);
+  ASSERT_TRUE(mapped);
+  ASSERT_TRUE(disk.WriteAtomic(path, Bytes("second")));  // a rename: the mapping keeps the old file
+  EXPECT_EQ(std::string(mapped->bytes.begin(), mapped->bytes.end()), "first");
+  EXPECT_EQ(disk.Map(path, 5), std::nullopt);
+  EXPECT_EQ(disk.Map(dir.File("none")), std::nullopt);
+  EXPECT_EQ(disk.Map(dir.Path()), std::nullopt);
+  ASSERT_TRUE(disk.WriteAtomic(path, Bytes("")));
+  ASSERT_TRUE(disk.Map(path));
+  EXPECT_TRUE(disk.Map(path)->bytes.empty());
+}
+
 TEST(DiskFileSystem, MakeDirectoriesRenameRemove) {
   TempDir dir;
   DiskFileSystem disk;

@@ -2,6 +2,8 @@
 // own reader and writer (docs/content.md). Run by the build for each language; a word list the
 // game cannot read stops the build with the reason.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,8 +30,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint8_t> bytes = sozluk->IkiliBicim(json);
-  // Written beside the target and renamed over it, so a game reading the old one never sees half.
-  const std::string temp = std::string(argv[2]) + ".tmp-pack";
+  // Written beside the target under a name of this process's own (two build folders may make the
+  // same file at once) and renamed over it, so a game reading the old one never sees half.
+  const std::string temp = std::string(argv[2]) + ".tmp-" + std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
