@@ -123,6 +123,24 @@ TEST(ServerOperations, OneAccessLineARequestWithoutSecretsReopenedOnHangUp) {
   EXPECT_EQ(std::filesystem::file_size(db + "-wal", missing) * !missing, 0u);
 }
 
+// The web game's folder at the root of the API's origin, behind the API's routes.
+TEST(ServerOperations, ServeWithAWebRootAnswersTheSiteAndTheApiAlike) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "site");
+  std::ofstream(dir.Path() / "site" / "index.html") << "<!doctype html>game";
+  ServerProcess server((dir.Path() / "s.db").string(), {"--web-root", (dir.Path() / "site").string()});
+  ASSERT_TRUE(server.Running());
+  httplib::Client client(server.Url());
+  const auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body, "<!doctype html>game");
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
+  EXPECT_EQ(client.Get("/healthz")->body, "ok\n");
+  EXPECT_EQ(client.Get("/reset?token=nothing")->status, 400);  // the reset page, not a file
+  EXPECT_EQ(client.Get("/v1/statistics")->status, 401);
+  EXPECT_EQ(client.Get("/missing.js")->status, 404);
+}
+
 TEST(ServerOperations, ABackupOfTheLiveFileRestoresOnlyWhileNoServerRuns) {
   TempDir dir;
   const std::string db = (dir.Path() / "s.db").string();
