@@ -461,9 +461,15 @@ class LanguageCheck {
       if (!Typable(word)) Violation(At(where, i), word, "letters the wheel cannot show");
       if (!byWord.emplace(word, list[i + 1]).second) Violation(At(where, i), word, "listed twice");
     }
+    const auto rude = [&](const std::string& w) { return rude_.count(w) != 0 || rudeForms_.count(w) != 0; };
     for (size_t i = 0; i + 1 < list.size(); i += 2) {
       const std::string& word = list[i];
       const std::string& meaning = list[i + 1];
+      // A form shows its lemma's name: neither may be rude.
+      if (rude(word)) Violation(At(where, i), word, "a rude word has a meaning");
+      if (StartsWith(meaning, kFormOf) && rude(meaning.substr(1))) {
+        Violation(At(where, i + 1), word, "names the rude word " + meaning.substr(1));
+      }
       if (StartsWith(meaning, kFormOf)) {
         const auto it = byWord.find(meaning.substr(1));
         if (it == byWord.end() || StartsWith(it->second, kFormOf) || it->first == word) {
@@ -591,8 +597,8 @@ WordContentRules EnglishWordRules() {
   rules.minQuestions = 2600;
   // Innocent words that are also forms of rude ones stay; the rude forms are refused.
   rules.validForms = {"CRAPS", "HUMPS", "COCKED", "FINGER", "SPICED", "ASSESS", "CHINKED", "DIKE"};
-  rules.rudeForms = {"FUCKS", "RAPED", "PISSES",  "WANKED", "BITCHES", "COCKS",
-                     "SHAG",  "SHAGS", "SHAGGED", "POOF",   "GOOKS",   "GYPPED"};
+  rules.rudeForms = {"FUCKS", "RAPED",   "PISSES", "WANKED", "BITCHES", "COCKS", "SHAG",
+                     "SHAGS", "SHAGGED", "POOF",   "GOOKS",  "GYPPED",  "SHAT",  "HORNIER"};
   return rules;
 }
 

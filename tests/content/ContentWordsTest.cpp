@@ -173,6 +173,8 @@ TEST(ContentWords, MeaningsAreCheckedWhenGiven) {
       {"Bir yere varmak", "Gelip bir yere varmak", "repeats the word: GELİP"},
       {"Görme organı", "Göte yakın organ", "rude word GÖTE"},
       {"\"GÖZ\", \"Görme organı\", ", "", "GÖZ\": answer without a meaning"},
+      {"\"KARA\", \"=KAR\"", "\"GÖT\", \"Bir yer\", \"KARA\", \"=GÖT\"", "names the rude word GÖT"},
+      {"\"KARA\", \"=KAR\"", "\"GÖTE\", \"=KAR\", \"KARA\", \"=KAR\"", "a rude word has a meaning"},
       {"\"EV\", \"Barınılan yapı\"", "\"ev\", \"Barınılan yapı\"", "letters the wheel cannot show"},
   };
   for (const auto& c : cases) {

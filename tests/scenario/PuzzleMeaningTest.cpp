@@ -89,6 +89,23 @@ TEST_F(PuzzleMeaning, TheSolvedAnswersMeaningIsOneTapAwayUntilTheNextAnswer) {
   EXPECT_EQ(O().txCevapAnlam->text->text, "KEDİ: Miyavlayan ev hayvanı");
 }
 
+// A language switch reads the other language's file at its first request, and back again.
+TEST_F(PuzzleMeaning, ASwitchReadsTheOtherLanguagesMeaningsWhenFirstAsked) {
+  StartPlaying();
+  ASSERT_TRUE(G().KelimeAnlamiBul("ARK"));
+  G().DilSecButon(1);
+  EXPECT_FALSE(Logged("AnlamDosyaOku=1"));
+  auto cats = G().KelimeAnlamiBul("CATS");
+  ASSERT_TRUE(cats);
+  EXPECT_EQ(cats->kok, "CAT");
+  EXPECT_TRUE(Logged("AnlamDosyaOku=1"));
+  EXPECT_FALSE(G().KelimeAnlamiBul("KEDİ"));
+  G().DilSecButon(0);
+  auto ark = G().KelimeAnlamiBul("ARK");
+  ASSERT_TRUE(ark);
+  EXPECT_EQ(ark->kok, "KAR");
+}
+
 // A meanings file that cannot be read costs the meanings, said once, and nothing else.
 TEST_F(PuzzleMeaning, AnUnreadableMeaningsFileIsLoggedOnceAndTheWordsHaveNoMeaning) {
   options.overlay["content/tr/anlamlar.json"] = R"({"anlamlar": ["ARK", )";

@@ -189,8 +189,8 @@ function baseOf(lower, exceptions, hasMeaning) {
     if (b.length >= 3 && b[b.length - 1] === b[b.length - 2]) tries.push(b.slice(0, -1));
   };
   strip('ies', ['y']);
-  strip('es', ['']);
   strip('s', ['']);
+  if (/(s|x|z|ch|sh)es$/.test(lower)) strip('es', ['']);
   strip('ied', ['y']);
   strip('ed', ['', 'e']);
   strip('ing', ['', 'e']);
@@ -221,12 +221,12 @@ function buildMeanings(dictionary, wordnet, bad, liste) {
       own.set(word, m);
       continue;
     }
-    const base = baseOf(lower, wordnet.exceptions, meaningOf);
+    const base = baseOf(lower, wordnet.exceptions, (b) => !bad.has(b.toUpperCase()) && meaningOf(b));
     if (!base) continue;
     own.set(base.toUpperCase(), meaningOf(base));
     formOf.set(word, base.toUpperCase());
   }
-  return meanings.entries(own, formOf);
+  return meanings.entries(own, formOf, bad);
 }
 
 // True when the lemma's most used sense is a proper noun.
@@ -319,7 +319,7 @@ function build() {
     return null;
   };
   clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(clue.toUpperCase(), answer, [answer], STOP, null, insideFor(answer)));
-  const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('en', r));
+  const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('en', r), new Set(refused.innocent));
   const meaningsFor = (liste) =>
     buildMeanings(dictionary, { ...wordnet, senses: loadSenses(MEANING_POS_FILE) }, bad, liste);
   return { sozluk, candidates, edits: ed, checkHead, coincidences, meaningsFor };

@@ -82,7 +82,7 @@ function doubled(w) {
 }
 
 // Stem variants a vowel-initial suffix may attach to, as [stem, the word its suffix vowels
-// follow, whether a vowel was dropped]: the softened final consonant (kitap → kitab-), the dropped
+// follow, whether the change is one the lexicon does not mark]: the softened final consonant (kitap → kitab-), the dropped
 // high vowel (ağız → ağz-, vakit → vakt-i) and the doubled final consonant (hak → hakk-ı, ret →
 // redd-i). A noun the lexicon marks as vowel-dropping (IS_UD) takes only the dropped stem (burun →
 // burn-, never "burunu"), softened where it softens, unless it is also marked as having both forms
@@ -92,10 +92,13 @@ function doubled(w) {
 function vowelStems(w, kind, tags) {
   const drop = dropped(w);
   const withSoft = (stem) => (softened(stem) ? [stem, softened(stem)] : [stem]);
+  // Whether the stem changed in a way the lexicon does not mark (a drop without IS_UD, a softening
+  // without IS_SD): such a form is the spell checker's guess.
+  const unmarkedSoft = (stem) => stem !== w && stem !== drop && !tags.has('IS_SD');
   if (kind === 'noun' && tags.has('IS_ST') && doubled(w)) return withSoft(w).map((s) => [doubled(s), w, false]);
-  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) return withSoft(drop).map((s) => [s, w, true]);
-  const stems = withSoft(w).map((s) => [s, s, false]);
-  if (drop && tags.size > 0) stems.push([drop, w, true]);
+  if (kind === 'noun' && tags.has('IS_UD') && !tags.has('IS_UDD') && drop) return withSoft(drop).map((s) => [s, w, false]);
+  const stems = withSoft(w).map((s) => [s, s, unmarkedSoft(s)]);
+  if (drop && tags.size > 0) stems.push([drop, w, !tags.has('IS_UD')]);
   return stems;
 }
 
@@ -146,8 +149,8 @@ function narrowed(stem, tags) {
 // set when the word is not in the lexicon, as for rude words: then no vowel drops). The
 // conditional -rse is built on the aorists that `isAorist` accepts, so that it belongs to the
 // aorist the verb really has (gelir → gelirse, never "gelerse"). The list's `dropped` holds the
-// forms built only on a stem that dropped a vowel (kilit → kilde), which another lemma may own
-// more plainly (kil → kilde).
+// forms built only on a stem changed in a way the lexicon does not mark (kilit → kilde, it →
+// ide), which another lemma may own more plainly (kil → kilde).
 function candidates(stem, kind, tags = new Set(), isAorist = () => true) {
   const out = new Set();
   const plain = new Set();

@@ -56,11 +56,12 @@ function acceptable(lang, meaningUpper, word, bad) {
 
 // Builds the file's list: `own` maps a word (capitals) to its meaning, `formOf` maps a word to
 // the word whose meaning it shows; a pointer is kept only to a word with a meaning of its own,
-// and a word with a meaning of its own never points elsewhere. Sorted by word.
-function entries(own, formOf) {
-  const out = new Map(own);
+// and a word with a meaning of its own never points elsewhere. A rude word is neither listed nor
+// named as a lemma (an innocent "spiced" never shows "spic"). Sorted by word.
+function entries(own, formOf, bad) {
+  const out = new Map([...own].filter(([w]) => !bad.has(w)));
   for (const [w, lemma] of formOf) {
-    if (!out.has(w) && w !== lemma && own.has(lemma)) out.set(w, FORM_OF + lemma);
+    if (!out.has(w) && w !== lemma && out.has(lemma) && !bad.has(w)) out.set(w, FORM_OF + lemma);
   }
   const keys = [...out.keys()].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
   const list = [];
@@ -68,10 +69,11 @@ function entries(own, formOf) {
   return list;
 }
 
-// The rude words and every form the content check derives from them again.
-function badWords(rude, checkForms) {
+// The rude words and every form the content check derives from them again, but for the forms
+// reviewed as innocent words in their own right (spiced, boğa).
+function badWords(rude, checkForms, innocent) {
   const bad = new Set(rude);
-  for (const r of rude) for (const f of checkForms(r)) bad.add(f);
+  for (const r of rude) for (const f of checkForms(r)) if (!innocent.has(f)) bad.add(f);
   return bad;
 }
 

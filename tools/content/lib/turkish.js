@@ -388,7 +388,7 @@ function buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped) {
   for (const [word, { lemma, key }] of claims) if (meaningOf(lemma, key)) formOf.set(word, key);
   for (const [answer, clue] of clueOf) if (!own.get(answer)) own.set(answer, clue);
   for (const [k, m] of own) if (!m) own.delete(k);
-  return meanings.entries(own, formOf);
+  return meanings.entries(own, formOf, bad);
 }
 
 function build() {
@@ -440,7 +440,7 @@ function build() {
     return null;
   };
   clues.checkClueEdits(ed, (answer, clue) => clues.givesAway(trUpper(clue), answer, [answer], STOP, null, insideFor(answer)));
-  const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('tr', r));
+  const bad = meanings.badWords(rude, (r) => rudeForms.checkForms('tr', r), new Set(refused.innocent));
   const circumflexTyped = new Set(sozluk.harfSapkaAtilmis.filter((_, i) => i % 2 === 1));
   const meaningsFor = (liste) => buildMeanings(lemmas, words, wn, bad, liste, circumflexTyped);
   return { sozluk, candidates, edits: ed, checkHead, coincidences, meaningsFor };
