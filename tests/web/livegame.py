@@ -43,6 +43,7 @@ class LiveGame:
         self.pixels = [round(screen[0] * ratio), round(screen[1] * ratio)]
         self.answers = answers(lang)
         self._seeded = False
+        self._runs = 0
 
     # ---- The page ----
 
@@ -76,7 +77,7 @@ class LiveGame:
 
     # ---- The plan ----
 
-    def plan(self, moves, data=None):
+    def plan(self, moves, data=None, server=True):
         """Runs the moves in a scripted session of the same seed and screen (with `data`, on that
         data folder, so plans on one folder are launches one after another) and returns what each
         move reports, in order:
@@ -88,6 +89,10 @@ class LiveGame:
           ("dump",)          nothing done                          -> the game's state
           ("crash",)         the end, with nothing written on the way out (as a page that is
                              reloaded or closed ends the live game)
+          ("input", NAME, TEXT)  the field tapped and the text typed  -> the field's node
+                             ("{run}" in a plan's TEXT is a number of its own for each plan, so an
+                             address a plan registers on the server is new every time)
+        Without `server` the plan talks to no server (so it registers nothing there).
         """
         steps, reports = ["wait 1"], []
         for move in moves:
@@ -110,7 +115,14 @@ class LiveGame:
             elif kind == "crash":
                 steps.append("crash")
                 reports.append(0)
-        options = {"seed": SEED, "screen": self.pixels, "server": self.b.js("return location.origin")}
+            elif kind == "input":
+                text = move[2].replace("{run}", str(self._runs))
+                steps += [f"node {move[1]}", f"click {move[1]}", f"input {move[1]} {text}", f"wait {AFTER_PICK}"]
+                reports.append(1)
+        self._runs += 1
+        options = {"seed": SEED, "screen": self.pixels}
+        if server:
+            options["server"] = self.b.js("return location.origin")
         if data:
             options["data"] = data
         result = self.b.js("return window.zelvuna.run(arguments[0], arguments[1])", "\n".join(steps) + "\n", options)
@@ -138,18 +150,29 @@ class LiveGame:
                 return moves
         raise AssertionError(f"no card opened in {questions} questions")
 
-    def to_the_menu(self, moves):
-        """The moves, then what clears the way to the menu: an interstitial advert closed once it
-        may be, the popup after it (the thank-you coins) claimed."""
+    def solving(self, moves, first, last, server=True):
+        """The moves, then the solves of questions first..last: each card that opens collected,
+        each advert closed and each popup claimed on the way."""
+        moves = list(moves)
+        for k in range(first, last + 1):
+            moves.append(("solve", k))
+            if card_shown(self.plan(moves, server=server)[-1]["after"]):
+                moves.append(("tap", COLLECT_BUTTON))
+            moves = self.clear_overlays(moves, server=server)
+        return moves
+
+    def clear_overlays(self, moves, server=True):
+        """The moves, then what clears the screen: an interstitial advert closed once it may be,
+        the popup after it (the thank-you coins) claimed."""
         for _ in range(4):
-            state = self.plan(moves + [("dump",)])[-1]
+            state = self.plan(moves + [("dump",)], server=server)[-1]
             if advert_shown(state):
                 moves = moves + [("wait", 6), ("tap", "@CloseAdvert")]
             elif state["popup"] is not None:
                 moves = moves + [("tap", "@PopupButon")]
             else:
                 return moves
-        raise AssertionError("the menu stays covered")
+        raise AssertionError("the screen stays covered")
 
     # ---- Touch ----
 
@@ -176,6 +199,11 @@ class LiveGame:
                 self.solve(report, move[1])
             elif kind == "wait":
                 time.sleep(move[1])
+            elif kind == "input":
+                self.b.tap(*self.css_point(report))
+                time.sleep(0.3)
+                self.b.type(move[2])
+                time.sleep(AFTER_PICK)
         return self
 
     def spell(self, question):

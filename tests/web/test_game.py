@@ -51,7 +51,7 @@ class GameTest(harness.BrowserCase):
             with self.subTest(device_name):
                 b, game = self.live(device, profile=device_name)
                 game.open()
-                moves = game.to_the_menu(game.first_card_moves() + [("tap", COLLECT_BUTTON), ("tap", MENU_BUTTON)])
+                moves = game.clear_overlays(game.first_card_moves() + [("tap", COLLECT_BUTTON), ("tap", MENU_BUTTON)])
                 reports = game.plan(moves)
                 hidden = [m for m, r in zip(moves, reports) if r and "wx" in r and not game.visible(r)]
                 hidden += [m for m, r in zip(moves, reports) if r and "wheel" in r and
@@ -120,33 +120,28 @@ class GameTest(harness.BrowserCase):
         email = "deniz@example.com"
         b, game = self.live(profile="first")
         game.open()
-        moves = [("pick",), ("play",), ("solve", 0), ("tap", MENU_BUTTON), ("tap", "@AyarlarButon"),
-                 ("tap", "@EMailOyunKayitButon"), ("tap", "@OyunuKaydetButon"), ("tap", "inEMailKaydet")]
-        reports = game.plan(moves)
-        game.play(moves, reports)
-        b.type(email)
-        game.play([("tap", "@EMailKaydetButon")], [reports[-1] if False else game.plan(
-            moves + [("tap", "@EMailKaydetButon")])[-1]])
+        # Six questions first (a card on the way), then the backup; back on the game screen, the
+        # question asked (from question 5 on) sends the player's statistics to the account.
+        moves = game.clear_overlays(game.solving([("pick",), ("play",)], 0, 5) + [("tap", MENU_BUTTON)])
+        moves += [("tap", "@AyarlarButon"), ("tap", "@EMailOyunKayitButon"), ("tap", "@OyunuKaydetButon"),
+                  ("input", "inEMailKaydet", email), ("tap", "@EMailKaydetButon"), ("wait", 3),
+                  ("tap", "btnEMailSifreTamam"), ("tap", "btnAyarlarKapat"), ("play",), ("wait", 3)]
+        # The plan registers an account of its own, so the live game's address is still free.
+        rehearsal = [("input", m[1], "plan." + email) if m[0] == "input" else m for m in moves]
+        game.play(moves, game.plan(rehearsal))
         secrets = b.wait_for(READ_SECRETS, 30)
+        passwords = [v for k, v in secrets.items() if "pass" in k.lower()]
+        self.assertEqual(len(passwords), 1, f"the sealed secrets: {sorted(secrets)}")
         played = game.record()
 
-        b2, fresh = self.live(profile="second")
+        fresh_browser, fresh = self.live(profile="second")
         fresh.open()
-        password = next(v for v in secrets.values() if isinstance(v, str) and v and "@" not in v) \
-            if isinstance(secrets, dict) else None
-        self.assertTrue(password, f"no password among the sealed secrets: {list(secrets or {})}")
-        steps = [("tap", "@AyarlarButon"), ("tap", "@EMailOyunKayitButon"), ("tap", "@KayitliOyunuAcButon"),
-                 ("tap", "inEMailAc")]
-        fresh.play(steps, fresh.plan(steps))
-        b2.type(email)
-        more = steps + [("tap", "inSifre")]
-        fresh.play(more[-1:], fresh.plan(more)[-1:])
-        b2.type(password)
-        last = more + [("tap", "@EMailKayitAcButon:1")]
-        fresh.play(last[-1:], fresh.plan(last)[-1:])
-        restored = fresh.wait_record(lambda r: r["soru"] == played["soru"], "the restore", 30)
+        restore = [("pick",), ("tap", "@AyarlarButon"), ("tap", "@EMailOyunKayitButon"), ("tap", "@KayitliOyunuAcButon"),
+                   ("input", "inEMailAc", email), ("input", "inSifre", passwords[0]), ("tap", "@EMailKayitAcButon:1")]
+        fresh.play(restore, fresh.plan(restore, server=False))
+        restored = fresh.wait_record(lambda r: r["soru"] >= 5, "the restore", 30)
+        self.assertEqual((restored["kart"], restored["soru"]), (1, played["soru"]))
         self.assertEqual(restored["jeton"], played["jeton"])
-
 
 if __name__ == "__main__":
     harness.skip_unless(harness.missing_browser(), harness.missing_site())

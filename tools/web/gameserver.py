@@ -38,7 +38,8 @@ class GameServer:
     def start(self):
         for _ in range(5):
             self.port = free_port()
-            args = [self.program, "serve", "--db", os.path.join(self.tmp.name, "server.db"),
+            self.db = os.path.join(self.tmp.name, "server.db")
+            args = [self.program, "serve", "--db", self.db,
                     "--listen", f"127.0.0.1:{self.port}", "--password-passes", "2", "--password-memory-mib", "19"]
             if self.site:
                 args += ["--web-root", str(self.site)]
