@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlessGame.hpp"
-#include "platform/desktop/Screenshot.hpp"
-#include "platform/desktop/SdlRenderer.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
