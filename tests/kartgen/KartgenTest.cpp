@@ -1,6 +1,7 @@
 // The card catalogue generator must stop the build on a broken data file, naming the line.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -66,7 +67,8 @@ class KartgenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("kartgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kartgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));  // two builds' tests may run at once
     fs::create_directories(dir_);
     cards_ = ReadLines(fs::path(KART_CONTENT_DIR) / "kartlar.txt");
     layouts_ = ReadLines(fs::path(KART_CONTENT_DIR) / "perdeler.txt");
