@@ -75,6 +75,10 @@ class KartgenTest : public ::testing::Test {
     ASSERT_GT(cards_.size(), 312u);
     ASSERT_GT(layouts_.size(), 130u);
   }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
 
   Result Generate() {
     WriteLines(dir_ / "kartlar.txt", cards_);
