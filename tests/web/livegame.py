@@ -209,15 +209,20 @@ class LiveGame:
         w, h = self.b.js("return [innerWidth, innerHeight]")
         return 0 <= x < w and 0 <= y < h
 
-    def play(self, moves, reports, until=None):
+    def play(self, moves, reports, until=None, keys=False):
         """Makes the planned moves on the live game by touch (all of them, or the first `until`),
         each when the plan made it: the game's adverts come after so much playing time, so the live
-        game keeps the plan's pace rather than drifting behind it."""
+        game keeps the plan's pace rather than drifting behind it. With `keys` the answers are
+        typed on the keyboard instead of dragged, which needs no wheel to be where the plan saw it
+        (a long session may deal other wheels: the reward button's shake draws by the clock)."""
         due = time.monotonic()
         for move, report in list(zip(moves, reports))[:until]:
             kind = move[0]
             if kind in ("pick", "play", "tap"):
                 self.b.tap(*self.css_point(report))
+            elif kind == "solve" and keys:
+                self.b.type(report["before"]["question"]["answer"] + "\ue007")
+                self.wait_record(lambda r, k=move[1]: r["soru"] > k, f"question {move[1]} typed", 30)
             elif kind == "solve":
                 self.spell(report)
                 self.wait_record(lambda r, k=move[1]: r["soru"] > k, f"question {move[1]} solved by touch", 30)
