@@ -44,6 +44,7 @@ class LiveGame:
         self.answers = answers(lang)
         self._seeded = False
         self._runs = 0
+        self.clearing = []
 
     # ---- The page ----
 
@@ -220,12 +221,8 @@ class LiveGame:
             kind = move[0]
             if kind in ("pick", "play", "tap"):
                 self.b.tap(*self.css_point(report))
-            elif kind == "solve" and keys:
-                self.b.type(report["before"]["question"]["answer"] + "\ue007")
-                self.wait_record(lambda r, k=move[1]: r["soru"] > k, f"question {move[1]} typed", 30)
             elif kind == "solve":
-                self.spell(report)
-                self.wait_record(lambda r, k=move[1]: r["soru"] > k, f"question {move[1]} solved by touch", 30)
+                self.solve(report, move[1], keys)
             elif kind == "input":
                 self.b.tap(*self.css_point(report))
                 time.sleep(0.3)
@@ -240,6 +237,39 @@ class LiveGame:
         answer = question["before"]["question"]["answer"]
         wheel = question["wheel"]
         self.b.drag([self.css_point(wheel[i]) for i in range(len(answer_letters(answer)))])
+
+    def solve(self, report, number, keys=False, tries=5):
+        """Drags (or types) the answer until the record shows the question solved: a busy machine
+        may have the screen still settling when the plan's pace says go, and the game ignores the
+        input until it is ready (it draws nothing for an ignored drag, so the plan still holds)."""
+        answer = report["before"]["question"]["answer"]
+        for attempt in range(tries):
+            if keys and attempt and self.clearing:
+                self.clear_what_covers()
+            if keys:
+                self.b.type(answer + "\ue007")
+            else:
+                self.spell(report)
+            try:
+                return self.wait_record(lambda r: r["soru"] > number, f"question {number} solved", 8)
+            except AssertionError:
+                continue
+        raise AssertionError(f"question {number} ({answer}) not solved by {'keys' if keys else 'touch'} "
+                             f"in {tries} tries (the record: {self.record()})")
+
+    def clear_what_covers(self):
+        """Taps where an advert's close control and the popup's button were in the plans (an advert
+        that came earlier than planned), for a session played by keys."""
+        for node in self.clearing:
+            self.b.tap(*self.css_point(node))
+            time.sleep(1)
+
+    def remember_clearing(self, moves, reports):
+        """Keeps where the plans saw the advert's close control and the popup's button."""
+        for move, report in zip(moves, reports):
+            if move[0] == "tap" and move[1] in ("@CloseAdvert", "@PopupButon") and report:
+                if not any(n["path"] == report["path"] for n in self.clearing):
+                    self.clearing.append(report)
 
     def tab_memory_mb(self):
         """(resident set of the tab's renderer process, the game's wasm memory), MB."""
