@@ -34,7 +34,7 @@
   const frames = frameClock();
   let game = null;
 
-  window.zelvuna = { run, exportSave, saveDump, frames, get game() { return game; } };
+  window.zelvuna = { run, exportSave, saveDump, frames, instance: newInstance, get game() { return game; } };
 
   document.addEventListener("DOMContentLoaded", () => {
     keepPageStill();

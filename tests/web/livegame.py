@@ -44,6 +44,7 @@ class LiveGame:
         self.answers = answers(lang)
         self._seeded = False
         self._runs = 0
+        self.clearing = []
 
     # ---- The page ----
 
@@ -77,7 +78,7 @@ class LiveGame:
 
     # ---- The plan ----
 
-    def plan(self, moves, data=None, server=True):
+    def plan(self, moves, data=None, server=True, partial=False):
         """Runs the moves in a scripted session of the same seed and screen (with `data`, on that
         data folder, so plans on one folder are launches one after another) and returns what each
         move reports, in order:
@@ -92,7 +93,8 @@ class LiveGame:
           ("input", NAME, TEXT)  the field tapped and the text typed  -> the field's node
                              ("{run}" in a plan's TEXT is a number of its own for each plan, so an
                              address a plan registers on the server is new every time)
-        Without `server` the plan talks to no server (so it registers nothing there).
+        Without `server` the plan talks to no server (so it registers nothing there). With
+        `partial`, a plan whose session stops early returns the reports of the moves it made.
         """
         steps, reports = ["wait 1"], []
         for move in moves:
@@ -126,11 +128,13 @@ class LiveGame:
         if data:
             options["data"] = data
         result = self.b.js("return window.zelvuna.run(arguments[0], arguments[1])", "\n".join(steps) + "\n", options)
-        if result["code"] != 0:
+        if result["code"] != 0 and not partial:
             raise AssertionError(f"the plan did not run: {result['stderr'][-300:]}")
         lines = [json.loads(line) for line in result["stdout"].splitlines()]
         out = []
         for count in reports:
+            if len(lines) < count:
+                break
             chunk, lines = lines[:count], lines[count:]
             if count == 0:
                 out.append(None)
@@ -150,14 +154,25 @@ class LiveGame:
                 return moves
         raise AssertionError(f"no card opened in {questions} questions")
 
-    def solving(self, moves, first, last, server=True):
+    def solving(self, moves, first, last, server=True, chunk=10):
         """The moves, then the solves of questions first..last: each card that opens collected,
-        each advert closed and each popup claimed on the way."""
-        moves = list(moves)
-        for k in range(first, last + 1):
-            moves.append(("solve", k))
-            if card_shown(self.plan(moves, server=server)[-1]["after"]):
-                moves.append(("tap", COLLECT_BUTTON))
+        each advert closed and each popup claimed on the way. A plan tries up to `chunk` solves at
+        a time and is cut after the first one that something interrupts."""
+        moves, k = list(moves), first
+        while k <= last:
+            tries = [("solve", j) for j in range(k, min(last, k + chunk - 1) + 1)]
+            reports = self.plan(moves + tries, server=server, partial=True)[len(moves):]
+            if not reports:
+                raise AssertionError(f"the plan cannot solve question {k}")
+            for move, report in zip(tries, reports):
+                moves.append(move)
+                k += 1
+                after = report["after"]
+                if card_shown(after):
+                    moves.append(("tap", COLLECT_BUTTON))
+                    break
+                if advert_shown(after) or after["popup"] is not None:
+                    break
             moves = self.clear_overlays(moves, server=server)
         return moves
 
@@ -174,6 +189,13 @@ class LiveGame:
                 return moves
         raise AssertionError("the screen stays covered")
 
+    def prepare_player(self, folder, question):
+        """Writes a player's data folder (the page's own is "/data"; a plan's `data` NAME is
+        "/sessions/NAME") as a returning English player at `question`, through a fresh instance of
+        the program: a first launch that picks the language, then its save edited."""
+        script = "wait 1\nclick @DilSecButon:1\nwait 1\nquit\n"
+        self.b.js(PREPARE, folder, script, question, SEED)
+
     # ---- Touch ----
 
     def css_point(self, node):
@@ -188,22 +210,25 @@ class LiveGame:
         w, h = self.b.js("return [innerWidth, innerHeight]")
         return 0 <= x < w and 0 <= y < h
 
-    def play(self, moves, reports, until=None):
-        """Makes the planned moves on the live game by touch (all of them, or the first `until`)."""
+    def play(self, moves, reports, until=None, keys=False):
+        """Makes the planned moves on the live game by touch (all of them, or the first `until`),
+        each when the plan made it: the game's adverts come after so much playing time, so the live
+        game keeps the plan's pace rather than drifting behind it. With `keys` the answers are
+        typed on the keyboard instead of dragged, which needs no wheel to be where the plan saw it
+        (a long session may deal other wheels: the reward button's shake draws by the clock)."""
+        due = time.monotonic()
         for move, report in list(zip(moves, reports))[:until]:
             kind = move[0]
             if kind in ("pick", "play", "tap"):
                 self.b.tap(*self.css_point(report))
-                time.sleep({"pick": AFTER_PICK, "play": AFTER_PLAY}.get(kind, AFTER_TAP))
             elif kind == "solve":
-                self.solve(report, move[1])
-            elif kind == "wait":
-                time.sleep(move[1])
+                self.solve(report, move[1], keys)
             elif kind == "input":
                 self.b.tap(*self.css_point(report))
                 time.sleep(0.3)
                 self.b.type(move[2])
-                time.sleep(AFTER_PICK)
+            due += move_seconds(move)
+            time.sleep(max(0.0, due - time.monotonic()))
         return self
 
     def spell(self, question):
@@ -213,11 +238,38 @@ class LiveGame:
         wheel = question["wheel"]
         self.b.drag([self.css_point(wheel[i]) for i in range(len(answer_letters(answer)))])
 
-    def solve(self, question, number):
-        self.spell(question)
-        rec = self.wait_record(lambda r: r["soru"] > number, f"question {number} solved by touch", 30)
-        time.sleep(AFTER_SOLVE - 0.5)
-        return rec
+    def solve(self, report, number, keys=False, tries=5):
+        """Drags (or types) the answer until the record shows the question solved: a busy machine
+        may have the screen still settling when the plan's pace says go, and the game ignores the
+        input until it is ready (it draws nothing for an ignored drag, so the plan still holds)."""
+        answer = report["before"]["question"]["answer"]
+        for attempt in range(tries):
+            if keys and attempt and self.clearing:
+                self.clear_what_covers()
+            if keys:
+                self.b.type(answer + "\ue007")
+            else:
+                self.spell(report)
+            try:
+                return self.wait_record(lambda r: r["soru"] > number, f"question {number} solved", 8)
+            except AssertionError:
+                continue
+        raise AssertionError(f"question {number} ({answer}) not solved by {'keys' if keys else 'touch'} "
+                             f"in {tries} tries (the record: {self.record()})")
+
+    def clear_what_covers(self):
+        """Taps where an advert's close control and the popup's button were in the plans (an advert
+        that came earlier than planned), for a session played by keys."""
+        for node in self.clearing:
+            self.b.tap(*self.css_point(node))
+            time.sleep(1)
+
+    def remember_clearing(self, moves, reports):
+        """Keeps where the plans saw the advert's close control and the popup's button."""
+        for move, report in zip(moves, reports):
+            if move[0] == "tap" and move[1] in ("@CloseAdvert", "@PopupButon") and report:
+                if not any(n["path"] == report["path"] for n in self.clearing):
+                    self.clearing.append(report)
 
     def tab_memory_mb(self):
         """(resident set of the tab's renderer process, the game's wasm memory), MB."""
@@ -225,6 +277,38 @@ class LiveGame:
         rss = max((_resident_mb(pid) for pid in pids), default=0.0)
         wasm = self.b.js("const g = window.zelvuna.game; return (g.HEAP8 ? g.HEAP8.length : 0) / 1048576;")
         return rss, wasm
+
+
+# Runs in the page: the folder on IndexedDB, a first launch, the save's question moved (both
+# counters, of the English list), written back, the folder stored.
+PREPARE = """
+const [folder, script, question, seed] = arguments;
+const out = [], err = [];
+let input = null, at = 0;
+const tool = await window.zelvuna.instance({canvas: document.createElement('canvas'), noInitialRun: true,
+    print: (l) => out.push(l), printErr: (l) => err.push(l), stdin: () => (input && at < input.length ? input[at++] : null)});
+const sync = (read) => new Promise((ok, no) => tool.FS.syncfs(read, (e) => (e ? no(e) : ok())));
+tool.FS.mkdirTree(folder);
+tool.FS.mount(tool.IDBFS, {}, folder);
+await sync(true);
+tool.FS.writeFile('/prepare.txt', script);
+if (tool.callMain(['play', '--headless', '--data-dir', folder, '--seed', String(seed), '--script', '/prepare.txt']) !== 0)
+  throw new Error('the first launch failed: ' + err.join(' '));
+out.length = 0;
+tool.callMain(['save', 'dump', folder + '/zlvveri.json']);
+const record = JSON.parse(out.join('\\n'));
+record.soru[1] = record.aktifSoru[1] = -(2 * question + 1);
+input = new TextEncoder().encode(JSON.stringify(record));
+if (tool.callMain(['save', 'write', folder + '/zlvveri.json']) !== 0) throw new Error('save write: ' + err.join(' '));
+await sync(false);
+return true;
+"""
+
+
+def move_seconds(move):
+    """How long the plan's session plays a move (its waits)."""
+    return {"pick": AFTER_PICK, "play": AFTER_PLAY, "tap": AFTER_TAP, "solve": AFTER_SOLVE, "input": AFTER_PICK,
+            "wait": move[1] if move[0] == "wait" else 0}.get(move[0], 0)
 
 
 def answer_letters(word):
