@@ -82,7 +82,7 @@ std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostre
   SdlRenderer renderer(window.Renderer(), run.assetRoot + "/assets", FindFont(run.assetRoot + "/assets"), rendererLog);
   SdlAudio audio(run.assetRoot + "/assets/sounds", rendererLog);
   GamePlatform platform{files,    files, run.assetRoot,         run.dataDir, device,       credentials, http,
-                        renderer, audio, window.GameAreaSize(), run.seed,    run.settings, nullptr};
+                        renderer, audio, window.PixelSize(),    run.seed,    run.settings, nullptr};
   SdlClipboard clipboard;
   platform.clipboard = &clipboard;
   // The daily reminders: a schedule file in the data folder, posted by `zelvuna remind` from a timer.
