@@ -20,10 +20,10 @@ class Node;
 
 // One theme.
 struct Tema {
-  std::string zemin_resmi;         // background picture (none: the background keeps its own)
-  Renk32 buton_rengi;              // white, fully opaque unless the scene says otherwise
-  std::vector<Color> cizgi_rengi;  // colours along the selection line, evenly spaced
-  std::optional<Color> zemin_rengi;  // the background's main colour: the screen's margins beside the game
+  std::string zemin_resmi;           // background picture (none: the background keeps its own)
+  Renk32 buton_rengi;                // white, fully opaque unless the scene says otherwise
+  std::vector<Color> cizgi_rengi;    // colours along the selection line, evenly spaced
+  std::optional<Color> zemin_rengi;  // the background's main colour: the margins beside the game area
   // The one colour the engine's line draws in for the gradient: its middle (white when it is empty).
   Color CizgiRengi() const;
 };

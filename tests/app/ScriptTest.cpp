@@ -23,9 +23,9 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+using test::Contains;
 using test::Outcome;
 using test::Play;
-using test::Contains;
 using test::Session;
 
 class ScriptTest : public ::testing::Test {
@@ -82,9 +82,9 @@ TEST_F(ScriptTest, BadStepsStopWithTheirLineAndStatus2) {
 // theme's margins; a resize lays the game out for the new shape.
 TEST_F(ScriptTest, AScreenshotHoldsTheMarginsAndAResizeLaysTheGameOutAgain) {
   std::string wide = Dir() + "/wide.png", tall = Dir() + "/tall.png";
-  Outcome r = Session(Dir(), "wait 1\nscreenshot " + wide + "\nresize 1080 2220\nscreenshot " + tall +
-                                 "\nclick btnEnglish\ndump\n",
-                      {"--screen", "2000", "1000"});
+  Outcome r = Session(
+      Dir(), "wait 1\nscreenshot " + wide + "\nresize 1080 2220\nscreenshot " + tall + "\nclick btnEnglish\ndump\n",
+      {"--screen", "2000", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_TRUE(Contains(r.lines[0]["log"], "fEkranOran = 1.7762")) << r.lines[0]["log"];  // 1000 / 563

@@ -65,14 +65,15 @@ class ScreenFit : public Scenario {
 // 390 × 844 at three pixels a unit, the reference phone, a landscape tablet, a wide desktop window,
 // a window narrower than any phone, the reference canvas.
 const Shape kShapes[] = {
-    {{1170, 2532}, {0, 0, 1170, 2532}, -70, 345, 110},  {{1080, 2220}, {0, 0, 1080, 2220}, 0, 315, 75},
-    {{1180, 820}, {359, 0, 461, 820}, 0, 230, 0},       {{2000, 1000}, {718, 0, 563, 1000}, 0, 230, 0},
-    {{800, 2400}, {0, 280, 800, 1840}, -70, 345, 110},  {{1440, 2960}, {0, 0, 1440, 2960}, 0, 315, 75},
+    {{1170, 2532}, {0, 0, 1170, 2532}, -70, 345, 110}, {{1080, 2220}, {0, 0, 1080, 2220}, 0, 315, 75},
+    {{1180, 820}, {359, 0, 461, 820}, 0, 230, 0},      {{2000, 1000}, {718, 0, 563, 1000}, 0, 230, 0},
+    {{800, 2400}, {0, 280, 800, 1840}, -70, 345, 110}, {{1440, 2960}, {0, 0, 1440, 2960}, 0, 315, 75},
 };
 
 TEST_F(ScreenFit, EveryShapeIsLaidOutForItsGameAreaAndTapsLandInIt) {
   for (const Shape& s : kShapes) {
-    std::string at = std::to_string(static_cast<int>(s.screen.x)) + " x " + std::to_string(static_cast<int>(s.screen.y));
+    std::string at =
+        std::to_string(static_cast<int>(s.screen.x)) + " x " + std::to_string(static_cast<int>(s.screen.y));
     Quit();
     world = HeadlessWorld();
     world.device.online = true;

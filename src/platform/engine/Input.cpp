@@ -141,9 +141,7 @@ namespace {
 float PixelsPerUnit(const PixelArea& a) { return std::max(1, a.width) / kCanvasWidth; }
 }  // namespace
 
-Vec2 Input::CanvasSize() const {
-  return {kCanvasWidth, static_cast<float>(area_.height) / PixelsPerUnit(area_)};
-}
+Vec2 Input::CanvasSize() const { return {kCanvasWidth, static_cast<float>(area_.height) / PixelsPerUnit(area_)}; }
 
 Vec2 Input::ScreenToCanvas(Vec2 s) const {
   float scale = PixelsPerUnit(area_);
