@@ -83,12 +83,18 @@ TEST_F(ScriptTest, BadStepsStopWithTheirLineAndStatus2) {
 TEST_F(ScriptTest, AScreenshotHoldsTheMarginsAndAResizeLaysTheGameOutAgain) {
   std::string wide = Dir() + "/wide.png", tall = Dir() + "/tall.png";
   Outcome r = Session(
-      Dir(), "wait 1\nscreenshot " + wide + "\nresize 1080 2220\nscreenshot " + tall + "\nclick btnEnglish\ndump\n",
+      Dir(),
+      "wait 1\nscreenshot " + wide + "\ndump\nresize 1080 2220\nscreenshot " + tall + "\nclick btnEnglish\ndump\n",
       {"--screen", "2000", "1000"});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.lines.size(), 1u);
+  ASSERT_EQ(r.lines.size(), 2u);
   EXPECT_TRUE(Contains(r.lines[0]["log"], "fEkranOran = 1.7762")) << r.lines[0]["log"];  // 1000 / 563
-  EXPECT_TRUE(Contains(r.lines[0]["log"], "fEkranOran = 2.05556")) << r.lines[0]["log"];
+  EXPECT_EQ(
+      r.lines[0]["screen"],
+      json::parse(R"({"width": 2000, "height": 1000, "area": {"x": 718, "y": 0, "width": 563, "height": 1000}})"));
+  EXPECT_TRUE(Contains(r.lines[1]["log"], "fEkranOran = 2.05556")) << r.lines[1]["log"];
+  EXPECT_EQ(r.lines[1]["screen"],
+            json::parse(R"({"width": 1080, "height": 2220, "area": {"x": 0, "y": 0, "width": 1080, "height": 2220}})"));
   SDL_Surface* shot = IMG_Load(wide.c_str());
   ASSERT_NE(shot, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
