@@ -30,8 +30,6 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kBadOptions = 2;
-constexpr int kLeastScreen = 16;
-constexpr int kMostScreen = 8192;
 constexpr size_t kMostScriptBytes = 16u << 20;
 constexpr double kDefaultSeconds = 3;
 // Where the game's server serves the message board (the language number follows).

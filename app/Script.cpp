@@ -153,6 +153,7 @@ const Script::StepKind* Script::FindStep(std::string_view verb) {
       {"leave", 0, 0, &Script::Leave, "leave"},
       {"key", 1, 1, &Script::Key, kKeyUsage},
       {"net", 1, 1, &Script::Net, "net on|off"},
+      {"resize", 2, 2, &Script::Resize, "resize W H"},
       {"input", 1, kRestOfLine, &Script::Input, "input NAME TEXT"},
       {"spell", 1, 1, &Script::Spell, "spell WORD"},
       {"type", 1, 1, &Script::Type, "type WORD"},
@@ -227,6 +228,15 @@ Script::Next Script::Net(const Line& line) {
   const std::string& v = line.Arg(0);
   if (v != "on" && v != "off") return Fail("usage: net on|off");
   session_.GetDevice().online = v == "on";
+  return Next::Go;
+}
+
+Script::Next Script::Resize(const Line& line) {
+  auto w = ParseWhole(line.Arg(0), kLeastScreen, kMostScreen), h = ParseWhole(line.Arg(1), kLeastScreen, kMostScreen);
+  if (!w || !h)
+    return Fail("resize needs a width and a height in pixels from " + std::to_string(kLeastScreen) + " to " +
+                std::to_string(kMostScreen) + ", not \"" + line.Arg(0) + " " + line.Arg(1) + "\"");
+  session_.Driver().Resize({static_cast<float>(*w), static_cast<float>(*h)});
   return Next::Go;
 }
 
@@ -321,7 +331,8 @@ Script::Next Script::NodeStep(const Line& line) {
 Script::Next Script::Screenshot(const Line& line) {
   Game& game = session_.GetGame();
   const HeadlessSessionOptions& o = session_.Options();
-  if (!SaveScreenshot(game.GetEngine().GetScene(), o.screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
+  Vec2 screen = game.GetEngine().GetInput().ScreenSize();  // the whole screen, margins and all
+  if (!SaveScreenshot(game.GetEngine().GetScene(), screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
     return Fail("screenshot " + line.Arg(0) + " could not be made (see the log)", kStepFailed);
   return Next::Go;
 }

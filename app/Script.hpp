@@ -21,6 +21,10 @@ class Node;
 inline constexpr double kMaxWaitSeconds = 86400;
 inline constexpr long long kMaxFrames = 86400LL * 60;
 
+// The sides a screen may have, in pixels (`--screen`, `resize`).
+inline constexpr int kLeastScreen = 16;
+inline constexpr int kMostScreen = 8192;
+
 // A number of seconds in [0, kMaxWaitSeconds]; nothing for anything else.
 std::optional<double> ParseSeconds(std::string_view text);
 // A decimal integer in [lo, hi]; nothing for anything else.
@@ -61,6 +65,7 @@ class Script {
   Next Leave(const Line& line);
   Next Key(const Line& line);
   Next Net(const Line& line);
+  Next Resize(const Line& line);
   Next Input(const Line& line);
   Next Spell(const Line& line);
   Next Type(const Line& line);

@@ -185,6 +185,14 @@ json Focus(Engine& engine) {
   return ringed ? json(ringed->Path()) : json(nullptr);
 }
 
+// The screen in pixels and the game area in it: where the game draws, the rest is margin.
+json Screen(const Input& in) {
+  const PixelArea& a = in.Area();
+  return {{"width", static_cast<int>(in.ScreenSize().x)},
+          {"height", static_cast<int>(in.ScreenSize().y)},
+          {"area", {{"x", a.x}, {"y", a.y}, {"width", a.width}, {"height", a.height}}}};
+}
+
 }  // namespace
 
 json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& events) {
@@ -203,6 +211,7 @@ json SessionDump(Game& game, const LocalDateTime& now, const SessionEvents& even
           {"popup", Popup(g)},
           {"active", Active(g)},
           {"focus", Focus(engine)},
+          {"screen", Screen(engine.GetInput())},
           {"sounds", events.sounds},
           {"log", events.log},
           {"opened", Opened(events)},

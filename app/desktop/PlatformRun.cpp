@@ -81,8 +81,8 @@ std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostre
   rendererLog.SetEcho(echo);
   SdlRenderer renderer(window.Renderer(), run.assetRoot + "/assets", FindFont(run.assetRoot + "/assets"), rendererLog);
   SdlAudio audio(run.assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files,    files, run.assetRoot,         run.dataDir, device,       credentials, http,
-                        renderer, audio, window.GameAreaSize(), run.seed,    run.settings, nullptr};
+  GamePlatform platform{files,    files, run.assetRoot,      run.dataDir, device,       credentials, http,
+                        renderer, audio, window.PixelSize(), run.seed,    run.settings, nullptr};
   SdlClipboard clipboard;
   platform.clipboard = &clipboard;
   // The daily reminders: a schedule file in the data folder, posted by `zelvuna remind` from a timer.

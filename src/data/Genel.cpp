@@ -186,18 +186,25 @@ void Genel::OyuncuKimligi() {
 }
 
 void Genel::EkranSekli() {
-  Vec2 ekran = engine().GetInput().ScreenSize();
-  float oran = ekran.x > 0 ? ekran.y / ekran.x : 0;
+  float oran = engine().GetInput().AreaRatio();
   std::ostringstream satir;
   satir << "fEkranOran = " << oran;
   svc_.log.Info(satir.str());
-  if (oran <= kUzunEkranOrani) return;
-  Stretch s = panelGenel->stretch.value_or(Stretch{});
-  s.offsetMax = {0, kUzunEkranUstKayma};
-  s.offsetMin = {0, androidMi ? 0.0f : kIosAltKayma};
-  panelGenel->stretch = s;
-  rtBannerZemin->size.y += androidMi ? 0.0f : kIosBannerEk;
+  if (!ekranIlk_) ekranIlk_ = EkranYerlesimi{panelGenel->stretch, rtBannerZemin->size};
+  panelGenel->stretch = ekranIlk_->panelGenel;
+  rtBannerZemin->size = ekranIlk_->bannerZemin;
+  if (oran > kUzunEkranOrani) {
+    Stretch s = panelGenel->stretch.value_or(Stretch{});
+    s.offsetMax = {0, kUzunEkranUstKayma};
+    s.offsetMin = {0, androidMi ? 0.0f : kIosAltKayma};
+    panelGenel->stretch = s;
+    rtBannerZemin->size.y += androidMi ? 0.0f : kIosBannerEk;
+  }
+  // A banner already placed takes the row of the new shape.
+  if (reklamKod) reklamKod->BannerYerlestir();
 }
+
+void Genel::OnScreenShape() { EkranSekli(); }
 
 void Genel::BulutVeKayitIstemi() {
   std::string eposta = svc_.prefs.GetString("kaEMail", "");

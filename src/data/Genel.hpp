@@ -22,6 +22,7 @@
 #include "data/Veri.hpp"
 #include "platform/engine/Behaviour.hpp"
 #include "platform/engine/Math.hpp"
+#include "platform/engine/Node.hpp"
 #include "platform/engine/Services.hpp"
 
 namespace zelvuna {
@@ -55,6 +56,7 @@ class Genel : public Behaviour {
   void Awake() override;  // the creation sequence
   void Start() override;  // the start sequence
   void FixedUpdate() override;
+  void OnScreenShape() override;  // a resized screen: the shape fix and the banner's strip again
 
   // Counter store.
   int VeriGet(std::string_view sAd) const;
@@ -310,12 +312,19 @@ class Genel : public Behaviour {
   void IlkDilSecimi();
   void BilesenleriBul();
   void OyuncuKimligi();
+  // Start step 9, again whenever the game area takes another shape (from the layout's own values).
   void EkranSekli();
   void EskiIlerlemeyiTasi();
   void EskiSurumTasi(int v);
   void SoruyuSinirla(int dil, int esik);
   void BulutVeKayitIstemi();
   void MenuSusleri();
+  // The layout's own edges of panelGenel and size of the banner's backdrop, before the shape fix.
+  struct EkranYerlesimi {
+    std::optional<Stretch> panelGenel;
+    Vec2 bannerZemin;
+  };
+  std::optional<EkranYerlesimi> ekranIlk_;
 
   // Counter store internals.
   struct SayacYeri;

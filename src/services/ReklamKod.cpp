@@ -28,8 +28,8 @@ constexpr int kOdulJeton = 0;
 constexpr int kOdulSandik = 1;
 constexpr int kOdulKart = 2;
 
-// The banner's strip by screen shape: backdrop size, bottom offset of the interface, and whether
-// the banner is stretched to the screen's width.
+// The banner's strip by the game area's shape: backdrop size, bottom offset of the interface, and
+// whether the banner is stretched to the area's width.
 struct BannerSatiri {
   float oranAlt;
   Vec2 zemin;
@@ -121,27 +121,31 @@ void ReklamKod::Baslatilamadi(AdShowId) {
 void ReklamKod::BannerReklamHazirla() {
   Log& log = genelKod->services().log;
   log.Info("BannerReklamHazirla()");
-  Vec2 ekran = engine().GetInput().ScreenSize();
-  float oran = ekran.x > 0 ? ekran.y / ekran.x : 0;
   std::ostringstream satir;
-  satir << "fEkranOran = " << oran;
+  satir << "fEkranOran = " << engine().GetInput().AreaRatio();
   log.Info(satir.str());
   if (bannerVar_) return;  // the banner, once created, stays
   servis_->CreateBanner(bannerID);
   bannerVar_ = true;
-  const BannerSatiri& yer = BannerSatiriBul(oran);
+  BannerYerlestir();
+  if (!bannerAbone_) {
+    Abone(AdEvent::BannerLoaded, &ReklamKod::BannerYuklendi);
+    Abone(AdEvent::BannerLoadFailed, &ReklamKod::BannerYuklenemedi);
+    bannerAbone_ = true;
+  }
+}
+
+void ReklamKod::BannerYerlestir() {
+  if (!bannerVar_) return;
+  const Input& ekran = engine().GetInput();
+  const BannerSatiri& yer = BannerSatiriBul(ekran.AreaRatio());
   if (goBannerZemin) goBannerZemin->size = yer.zemin;
   if (genelKod->panelGenel) {
     Stretch s = genelKod->panelGenel->stretch.value_or(Stretch{});
     s.offsetMin = {0, yer.altKayma};
     genelKod->panelGenel->stretch = s;
   }
-  if (yer.tamGenislik) servis_->SetBannerWidth(bannerID, ekran.x);
-  if (!bannerAbone_) {
-    Abone(AdEvent::BannerLoaded, &ReklamKod::BannerYuklendi);
-    Abone(AdEvent::BannerLoadFailed, &ReklamKod::BannerYuklenemedi);
-    bannerAbone_ = true;
-  }
+  if (yer.tamGenislik) servis_->SetBannerWidth(bannerID, ekran.AreaSize().x);
 }
 
 void ReklamKod::BannerYuklendi(AdShowId) {

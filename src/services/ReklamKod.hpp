@@ -38,6 +38,8 @@ class ReklamKod : public Behaviour {
   void OdulluReklamGoster(int hangiOdul);
   void BannerGizle();
   void BannerReklamHazirla();
+  // Places a created banner's strip by the game area's shape (at its creation and after a resize).
+  void BannerYerlestir();
   void GecisReklamHazirla();
   void OdulluReklamHazirla();
   void ReklamSdkHazirla();

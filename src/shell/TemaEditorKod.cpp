@@ -53,6 +53,10 @@ TemaAyarlari TemaAyarlari::Oku(const nlohmann::json& game) {
       else
         a.hatalar.push_back("theme " + no + ": buton_rengi is not a colour");
     }
+    if (t.contains("zemin_rengi")) {
+      tema.zemin_rengi = t["zemin_rengi"].is_string() ? ParseColor(t["zemin_rengi"].get<std::string>()) : std::nullopt;
+      if (!tema.zemin_rengi) a.hatalar.push_back("theme " + no + ": zemin_rengi is not a colour");
+    }
     if (t.contains("cizgi_rengi") && t["cizgi_rengi"].is_array())
       for (const auto& c : t["cizgi_rengi"]) {
         auto renk = c.is_string() ? ParseColor(c.get<std::string>()) : std::nullopt;
@@ -102,6 +106,7 @@ void TemaEditorKod::TemaUygula(int temaNo) {
     if (oyunKod->cizgi && oyunKod->cizgi->polyline) oyunKod->cizgi->polyline->color = t.CizgiRengi();
   }
   if (imCevap) imCevap->image->color = buton;
+  if (t.zemin_rengi) engine().SetMarginColor(*t.zemin_rengi);
 }
 
 }  // namespace zelvuna

@@ -1,9 +1,11 @@
 #pragma once
 // Applies a colour theme: the game screen's background picture, the button colour of selected letters,
-// of the answer display and of the extra-word burst, and the colour of the selection line. The themes
+// of the answer display and of the extra-word burst, the colour of the selection line, and the colour
+// of the margins around a game area that does not fill the screen. The themes
 // and the nodes they dress are scene data; theme 0 is applied at start.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,10 @@ class Node;
 
 // One theme.
 struct Tema {
-  std::string zemin_resmi;         // background picture (none: the background keeps its own)
-  Renk32 buton_rengi;              // white, fully opaque unless the scene says otherwise
-  std::vector<Color> cizgi_rengi;  // colours along the selection line, evenly spaced
+  std::string zemin_resmi;           // background picture (none: the background keeps its own)
+  Renk32 buton_rengi;                // white, fully opaque unless the scene says otherwise
+  std::vector<Color> cizgi_rengi;    // colours along the selection line, evenly spaced
+  std::optional<Color> zemin_rengi;  // the background's main colour: the margins beside the game area
   // The one colour the engine's line draws in for the gradient: its middle (white when it is empty).
   Color CizgiRengi() const;
 };

@@ -1,5 +1,6 @@
 // Scripted sessions played through the program's own entry point, on real data folders.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+using test::Contains;
 using test::Outcome;
 using test::Play;
 using test::Session;
@@ -63,6 +65,9 @@ TEST_F(ScriptTest, BadStepsStopWithTheirLineAndStatus2) {
       {"click @PopupKapat\n", "line 1: no shown button runs PopupKapat"},
       {"click @DilSecButon:7\n", "line 1: no shown button runs DilSecButon:7"},
       {"input btnEnglish hello\n", "line 1: panelGenel/panelDilSec/goKutu/btnEnglish is not an input field"},
+      {"resize 1080\n", "line 1: usage: resize W H"},
+      {"resize 15 2000\n", "line 1: resize needs a width and a height in pixels from 16 to 8192"},
+      {"resize 1080 9000\n", "line 1: resize needs a width and a height"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -71,6 +76,46 @@ TEST_F(ScriptTest, BadStepsStopWithTheirLineAndStatus2) {
     EXPECT_TRUE(r.err.starts_with(c.err)) << c.script << " gave: " << r.err;
     EXPECT_TRUE(r.lines.empty()) << c.script << ": a step after the bad one ran";
   }
+}
+
+// A wide window: the game keeps to its area, centred; a screenshot is the whole window with the
+// theme's margins; a resize lays the game out for the new shape.
+TEST_F(ScriptTest, AScreenshotHoldsTheMarginsAndAResizeLaysTheGameOutAgain) {
+  std::string wide = Dir() + "/wide.png", tall = Dir() + "/tall.png";
+  Outcome r = Session(
+      Dir(),
+      "wait 1\nscreenshot " + wide + "\ndump\nresize 1080 2220\nscreenshot " + tall + "\nclick btnEnglish\ndump\n",
+      {"--screen", "2000", "1000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_TRUE(Contains(r.lines[0]["log"], "fEkranOran = 1.7762")) << r.lines[0]["log"];  // 1000 / 563
+  EXPECT_EQ(
+      r.lines[0]["screen"],
+      json::parse(R"({"width": 2000, "height": 1000, "area": {"x": 718, "y": 0, "width": 563, "height": 1000}})"));
+  EXPECT_TRUE(Contains(r.lines[1]["log"], "fEkranOran = 2.05556")) << r.lines[1]["log"];
+  EXPECT_EQ(r.lines[1]["screen"],
+            json::parse(R"({"width": 1080, "height": 2220, "area": {"x": 0, "y": 0, "width": 1080, "height": 2220}})"));
+  SDL_Surface* shot = IMG_Load(wide.c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 2000);
+  EXPECT_EQ(rgba->h, 1000);
+  auto pixel = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  // Both margins in the first theme's background colour; the area draws the game (the chooser's
+  // dimmed backdrop over the menu) from its first column to its last.
+  for (int x : {0, 717, 718 + 563, 1999}) EXPECT_EQ(pixel(x, 500), 0x2a7391) << x;
+  for (int x : {718, 718 + 562}) EXPECT_NE(pixel(x, 500), 0x2a7391) << x;
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(shot);
+  SDL_Surface* resized = IMG_Load(tall.c_str());
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(resized->w, 1080);
+  EXPECT_EQ(resized->h, 2220);
+  SDL_FreeSurface(resized);
 }
 
 TEST_F(ScriptTest, DumpHoldsTheWholeStateAndWhatHappenedSinceTheLastDump) {

@@ -14,13 +14,15 @@ TEST(GameArea, PhonesUseTheWholeWindowAndOtherShapesGetTheNearestCentred) {
     PixelArea area;
   };
   const Case cases[] = {
-      {1080, 2220, {0, 0, 1080, 2220}},   // the reference phone
-      {390, 844, {0, 0, 390, 844}},       // a tall phone (2.16)
-      {1440, 2960, {0, 0, 1440, 2960}},   // exactly the shortest shape
-      {1920, 1080, {697, 0, 525, 1080}},  // landscape: full height, centred across
-      {1536, 2048, {270, 0, 996, 2048}},  // a tablet in portrait
-      {400, 1200, {0, 120, 400, 960}},    // narrower than any phone: full width, centred down
-      {1, 1, {0, 0, 1, 1}},               // never empty for a window that is not
+      {1080, 2220, {0, 0, 1080, 2220}},    // the reference phone
+      {390, 844, {0, 0, 390, 844}},        // a tall phone (2.16)
+      {1440, 2960, {0, 0, 1440, 2960}},    // the reference canvas
+      {720, 1280, {0, 0, 720, 1280}},      // exactly the shortest shape (16:9)
+      {1000, 2300, {0, 0, 1000, 2300}},    // exactly the tallest
+      {1280, 720, {437, 0, 405, 720}},     // landscape: full height, centred across
+      {1536, 2048, {192, 0, 1152, 2048}},  // a tablet in portrait
+      {400, 1200, {0, 140, 400, 920}},     // narrower than any phone: full width, centred down
+      {1, 1, {0, 0, 1, 1}},                // never empty for a window that is not
       {0, 500, {}},
       {500, -3, {}},
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Behaviour.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -66,6 +67,75 @@ TEST_F(Pointer, KeysGoToTheGameAfterTheFramesPointerEvents) {
   in.QueueKey({KeyKind::Return, {}});
   driver.Frames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"pressed", "released", "text ş", "key 1", "key 2"}));
+}
+
+// A screen wider than the layout holds: the game area is centred in it, taps are mapped into the
+// area, a tap in the margins reaches nothing (not even a node drawn wider than the canvas), and a
+// new shape lays the canvas out again and is told to the behaviours once.
+struct Screen : ::testing::Test {
+  struct Shapes : Behaviour {
+    int told = 0;
+    Vec2 canvasWhenTold;
+    void OnScreenShape() override {
+      ++told;
+      canvasWhenTold = engine().GetScene().Root().size;
+    }
+  };
+
+  Log log;
+  NullRenderer renderer;
+  RecordingAudio audio;
+  Engine engine{log, renderer, audio};
+  HeadlessDriver driver{engine, audio, renderer};
+  int clicks = 0;
+  Shapes* shapes = nullptr;
+
+  void SetUp() override {
+    SceneLoader loader([](const std::string&) { return std::nullopt; }, [](Node&, const nlohmann::json&) {});
+    // A strip far wider than the canvas, as a banner's backdrop is.
+    ASSERT_EQ(loader.LoadText(R"([{"name": "strip", "size": [4000, 200], "button": {}}])", engine.GetScene().Root()),
+              "");
+    engine.GetScene().Root().Find("strip")->button->onClick = [&] { ++clicks; };
+    shapes = &engine.GetScene().Root().AddChild("shapes").AddBehaviour<Shapes>();
+    engine.GetInput().SetScreen({2000, 1000});
+    engine.Boot();
+  }
+  void Tap(Vec2 screen) {
+    engine.GetInput().Queue({PointerEventKind::Down, screen});
+    engine.GetInput().Queue({PointerEventKind::Up, screen});
+    driver.Frames(1);
+  }
+};
+
+TEST_F(Screen, TapsAreMappedIntoTheCentredAreaAndTheMarginsReachNothing) {
+  const Input& in = engine.GetInput();
+  EXPECT_EQ(in.Area(), (PixelArea{718, 0, 563, 1000}));
+  EXPECT_NEAR(in.AreaRatio(), 16.0f / 9.0f, 0.002f);
+  EXPECT_EQ(engine.GetScene().Root().size.x, 1440);
+  EXPECT_NEAR(engine.GetScene().Root().size.y, 1440 * 1000 / 563.0f, 0.01f);
+  // The area's centre is the canvas's origin, its left edge the canvas's.
+  EXPECT_EQ(in.ScreenToCanvas({718 + 281.5f, 500}), (Vec2{0, 0}));
+  EXPECT_EQ(in.CanvasToScreen({-720, 0}), (Vec2{718, 500}));
+  for (Vec2 margin : {Vec2{717, 500}, Vec2{10, 500}, Vec2{718 + 563, 500}, Vec2{1990, 500}}) Tap(margin);
+  EXPECT_EQ(clicks, 0);
+  Tap({718, 500});
+  Tap({718 + 562, 500});
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Screen, ANewShapeLaysTheCanvasOutAgainAndIsToldOnce) {
+  driver.Frames(2);
+  EXPECT_EQ(shapes->told, 0);
+  driver.Resize({1000, 2200});
+  EXPECT_EQ(shapes->told, 1);
+  EXPECT_EQ(shapes->canvasWhenTold, (Vec2{1440, 3168}));
+  driver.Resize({2000, 4400});  // larger, the same shape: nothing to lay out
+  driver.Frames(3);
+  EXPECT_EQ(shapes->told, 1);
+  driver.Resize({1000, 9000});  // beyond the tallest shape: the tallest, centred
+  EXPECT_EQ(engine.GetInput().Area(), (PixelArea{0, 3350, 1000, 2300}));
+  EXPECT_EQ(shapes->told, 2);
+  EXPECT_NEAR(engine.GetScene().Root().size.y, 1440 * 2.3f, 0.01f);
 }
 
 }  // namespace

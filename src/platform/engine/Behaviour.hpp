@@ -1,9 +1,10 @@
 #pragma once
 // A game component attached to a scene node. The engine calls its hooks: Awake once when it first
 // becomes active, OnEnable each time its node becomes active, Start once before its first tick,
-// FixedUpdate on every fixed tick while active. Its timed routines stop when it is destroyed and
-// when its node becomes inactive. An exception that escapes a hook is logged ("Start of <node>
-// failed: ...") and the engine goes on with the next one.
+// FixedUpdate on every fixed tick while active, OnScreenShape once started whenever the game area
+// takes another shape (a resized window; the canvas is already laid out for it). Its timed routines
+// stop when it is destroyed and when its node becomes inactive. An exception that escapes a hook is
+// logged ("Start of <node> failed: ...") and the engine goes on with the next one.
 
 #include "platform/engine/Routine.hpp"
 
@@ -23,6 +24,7 @@ class Behaviour {
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void FixedUpdate() {}
+  virtual void OnScreenShape() {}
 
   Node& node() const { return *node_; }
   Engine& engine() const { return *engine_; }

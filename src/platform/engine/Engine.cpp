@@ -29,8 +29,7 @@ void Engine::Frame(double realSeconds) {
   time_ += deltaTime_;
   scheduler_.SetClock(frame_, time_);
   for (auto& hook : frameHooks_) hook();
-  // The root is the canvas: stretched panels follow the screen's shape.
-  scene_->Root().size = input_.CanvasSize();
+  if (FitCanvas() && scene_->Booted()) scene_->ScreenShapeChanged();
 
   scene_->StartPending();
   fixedAccumulator_ += deltaTime_;
@@ -45,6 +44,14 @@ void Engine::Frame(double realSeconds) {
   renderer_.Render(*scene_);
   scheduler_.RunEndOfFrame(frame_);
   DestroyPending();
+}
+
+bool Engine::FitCanvas() {
+  Vec2 canvas = input_.CanvasSize();
+  Vec2& root = scene_->Root().size;
+  bool changed = root.x != canvas.x || root.y != canvas.y;
+  root = canvas;
+  return changed;
 }
 
 namespace {

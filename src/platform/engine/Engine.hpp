@@ -2,8 +2,9 @@
 // The engine: scene, clock, routines, input and the frame. A platform back-end (desktop window or
 // headless driver) owns one and calls Frame() with the real time that passed.
 //
-// Each frame: behaviours that have not started yet start; the fixed ticks that are due run (every
-// 0.02 s of game time); queued pointer events are handed out; routines whose waits are over resume;
+// Each frame: the canvas follows the game area's shape (a new shape is told to the behaviours);
+// behaviours that have not started yet start; the fixed ticks that are due run (every 0.02 s of
+// game time); queued pointer events are handed out; routines whose waits are over resume;
 // particles and trails step; the renderer draws; end-of-frame waits resume; destroyed nodes go.
 
 #include <cstdint>
@@ -38,7 +39,7 @@ class Engine {
 
   // Runs the behaviours' Awake/OnEnable/Start before the first frame.
   void Boot() {
-    scene_->Root().size = input_.CanvasSize();
+    FitCanvas();
     scene_->Boot();
   }
   // One frame after `realSeconds` of real time.
@@ -59,12 +60,17 @@ class Engine {
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   bool KeepScreenOn() const { return keepScreenOn_; }
   void SetKeepScreenOn(bool on) { keepScreenOn_ = on; }
+  // The colour of the margins around a game area that does not fill the screen (the theme's).
+  Color MarginColor() const { return marginColor_; }
+  void SetMarginColor(Color c) { marginColor_ = c; }
 
   // Destroys the node at the end of the frame (its routines never resume again).
   void Destroy(Node& node);
 
  private:
   void DestroyPending();
+  // The root is the canvas, so stretched panels follow the game area's shape; true when its size changed.
+  bool FitCanvas();
 
   Log& log_;
   Renderer& renderer_;
@@ -82,6 +88,7 @@ class Engine {
   float timeScale_ = 1;
   int targetFrameRate_ = -1;
   bool keepScreenOn_ = false;
+  Color marginColor_{20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 1};
 };
 
 }  // namespace zelvuna

@@ -1,5 +1,6 @@
 #include "platform/engine/Input.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -130,19 +131,30 @@ bool Input::KeyToField(Scene& scene, const KeyEvent& k) {
   return true;
 }
 
-Vec2 Input::CanvasSize() const {
-  float scale = screenSize_.x / kCanvasWidth;
-  return {kCanvasWidth, screenSize_.y / scale};
+void Input::SetScreen(Vec2 pixels) {
+  screenSize_ = pixels;
+  area_ = GameArea(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
 }
 
+namespace {
+// Pixels per canvas unit in the game area (never 0, so an empty screen maps nowhere in particular).
+float PixelsPerUnit(const PixelArea& a) { return std::max(1, a.width) / kCanvasWidth; }
+}  // namespace
+
+Vec2 Input::CanvasSize() const { return {kCanvasWidth, static_cast<float>(area_.height) / PixelsPerUnit(area_)}; }
+
 Vec2 Input::ScreenToCanvas(Vec2 s) const {
-  float scale = screenSize_.x / kCanvasWidth;
-  return {(s.x - screenSize_.x / 2) / scale, (screenSize_.y / 2 - s.y) / scale};
+  float scale = PixelsPerUnit(area_);
+  float cx = static_cast<float>(area_.x) + static_cast<float>(area_.width) / 2;
+  float cy = static_cast<float>(area_.y) + static_cast<float>(area_.height) / 2;
+  return {(s.x - cx) / scale, (cy - s.y) / scale};
 }
 
 Vec2 Input::CanvasToScreen(Vec2 c) const {
-  float scale = screenSize_.x / kCanvasWidth;
-  return {c.x * scale + screenSize_.x / 2, screenSize_.y / 2 - c.y * scale};
+  float scale = PixelsPerUnit(area_);
+  float cx = static_cast<float>(area_.x) + static_cast<float>(area_.width) / 2;
+  float cy = static_cast<float>(area_.y) + static_cast<float>(area_.height) / 2;
+  return {c.x * scale + cx, cy - c.y * scale};
 }
 
 Node* Input::HitTest(Scene& scene, Vec2 canvas) {
@@ -209,7 +221,8 @@ void Input::Handle(Scene& scene, const PointerEvent& e) {
     screen_ = e.screen;
     canvas_ = ScreenToCanvas(e.screen);
   }
-  Node* under = left ? nullptr : HitTest(scene, canvas_);
+  const bool inArea = !left && area_.Contains(e.screen.x, e.screen.y);
+  Node* under = inArea ? HitTest(scene, canvas_) : nullptr;
   switch (e.kind) {
     case PointerEventKind::Down:
       ring_.Hide();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/engine/FocusRing.hpp"
+#include "platform/engine/GameArea.hpp"
 #include "platform/engine/Math.hpp"
 
 namespace zelvuna {
@@ -56,9 +57,15 @@ class Input {
   // Pointer in canvas units (origin at the centre, y up); one world unit is 100 of them.
   Vec2 PointerCanvas() const { return canvas_; }
 
-  // Screen geometry: the canvas is 1440 units wide and as tall as the screen's shape makes it.
-  void SetScreen(Vec2 pixels) { screenSize_ = pixels; }
+  // Screen geometry. Pointer events come in the whole screen's pixels; the game draws in its game
+  // area (GameArea.hpp), and the canvas is 1440 units wide and as tall as the area's shape makes it.
+  // A pointer in the margins around the area is over nothing.
+  void SetScreen(Vec2 pixels);
   Vec2 ScreenSize() const { return screenSize_; }
+  const PixelArea& Area() const { return area_; }
+  Vec2 AreaSize() const { return {static_cast<float>(area_.width), static_cast<float>(area_.height)}; }
+  // Height ÷ width of the game area: the shape the layout follows.
+  float AreaRatio() const { return area_.Ratio(); }
   Vec2 CanvasSize() const;
   Vec2 ScreenToCanvas(Vec2 screen) const;
   Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -94,6 +101,7 @@ class Input {
   Vec2 screen_;
   Vec2 canvas_;
   Vec2 screenSize_{1080, 2220};
+  PixelArea area_{0, 0, 1080, 2220};
   Node* pressed_ = nullptr;
   Node* hovered_ = nullptr;
   Node* focused_ = nullptr;

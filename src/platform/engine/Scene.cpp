@@ -75,15 +75,19 @@ void Scene::StartPending() {
   Compact();
 }
 
-void Scene::FixedUpdate() {
+void Scene::CallStarted(const char* hook, void (Behaviour::*fn)(), bool activeOnly) {
   ++passDepth_;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->node().ActiveInHierarchy()) Call(*b, "FixedUpdate", &Behaviour::FixedUpdate);
+    if (b && b->started_ && (!activeOnly || b->node().ActiveInHierarchy())) Call(*b, hook, fn);
   }
   --passDepth_;
   Compact();
 }
+
+void Scene::FixedUpdate() { CallStarted("FixedUpdate", &Behaviour::FixedUpdate, true); }
+
+void Scene::ScreenShapeChanged() { CallStarted("OnScreenShape", &Behaviour::OnScreenShape, false); }
 
 void Scene::Compact() {
   if (passDepth_ == 0) std::erase(behaviours_, nullptr);

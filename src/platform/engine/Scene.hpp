@@ -29,6 +29,8 @@ class Scene {
   bool Booted() const { return booted_; }
   void StartPending();
   void FixedUpdate();
+  // Tells every started behaviour, shown or not, that the game area took another shape.
+  void ScreenShapeChanged();
 
   // Every live behaviour of type T, in attach order.
   template <class T>
@@ -53,6 +55,8 @@ class Scene {
   void Enable(Behaviour& b);
   // Runs one hook of `b`; an exception from it is logged and stops there.
   void Call(Behaviour& b, const char* hook, void (Behaviour::*fn)());
+  // Runs one hook on every started behaviour (only the shown ones with `activeOnly`), in attach order.
+  void CallStarted(const char* hook, void (Behaviour::*fn)(), bool activeOnly);
   void Compact();
 
   Engine& engine_;

@@ -35,6 +35,11 @@ void HeadlessDriver::PressAt(Vec2 canvas) {
   Frames(1);
 }
 
+void HeadlessDriver::Resize(Vec2 screen) {
+  engine_.GetInput().SetScreen(screen);
+  Frames(1);
+}
+
 void HeadlessDriver::DragToPoint(Vec2 canvas) {
   Input& in = engine_.GetInput();
   in.Queue({PointerEventKind::Move, in.CanvasToScreen(canvas)});

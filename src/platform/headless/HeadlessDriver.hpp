@@ -43,6 +43,9 @@ class HeadlessDriver {
   void Leave();
   // A key or typed text, handed to the game in the next frame.
   void Key(KeyEvent key);
+  // The screen takes another size in pixels (a resized window or a turned phone); the game lays
+  // itself out for it in the next frame, which runs.
+  void Resize(Vec2 screen);
 
   Node* Find(std::string_view path) const { return engine_.GetScene().Find(path); }
   bool IsActive(std::string_view path) const;

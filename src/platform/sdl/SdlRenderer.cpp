@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.hpp"
+#include "platform/engine/GameArea.hpp"
 #include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
@@ -174,12 +175,23 @@ void SdlRenderer::SetTargetFormat(Uint32 format) {
   dirty_.Invalidate();
 }
 
+void SdlRenderer::FitGameArea() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  PixelArea area = GameArea(ow, oh);
+  margins_ = area.width != ow || area.height != oh;
+  // The scene is drawn in the area's own pixels (unscaled, so crisp); the margins stay outside it.
+  SDL_Rect want = margins_ ? SDL_Rect{area.x, area.y, area.width, area.height} : SDL_Rect{0, 0, ow, oh};
+  SDL_Rect now{};
+  SDL_RenderGetViewport(sdl_, &now);
+  if (now.x != want.x || now.y != want.y || now.w != want.w || now.h != want.h) SDL_RenderSetViewport(sdl_, &want);
+  screen_ = {static_cast<float>(area.width), static_cast<float>(area.height)};
+}
+
 void SdlRenderer::Render(const Scene& scene) {
-  // The game's area: the window's logical size when it has margins, else the whole output.
-  int w = 0, h = 0;
-  SDL_RenderGetLogicalSize(sdl_, &w, &h);
-  if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(sdl_, &w, &h);
-  screen_ = {static_cast<float>(w), static_cast<float>(h)};
+  FitGameArea();
+  const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
+  marginColor_ = ToSdl(scene.GetEngine().MarginColor());
   pixelsPerUnit_ = screen_.x / kCanvasWidth;
   now_ = scene.GetEngine().Time();
   int index = 0;
@@ -195,11 +207,13 @@ void SdlRenderer::Render(const Scene& scene) {
   solids_.clear();
   order_ = 0;
   Collect(scene.Root());
-  if (dirtyOn_) {
+  // Dirty regions serve targets the game fills; with margins every frame is drawn whole.
+  if (dirtyOn_ && !margins_) {
     ids_.clear();
     for (const Element& e : elements_) ids_.push_back(e.id);
     DrawDirty(dirty_.Update(ids_, w, h));
   } else {
+    if (dirtyOn_) dirty_.Invalidate();
     DrawAll();
   }
   if (present_) SDL_RenderPresent(sdl_);
@@ -211,12 +225,19 @@ void SdlRenderer::DrawAll() {
   area_ = repainted_.front();
   // A copy lost since it was asked for is drawn from its picture, whose solid part may differ.
   if (!solids_.empty() && LostScaledCopy()) solids_.clear();
-  // The clear also paints the margins around a game area that does not fill the window.
-  int logicalWidth = 0, logicalHeight = 0;
-  SDL_RenderGetLogicalSize(sdl_, &logicalWidth, &logicalHeight);
-  if (cover_ < 0 || logicalWidth > 0) {
-    SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
+  // The clear paints the whole target, the margins around the game area too.
+  if (margins_) {
+    SDL_SetRenderDrawColor(sdl_, marginColor_.r, marginColor_.g, marginColor_.b, 255);
     SDL_RenderClear(sdl_);
+  }
+  if (cover_ < 0) {
+    SDL_SetRenderDrawColor(sdl_, kBackground.r, kBackground.g, kBackground.b, 255);
+    if (margins_) {
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(sdl_, nullptr);  // the viewport: the game area
+    } else {
+      SDL_RenderClear(sdl_);
+    }
   }
   for (size_t i = 0; i < elements_.size(); ++i) DrawElement(i, area_);
 }

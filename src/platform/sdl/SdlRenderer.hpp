@@ -149,6 +149,8 @@ class SdlRenderer : public Renderer {
   uint64_t HashOf(const Command& c) const;
 
   // Draws the collected frame: everything, or only the dirty rectangles.
+  // Finds the game area in the target and draws into it (the viewport), margins around it.
+  void FitGameArea();
   void DrawAll();
   void DrawDirty(std::vector<PixelBox> rects);
   // `before`: only solid parts of elements before it hide anything.
@@ -249,7 +251,9 @@ class SdlRenderer : public Renderer {
   bool present_ = true;
   // This frame's geometry: pixels per canvas unit, screen size, and game time for the trails.
   float pixelsPerUnit_ = 1;
-  Vec2 screen_;
+  Vec2 screen_;  // the game area's size in pixels
+  bool margins_ = false;
+  SDL_Color marginColor_{};
   double now_ = 0;
   // Nodes are numbered in drawing order while drawing; those before the cover are skipped.
   int order_ = 0;

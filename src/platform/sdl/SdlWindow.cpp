@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/GameArea.hpp"
+#include "platform/engine/Input.hpp"
 #include "platform/engine/Node.hpp"
 
 namespace zelvuna {
@@ -51,39 +52,31 @@ Vec2 SdlWindow::PixelSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void SdlWindow::Pump(Engine& engine, bool& open) {
-  FitGameArea();
-  Vec2 area = AreaSize();
-  // Mouse positions come in window units; the engine's screen is in drawable pixels. Inside a game
-  // area with margins SDL gives them in the area's pixels already.
+Vec2 SdlWindow::PixelsPerUnit() const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   Vec2 px = PixelSize();
-  Vec2 perUnit{px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
-  if (area_.width != static_cast<int>(px.x) || area_.height != static_cast<int>(px.y)) perUnit = {1, 1};
+  return {px.x / static_cast<float>(std::max(1, ww)), px.y / static_cast<float>(std::max(1, wh))};
+}
+
+Vec2 SdlWindow::GameAreaSize() const {
+  Vec2 px = PixelSize();
+  PixelArea area = GameArea(static_cast<int>(px.x), static_cast<int>(px.y));
+  return {static_cast<float>(area.width), static_cast<float>(area.height)};
+}
+
+void SdlWindow::Pump(Engine& engine, bool& open) {
+  // Mouse positions come in window units; the engine's screen is the drawable's pixels, and the
+  // engine finds the game's area in them (a resized window is laid out again in the next frame).
+  Vec2 perUnit = PixelsPerUnit();
   Input& in = engine.GetInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
     Translate(e, perUnit, in);
   }
-  in.SetScreen(area);
+  in.SetScreen(PixelSize());
 }
-
-void SdlWindow::FitGameArea() {
-  Vec2 px = PixelSize();
-  PixelArea area = GameArea(static_cast<int>(px.x), static_cast<int>(px.y));
-  if (area == area_) return;
-  area_ = area;
-  // The whole window, or a logical size of the area's own pixels: SDL centres it, draws it unscaled
-  // (crisp) and clears the margins with the background.
-  if (area.width == static_cast<int>(px.x) && area.height == static_cast<int>(px.y))
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
-  else
-    SDL_RenderSetLogicalSize(renderer_, area.width, area.height);
-}
-
-Vec2 SdlWindow::AreaSize() const { return {static_cast<float>(area_.width), static_cast<float>(area_.height)}; }
 
 void SdlWindow::Translate(const SDL_Event& e, Vec2 perUnit, Input& in) {
   auto at = [&](Sint32 x, Sint32 y) {
@@ -160,18 +153,6 @@ void SdlWindow::QueuePaste(Input& in) {
   SDL_free(clip);
 }
 
-void SdlWindow::AreaToWindow(Vec2 pixel, int& x, int& y) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  Vec2 px = PixelSize();
-  if (area_.width == static_cast<int>(px.x) && area_.height == static_cast<int>(px.y)) {
-    x = static_cast<int>(pixel.x * static_cast<float>(ww) / std::max(1.0f, px.x));
-    y = static_cast<int>(pixel.y * static_cast<float>(wh) / std::max(1.0f, px.y));
-    return;
-  }
-  SDL_RenderLogicalToWindow(renderer_, pixel.x, pixel.y, &x, &y);
-}
-
 void SdlWindow::PlaceTextEntry(Input& in) {
   Node* field = in.FocusedField();
   if (field == placedField_) return;
@@ -183,10 +164,10 @@ void SdlWindow::PlaceTextEntry(Input& in) {
   Vec2 half{field->RectSize().x * std::fabs(scale.x) / 2, field->RectSize().y * std::fabs(scale.y) / 2};
   Vec2 topLeft = in.CanvasToScreen({centre.x - half.x, centre.y + half.y});
   Vec2 bottomRight = in.CanvasToScreen({centre.x + half.x, centre.y - half.y});
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  AreaToWindow(topLeft, x0, y0);
-  AreaToWindow(bottomRight, x1, y1);
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  Vec2 perUnit = PixelsPerUnit();
+  auto unit = [](float pixels, float per) { return static_cast<int>(pixels / per); };
+  int x0 = unit(topLeft.x, perUnit.x), y0 = unit(topLeft.y, perUnit.y);
+  SDL_Rect r{x0, y0, unit(bottomRight.x, perUnit.x) - x0, unit(bottomRight.y, perUnit.y) - y0};
   SDL_SetTextInputRect(&r);
 }
 

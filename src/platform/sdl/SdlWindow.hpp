@@ -1,5 +1,6 @@
 #pragma once
-// The desktop window: an SDL2 window in the phone's portrait shape, the frame loop with the frame
+// The desktop window: an SDL2 window in the phone's portrait shape (resizable: the game keeps to
+// its game area, GameArea.hpp, drawn at the drawable's own pixels), the frame loop with the frame
 // rate cap, the mouse as the primary pointer (leaving the window or losing the focus ends a press)
 // and the keyboard (typed text, Backspace, Return, Escape, and Ctrl+V or Shift+Insert pasting the
 // clipboard's text).
@@ -8,7 +9,6 @@
 
 #include <string>
 
-#include "platform/engine/GameArea.hpp"
 #include "platform/engine/Math.hpp"
 
 namespace zelvuna {
@@ -31,10 +31,7 @@ class SdlWindow {
   // The drawable size in pixels (larger than the window on high-density screens).
   Vec2 PixelSize() const;
   // The game's part of it in pixels: the whole, or the nearest shape the layout is made for.
-  Vec2 GameAreaSize() {
-    FitGameArea();
-    return AreaSize();
-  }
+  Vec2 GameAreaSize() const;
 
   // Runs frames until the window closes or `quitRequested` says so.
   template <class QuitCheck>
@@ -57,21 +54,16 @@ class SdlWindow {
   static void QueuePaste(Input& in);
   // Tells SDL where the focused input field is, when the focus moves.
   void PlaceTextEntry(Input& in);
-  // Follows the window's size: the game's area, centred with margins when the window's shape is
-  // beyond the layout's.
-  void FitGameArea();
-  Vec2 AreaSize() const;
+  // Drawable pixels per window unit (more than 1 on a high-density screen).
+  Vec2 PixelsPerUnit() const;
   // A browser calls Step on each of its animation frames (60 or 120 a second): true on those that
   // keep closest to the frame-rate cap's pace, so a 60 Hz display gets 40 frames a second, not 30.
   bool OnPace(double minFrame);
-  // A point of the game's area (its pixels) in window units.
-  void AreaToWindow(Vec2 pixel, int& x, int& y) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Uint64 last_ = 0;
   const Node* placedField_ = nullptr;
-  PixelArea area_;
   double nextFrame_ = 0;  // when the next frame is due (OnPace), in seconds of the performance counter
 };
 
