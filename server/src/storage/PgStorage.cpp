@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <unordered_map>
 
 #include "ServerLog.hpp"
@@ -176,13 +177,19 @@ std::string TextArray(const StatisticValues& values) {
   return TextArray(names);
 }
 
-std::string NumberArray(const StatisticValues& values) {
+std::string NumberArray(const std::vector<int64_t>& numbers) {
   std::string out = "{";
-  for (const auto& [name, value] : values) {
+  for (const int64_t number : numbers) {
     if (out.size() > 1) out += ',';
-    out += std::to_string(value);
+    out += std::to_string(number);
   }
   return out + "}";
+}
+
+std::string NumberArray(const StatisticValues& values) {
+  std::vector<int64_t> numbers;
+  for (const auto& [name, value] : values) numbers.push_back(value);
+  return NumberArray(numbers);
 }
 
 }  // namespace
@@ -399,16 +406,96 @@ StoreStatus ReadStatisticsWith(Connection& c, int64_t accountId, StatisticMap& o
   return ran;
 }
 
-// Every value in one statement, so that a full upload costs one round trip.
-StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticValues& values, int64_t now) {
-  if (values.empty()) {
+// Statistics to write as four columns, each (account, name) at most once (a statement may not upsert
+// one row twice).
+struct StatisticWrites {
+  std::vector<int64_t> accounts;
+  std::vector<std::string> names;
+  std::vector<int64_t> values;
+  std::vector<int64_t> times;
+
+  void Add(int64_t accountId, const std::string& name, int64_t value, int64_t at) {
+    accounts.push_back(accountId);
+    names.push_back(name);
+    values.push_back(value);
+    times.push_back(at);
+  }
+};
+
+// Every value in one statement, so that a full upload, or a batch of them, costs one round trip.
+StoreStatus UpsertStatistics(Connection& c, const StatisticWrites& writes) {
+  if (writes.names.empty()) {
     return StoreStatus::Ok;
   }
   return c.Run(
       "INSERT INTO statistics (account_id, name, value, updated_at) "
-      "SELECT $1, u.name, u.value, $4 FROM unnest($2::text[], $3::bigint[]) AS u(name, value) "
+      "SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[]) "
       "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
-      {accountId, TextArray(values), NumberArray(values), now}, "statistics write failed");
+      {NumberArray(writes.accounts), TextArray(writes.names), NumberArray(writes.values), NumberArray(writes.times)},
+      "statistics write failed");
+}
+
+StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticValues& values, int64_t now) {
+  StatisticWrites writes;
+  for (const auto& [name, value] : values) writes.Add(accountId, name, value, now);
+  return UpsertStatistics(c, writes);
+}
+
+// The batch's accounts, each once, in the order their rows are locked.
+std::vector<int64_t> BatchAccounts(const MergeQueue::Batch& batch) {
+  std::vector<int64_t> accounts;
+  for (const MergeQueue::Merge* merge : batch) accounts.push_back(merge->accountId);
+  std::sort(accounts.begin(), accounts.end());
+  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+  return accounts;
+}
+
+// Locks the accounts' rows, in the order of their ids so that two batches (or two servers) never wait
+// for each other, then reads their statistics. The read is a statement of its own: it sees every
+// write committed before the locks were granted, which one statement's snapshot, taken before it
+// waited, would not.
+StoreStatus LockAndReadStatistics(Connection& c, const std::vector<int64_t>& accounts,
+                                  std::map<int64_t, StatisticMap>& out) {
+  const std::string ids = NumberArray(accounts);
+  StoreStatus status = c.Run("SELECT id FROM accounts WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE",
+                             {ids}, "account lock failed");
+  Rows rows;
+  if (status == StoreStatus::Ok) {
+    status = c.Run("SELECT account_id, name, value, updated_at FROM statistics WHERE account_id = ANY($1::bigint[])",
+                   {ids}, rows, "statistics read failed");
+  }
+  out.clear();
+  for (int i = 0; status == StoreStatus::Ok && i < rows.Count(); ++i) {
+    out[rows.Int(i, 0)][rows.Text(i, 1)] = StoredStatistic{StoredInt32(rows.Int(i, 2)), rows.Int(i, 3)};
+  }
+  return status;
+}
+
+// Merges a batch in the transaction of `c`, in the batch's order: a merge sees those before it of its
+// account, and each (account, name) is written once, with its last value. `statuses` holds each
+// merge's own outcome, which stands once the transaction commits.
+StoreStatus MergeBatchWith(Connection& c, const MergeQueue::Batch& batch, std::vector<StoreStatus>& statuses) {
+  std::map<int64_t, StatisticMap> current;
+  statuses.assign(batch.size(), StoreStatus::Failed);
+  if (const StoreStatus read = LockAndReadStatistics(c, BatchAccounts(batch), current); read != StoreStatus::Ok) {
+    return read;
+  }
+  std::map<int64_t, StatisticMap> written;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const MergeQueue::Merge& merge = *batch[i];
+    StatisticMap& account = current[merge.accountId];
+    StatisticValues values;
+    if (!ApplyMerge(merge.merge, account, values)) continue;
+    for (const auto& [name, value] : values) {
+      account[name] = written[merge.accountId][name] = StoredStatistic{value, merge.now};
+    }
+    statuses[i] = StoreStatus::Ok;
+  }
+  StatisticWrites writes;
+  for (const auto& [accountId, values] : written) {
+    for (const auto& [name, stored] : values) writes.Add(accountId, name, stored.value, stored.updatedAt);
+  }
+  return UpsertStatistics(c, writes);
 }
 
 StoreStatus ReadAccount(Connection& c, const char* sql, std::initializer_list<PgParam> params, Account& out) {
@@ -512,7 +599,9 @@ std::string PgStorage::Describe(const std::string& conninfo) {
          (host.empty() ? std::string("the local socket") : host);
 }
 
-PgStorage::PgStorage(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+PgStorage::PgStorage(std::string conninfo)
+    : conninfo_(std::move(conninfo)),
+      merges_(kMergeBatches, kMaxMergeBatch, [this](const MergeQueue::Batch& batch) { RunMergeBatch(batch); }) {}
 
 PgStorage::~PgStorage() = default;
 
@@ -556,21 +645,25 @@ StoreStatus PgStorage::InTransaction(const std::function<StoreStatus(Connection&
   if (!c) {
     return StoreStatus::Failed;
   }
+  return InTransactionOn(*c, work);
+}
+
+StoreStatus PgStorage::InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work) {
   StoreStatus status = StoreStatus::Failed;
   for (int attempt = 1; attempt <= kTransactionAttempts; ++attempt) {
     std::string error;
-    if (!c->Execute("BEGIN", error)) {
+    if (!c.Execute("BEGIN", error)) {
       ServerLog::Error("storage: cannot begin a transaction: " + error);
       return StoreStatus::Failed;
     }
-    status = work(*c);
-    if (status == StoreStatus::Ok && c->Execute("COMMIT", error)) {
+    status = work(c);
+    if (status == StoreStatus::Ok && c.Execute("COMMIT", error)) {
       NoteFull(false);
       return StoreStatus::Ok;
     }
-    if (c->LastState() == kDiskFull) NoteFull(true);
-    const bool retry = c->LastState() == "40001" || c->LastState() == "40P01";
-    c->Execute("ROLLBACK", error);
+    if (c.LastState() == kDiskFull) NoteFull(true);
+    const bool retry = c.LastState() == "40001" || c.LastState() == "40P01";
+    c.Execute("ROLLBACK", error);
     if (!retry) break;
   }
   return status == StoreStatus::Ok ? StoreStatus::Failed : status;
@@ -740,12 +833,31 @@ StoreStatus PgStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
 }
 
 StoreStatus PgStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  return InTransaction([&](Connection& c) {
-    StatisticMap current;
-    StoreStatus status = LockAccount(c, accountId);
-    if (status == StoreStatus::Ok) status = ReadStatisticsWith(c, accountId, current);
-    return status == StoreStatus::Ok ? UpsertStatistics(c, accountId, merge(current), now) : status;
-  });
+  return merges_.Submit(accountId, now, merge);
+}
+
+void PgStorage::RunMergeBatch(const MergeQueue::Batch& batch) {
+  Lease c = Borrow();
+  if (!c) return;  // each merge stays Failed
+  std::vector<StoreStatus> statuses;
+  const StoreStatus status = InTransactionOn(*c, [&](Connection& on) { return MergeBatchWith(on, batch, statuses); });
+  if (status == StoreStatus::Ok) {
+    for (size_t i = 0; i < batch.size(); ++i) batch[i]->status = statuses[i];
+    return;
+  }
+  if (batch.size() == 1) {
+    batch.front()->status = status;
+    return;
+  }
+  // A batch that failed may have failed for one bad write: each is tried again alone, so that the
+  // others do not fail with it.
+  ServerLog::Error("storage: a batch of " + std::to_string(batch.size()) +
+                   " statistics merges failed; trying each alone");
+  for (MergeQueue::Merge* merge : batch) {
+    const MergeQueue::Batch alone = {merge};
+    const StoreStatus own = InTransactionOn(*c, [&](Connection& on) { return MergeBatchWith(on, alone, statuses); });
+    merge->status = own == StoreStatus::Ok ? statuses.front() : own;
+  }
 }
 
 StoreStatus PgStorage::OperatorValuesPending(int64_t accountId, bool& pending) {
