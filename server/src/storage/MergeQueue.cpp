@@ -13,12 +13,12 @@ MergeQueue::MergeQueue(size_t batches, size_t maxBatch, Runner run)
     : batches_(std::max<size_t>(batches, 1)), maxBatch_(std::max<size_t>(maxBatch, 1)), run_(std::move(run)) {}
 
 StoreStatus MergeQueue::Submit(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  Waiting mine{Merge{accountId, now, merge}};
+  Waiting mine{Merge{accountId, now, merge}, false, {}};
   std::unique_lock lock(mutex_);
   queue_.push_back(&mine);
   while (!mine.done) {
     if (running_ >= batches_ || queue_.empty()) {
-      finished_.wait(lock);
+      mine.wake.wait(lock);
       continue;
     }
     ++running_;
@@ -29,9 +29,14 @@ StoreStatus MergeQueue::Submit(int64_t accountId, int64_t now, const StatisticMe
     for (Waiting* waiting : taken) batch.push_back(&waiting->merge);
     RunGuarded(batch);
     lock.lock();
-    for (Waiting* waiting : taken) waiting->done = true;
+    // Only those answered wake, and the first still waiting, to lead the next batch: a wake-up for
+    // every waiter at each commit would cost more than the commit on a busy machine.
+    for (Waiting* waiting : taken) {
+      waiting->done = true;
+      waiting->wake.notify_one();
+    }
     --running_;
-    finished_.notify_all();
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
   }
   return mine.merge.status;
 }

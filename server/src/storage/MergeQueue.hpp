@@ -39,6 +39,7 @@ class MergeQueue {
   struct Waiting {
     Merge merge;
     bool done = false;
+    std::condition_variable wake;
   };
   std::vector<Waiting*> TakeFront();
   void RunGuarded(const Batch& batch);
@@ -47,7 +48,6 @@ class MergeQueue {
   const size_t maxBatch_;
   const Runner run_;
   std::mutex mutex_;
-  std::condition_variable finished_;
   std::vector<Waiting*> queue_;
   size_t running_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <span>
 #include <unordered_map>
 
 #include "ServerLog.hpp"
@@ -268,32 +269,65 @@ class PgStorage::Connection {
   // (logged as `what`). `binaryRows` reads the columns in binary form (raw bytes of BYTEA).
   StoreStatus Run(const char* sql, std::initializer_list<PgParam> params, Rows& rows, const char* what,
                   bool binaryRows = false) {
-    rows.Reset(nullptr);
-    lastState_.clear();
-    const std::string* name = Prepared(sql, static_cast<int>(params.size()));
-    if (name == nullptr) {
-      return StoreStatus::Failed;
-    }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const PgParam& param : params) {
-      // Text travels as a C string: a NUL would cut it short, so it is refused whole.
-      if (!param.bytes && param.value.find('\0') != std::string::npos) {
-        ServerLog::Error(std::string("storage: ") + what + ": a text value holds a NUL byte");
-        return StoreStatus::Failed;
-      }
-      values.push_back(param.value.c_str());
-      lengths.push_back(static_cast<int>(param.value.size()));
-      formats.push_back(param.bytes ? 1 : 0);
-    }
-    rows.Reset(PQexecPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                              formats.data(), binaryRows ? 1 : 0));
-    return Verdict(rows.Raw(), what);
+    return RunWith(sql, std::span(params.begin(), params.size()), rows, what, binaryRows);
   }
   StoreStatus Run(const char* sql, std::initializer_list<PgParam> params, const char* what) {
     Rows ignored;
     return Run(sql, params, ignored, what);
+  }
+  StoreStatus RunWith(const char* sql, std::span<const PgParam> params, Rows& rows, const char* what,
+                      bool binaryRows = false) {
+    rows.Reset(nullptr);
+    lastState_.clear();
+    const std::string* name = Prepared(sql, static_cast<int>(params.size()));
+    Values values;
+    if (name == nullptr || !values.Take(params, what)) {
+      return StoreStatus::Failed;
+    }
+    rows.Reset(PQexecPrepared(conn_, name->c_str(), values.Count(), values.texts.data(), values.lengths.data(),
+                              values.formats.data(), binaryRows ? 1 : 0));
+    return Verdict(rows.Raw(), what);
+  }
+
+  // One statement of a pipeline; its rows go to `rows` unless that is nullptr.
+  struct Step {
+    const char* sql;
+    std::vector<PgParam> params;
+    Rows* rows;
+    const char* what;
+  };
+  // Sends the statements at once and then reads their results in order (libpq's pipeline mode), so
+  // that they cost one round trip. The first failure is the verdict; the statements after it are
+  // not run. Every result is read up to the pipeline's end, so the connection is left clean (or,
+  // when it cannot be, never lent again).
+  StoreStatus RunPipelined(const std::vector<Step>& steps) {
+    lastState_.clear();
+    std::vector<const std::string*> names;
+    std::vector<Values> values(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+      names.push_back(Prepared(steps[i].sql, static_cast<int>(steps[i].params.size())));
+      if (names.back() == nullptr || !values[i].Take(steps[i].params, steps[i].what)) {
+        return StoreStatus::Failed;
+      }
+    }
+    if (PQenterPipelineMode(conn_) != 1) {
+      ServerLog::Error("storage: cannot enter pipeline mode: " + OneLine(PQerrorMessage(conn_)));
+      return StoreStatus::Failed;
+    }
+    size_t sent = 0;
+    while (sent < steps.size() &&
+           PQsendQueryPrepared(conn_, names[sent]->c_str(), values[sent].Count(), values[sent].texts.data(),
+                               values[sent].lengths.data(), values[sent].formats.data(), 0) == 1) {
+      ++sent;
+    }
+    StoreStatus status = sent == steps.size() ? StoreStatus::Ok : StoreStatus::Failed;
+    if (status != StoreStatus::Ok)
+      ServerLog::Error("storage: cannot send a statement: " + OneLine(PQerrorMessage(conn_)));
+    if (PQpipelineSync(conn_) != 1 || !ReadPipeline(steps, sent, status) || PQexitPipelineMode(conn_) != 1) {
+      broken_ = true;
+      return StoreStatus::Failed;
+    }
+    return status;
   }
   // Statements without parameters that are not worth preparing: transaction control and migrations.
   bool Execute(const char* sql, std::string& error) {
@@ -307,8 +341,11 @@ class PgStorage::Connection {
     PQclear(result);
     return ok;
   }
-  // Whether the connection is fit to be lent again: open and outside any transaction.
-  bool Reusable() const { return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+  // Whether the connection is fit to be lent again: open and outside any transaction and pipeline.
+  bool Reusable() const {
+    return !broken_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
+           PQpipelineStatus(conn_) == PQ_PIPELINE_OFF;
+  }
   // The SQLSTATE of the last failure, or empty.
   const std::string& LastState() const { return lastState_; }
 
@@ -318,6 +355,58 @@ class PgStorage::Connection {
   static std::string State(const PGresult* result) {
     const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return state != nullptr ? state : "";
+  }
+
+  // A statement's parameters as libpq takes them (pointing into the PgParams, which must outlive it).
+  struct Values {
+    std::vector<const char*> texts;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    int Count() const { return static_cast<int>(texts.size()); }
+    bool Take(std::span<const PgParam> params, const char* what) {
+      for (const PgParam& param : params) {
+        // Text travels as a C string: a NUL would cut it short, so it is refused whole.
+        if (!param.bytes && param.value.find('\0') != std::string::npos) {
+          ServerLog::Error(std::string("storage: ") + what + ": a text value holds a NUL byte");
+          return false;
+        }
+        texts.push_back(param.value.c_str());
+        lengths.push_back(static_cast<int>(param.value.size()));
+        formats.push_back(param.bytes ? 1 : 0);
+      }
+      return true;
+    }
+  };
+
+  // Reads the results of the first `sent` steps and the pipeline's end; false when the connection
+  // broke on the way. `status` becomes the first failure's.
+  bool ReadPipeline(const std::vector<Step>& steps, size_t sent, StoreStatus& status) {
+    size_t step = 0;
+    // Each statement's results end with a null; the pipeline's end is a result of its own.
+    for (size_t reads = 0; reads <= 4 * (sent + 1); ++reads) {
+      PGresult* result = PQgetResult(conn_);
+      if (result == nullptr) {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+        ++step;
+        continue;
+      }
+      const ExecStatusType kind = PQresultStatus(result);
+      if (kind == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        return true;
+      }
+      // A statement after a failure is not run (PGRES_PIPELINE_ABORTED): the failure said why.
+      const bool own = step < sent && kind != PGRES_PIPELINE_ABORTED;
+      if (own && status == StoreStatus::Ok) status = Verdict(result, steps[step].what);
+      if (own && steps[step].rows != nullptr) {
+        steps[step].rows->Reset(result);
+      } else {
+        PQclear(result);
+      }
+      if (!own && status == StoreStatus::Ok) status = StoreStatus::Failed;
+    }
+    return false;
   }
 
   // Statements are kept by their text (SqlKeyed).
@@ -357,6 +446,7 @@ class PgStorage::Connection {
   PGconn* conn_;
   SqlKeyed<std::string> prepared_;
   std::string lastState_;
+  bool broken_ = false;  // left in a state it cannot be trusted to leave (a pipeline not ended)
 };
 
 // A connection borrowed from the pool for one operation; empty when none could be opened.
@@ -423,16 +513,21 @@ struct StatisticWrites {
 };
 
 // Every value in one statement, so that a full upload, or a batch of them, costs one round trip.
+constexpr const char* kUpsertStatistics =
+    "INSERT INTO statistics (account_id, name, value, updated_at) "
+    "SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[]) "
+    "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at";
+
+std::vector<PgParam> UpsertParams(const StatisticWrites& writes) {
+  return {NumberArray(writes.accounts), TextArray(writes.names), NumberArray(writes.values), NumberArray(writes.times)};
+}
+
 StoreStatus UpsertStatistics(Connection& c, const StatisticWrites& writes) {
   if (writes.names.empty()) {
     return StoreStatus::Ok;
   }
-  return c.Run(
-      "INSERT INTO statistics (account_id, name, value, updated_at) "
-      "SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[]) "
-      "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
-      {NumberArray(writes.accounts), TextArray(writes.names), NumberArray(writes.values), NumberArray(writes.times)},
-      "statistics write failed");
+  Rows ignored;
+  return c.RunWith(kUpsertStatistics, UpsertParams(writes), ignored, "statistics write failed");
 }
 
 StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticValues& values, int64_t now) {
@@ -450,20 +545,25 @@ std::vector<int64_t> BatchAccounts(const MergeQueue::Batch& batch) {
   return accounts;
 }
 
-// Locks the accounts' rows, in the order of their ids so that two batches (or two servers) never wait
-// for each other, then reads their statistics. The read is a statement of its own: it sees every
-// write committed before the locks were granted, which one statement's snapshot, taken before it
-// waited, would not.
-StoreStatus LockAndReadStatistics(Connection& c, const std::vector<int64_t>& accounts,
-                                  std::map<int64_t, StatisticMap>& out) {
+// Begins the transaction, locks the accounts' rows (in the order of their ids, so that two batches or
+// two servers never wait for each other) and reads their statistics, in one round trip. The read is
+// a statement of its own: it sees every write committed before the locks were granted, which one
+// statement's snapshot, taken before it waited, would not.
+StoreStatus BeginLockAndRead(Connection& c, const std::vector<int64_t>& accounts,
+                             std::map<int64_t, StatisticMap>& out) {
   const std::string ids = NumberArray(accounts);
-  StoreStatus status = c.Run("SELECT id FROM accounts WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE",
-                             {ids}, "account lock failed");
   Rows rows;
-  if (status == StoreStatus::Ok) {
-    status = c.Run("SELECT account_id, name, value, updated_at FROM statistics WHERE account_id = ANY($1::bigint[])",
-                   {ids}, rows, "statistics read failed");
-  }
+  const StoreStatus status = c.RunPipelined({
+      {"BEGIN", {}, nullptr, "cannot begin a transaction"},
+      {"SELECT id FROM accounts WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE",
+       {ids},
+       nullptr,
+       "account lock failed"},
+      {"SELECT account_id, name, value, updated_at FROM statistics WHERE account_id = ANY($1::bigint[])",
+       {ids},
+       &rows,
+       "statistics read failed"},
+  });
   out.clear();
   for (int i = 0; status == StoreStatus::Ok && i < rows.Count(); ++i) {
     out[rows.Int(i, 0)][rows.Text(i, 1)] = StoredStatistic{StoredInt32(rows.Int(i, 2)), rows.Int(i, 3)};
@@ -471,13 +571,14 @@ StoreStatus LockAndReadStatistics(Connection& c, const std::vector<int64_t>& acc
   return status;
 }
 
-// Merges a batch in the transaction of `c`, in the batch's order: a merge sees those before it of its
-// account, and each (account, name) is written once, with its last value. `statuses` holds each
-// merge's own outcome, which stands once the transaction commits.
+// Merges a batch in one transaction of two round trips, in the batch's order: a merge sees those
+// before it of its account, and each (account, name) is written once, with its last value, by the
+// statement that travels with the COMMIT. `statuses` holds each merge's own outcome, which stands
+// once the transaction has committed.
 StoreStatus MergeBatchWith(Connection& c, const MergeQueue::Batch& batch, std::vector<StoreStatus>& statuses) {
   std::map<int64_t, StatisticMap> current;
   statuses.assign(batch.size(), StoreStatus::Failed);
-  if (const StoreStatus read = LockAndReadStatistics(c, BatchAccounts(batch), current); read != StoreStatus::Ok) {
+  if (const StoreStatus read = BeginLockAndRead(c, BatchAccounts(batch), current); read != StoreStatus::Ok) {
     return read;
   }
   std::map<int64_t, StatisticMap> written;
@@ -495,7 +596,11 @@ StoreStatus MergeBatchWith(Connection& c, const MergeQueue::Batch& batch, std::v
   for (const auto& [accountId, values] : written) {
     for (const auto& [name, stored] : values) writes.Add(accountId, name, stored.value, stored.updatedAt);
   }
-  return UpsertStatistics(c, writes);
+  std::vector<Connection::Step> last;
+  if (!writes.names.empty())
+    last.push_back({kUpsertStatistics, UpsertParams(writes), nullptr, "statistics write failed"});
+  last.push_back({"COMMIT", {}, nullptr, "cannot commit"});
+  return c.RunPipelined(last);
 }
 
 StoreStatus ReadAccount(Connection& c, const char* sql, std::initializer_list<PgParam> params, Account& out) {
@@ -648,16 +753,18 @@ StoreStatus PgStorage::InTransaction(const std::function<StoreStatus(Connection&
   return InTransactionOn(*c, work);
 }
 
-StoreStatus PgStorage::InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work) {
+StoreStatus PgStorage::InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work,
+                                       Framing framing) {
+  const bool own = framing == Framing::OwnStatements;
   StoreStatus status = StoreStatus::Failed;
   for (int attempt = 1; attempt <= kTransactionAttempts; ++attempt) {
     std::string error;
-    if (!c.Execute("BEGIN", error)) {
+    if (own && !c.Execute("BEGIN", error)) {
       ServerLog::Error("storage: cannot begin a transaction: " + error);
       return StoreStatus::Failed;
     }
     status = work(c);
-    if (status == StoreStatus::Ok && c.Execute("COMMIT", error)) {
+    if (status == StoreStatus::Ok && (!own || c.Execute("COMMIT", error))) {
       NoteFull(false);
       return StoreStatus::Ok;
     }
@@ -840,7 +947,8 @@ void PgStorage::RunMergeBatch(const MergeQueue::Batch& batch) {
   Lease c = Borrow();
   if (!c) return;  // each merge stays Failed
   std::vector<StoreStatus> statuses;
-  const StoreStatus status = InTransactionOn(*c, [&](Connection& on) { return MergeBatchWith(on, batch, statuses); });
+  const StoreStatus status = InTransactionOn(
+      *c, [&](Connection& on) { return MergeBatchWith(on, batch, statuses); }, Framing::InWork);
   if (status == StoreStatus::Ok) {
     for (size_t i = 0; i < batch.size(); ++i) batch[i]->status = statuses[i];
     return;
@@ -855,7 +963,8 @@ void PgStorage::RunMergeBatch(const MergeQueue::Batch& batch) {
                    " statistics merges failed; trying each alone");
   for (MergeQueue::Merge* merge : batch) {
     const MergeQueue::Batch alone = {merge};
-    const StoreStatus own = InTransactionOn(*c, [&](Connection& on) { return MergeBatchWith(on, alone, statuses); });
+    const StoreStatus own = InTransactionOn(
+        *c, [&](Connection& on) { return MergeBatchWith(on, alone, statuses); }, Framing::InWork);
     merge->status = own == StoreStatus::Ok ? statuses.front() : own;
   }
 }

@@ -114,7 +114,11 @@ class PgStorage final : public Storage {
   // Runs `work` between BEGIN and COMMIT on one connection, rolling back when it does not return Ok;
   // a transaction that lost a deadlock or a serialisation check is tried again.
   StoreStatus InTransaction(const std::function<StoreStatus(Connection&)>& work);
-  StoreStatus InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work);
+  // How a transaction's BEGIN and COMMIT travel: as statements of their own, or with the work's first
+  // and last statements (which the work then sends itself).
+  enum class Framing { OwnStatements, InWork };
+  StoreStatus InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work,
+                              Framing framing = Framing::OwnStatements);
   // Writes a batch of merges in one transaction; when it fails, tries each alone.
   void RunMergeBatch(const MergeQueue::Batch& batch);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
