@@ -8,7 +8,8 @@
 // schema of its own for the run, dropped afterwards. The accounts are made straight in the storage
 // (registration is rate-limited per address, and every client here comes from 127.0.0.1); before the
 // server starts, the same writes go through the storage alone, to tell the provider's share from
-// that of HTTP.
+// that of HTTP, and on PostgreSQL pgbench runs the same upserts on as many connections of its own
+// (statistics-upserts.pgbench), what the database gives with no server at all.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <libpq-fe.h>
@@ -24,6 +25,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,9 @@
 
 #ifndef ZELVUNA_SERVER_PATH
 #define ZELVUNA_SERVER_PATH "zelvuna-server"
+#endif
+#ifndef ZELVUNA_SOURCE_DIR
+#define ZELVUNA_SOURCE_DIR "."
 #endif
 
 namespace {
@@ -174,6 +179,43 @@ bool MakeAccounts(const std::string& db, int count, int storageThreads, double s
   const bool ok = CreateAccounts(*storage, count);
   storageWrites = ok ? StorageWritesPerSecond(*storage, storageThreads, seconds) : -1;
   return ok;
+}
+
+// What a program printed on its standard output (its errors go to ours); empty when it did not run.
+std::string OutputOf(std::vector<std::string> words) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    std::perror(("bench: cannot start " + words[0]).c_str());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof(buffer))) > 0;) out.append(buffer, static_cast<size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+}
+
+// pgbench running the server's upserts of a full upload on `clients` connections for `seconds`:
+// transactions per second, or -1 when pgbench is missing or failed.
+double PgbenchTransactionsPerSecond(const std::string& uri, int clients, double seconds) {
+  const int threads = std::max(1, std::min(clients, static_cast<int>(std::thread::hardware_concurrency()) / 2));
+  const std::string out = OutputOf({"pgbench", "-n", "-M", "prepared", "-c", std::to_string(clients), "-j",
+                                    std::to_string(threads), "-T", std::to_string(static_cast<int>(seconds)), "-f",
+                                    std::string(ZELVUNA_SOURCE_DIR) + "/bench/server/statistics-upserts.pgbench", uri});
+  const size_t at = out.find("tps = ");
+  return at == std::string::npos ? -1 : std::strtod(out.c_str() + at + 6, nullptr);
 }
 
 // The first few failures are shown, so that a figure with failures says what they were.
@@ -310,10 +352,14 @@ int main(int argc, char** argv) {
   const int accounts = std::max(options.clients, signinClients);
   double storageWrites = 0;
   if (!MakeAccounts(db, accounts, options.clients, std::min(options.seconds, 5.0), storageWrites)) return 1;
+  const double pgbench = schema ? PgbenchTransactionsPerSecond(db, options.clients, std::min(options.seconds, 5.0)) : 0;
 
   const int port = FreePort();
-  // Every client writes from 127.0.0.1 as fast as it can: the per-player limit would stop it.
-  const pid_t pid = StartServer(options.server, db, port, {"--statistics-writes-per-minute", "1000000000"});
+  // Every client writes from 127.0.0.1 as fast as it can: the per-player limit would stop it, and
+  // the per-address cap on connections would count the sign-in's connection still closing.
+  const pid_t pid =
+      StartServer(options.server, db, port,
+                  {"--statistics-writes-per-minute", "1000000000", "--connections-per-address", "100000"});
   if (!WaitUntilServing(port, pid)) {
     std::fprintf(stderr, "bench: the server did not start\n");
     return 1;
@@ -359,6 +405,7 @@ int main(int argc, char** argv) {
 
   std::printf("provider %s, %d cores, server %s\n", provider.c_str(), cores, options.server.c_str());
   std::printf("storage alone: %d threads: %.0f writes/s\n", options.clients, storageWrites);
+  if (schema) std::printf("pgbench, the same upserts: %d connections: %.0f transactions/s\n", options.clients, pgbench);
   std::printf(
       "statistics writes: %d clients, %.1f s: %ld ok, %ld failed: %.0f writes/s (server CPU %.1f cores, clients "
       "%.1f)\n",
@@ -375,5 +422,11 @@ int main(int argc, char** argv) {
   std::printf(
       "server memory: %.1f MiB resident when idle, peak %.1f MiB after the writes, %.1f MiB after the sign-ins\n",
       rssIdleKiB / 1024.0, hwmAfterWrites / 1024.0, hwmAfterSignins / 1024.0);
+  // The ratios, each against its reference of this run.
+  const double writeRate = writes.ok / writes.wallSeconds;
+  std::printf("ratios: writes over HTTP / storage alone %.2f", writeRate / std::max(storageWrites, 1e-9));
+  if (schema) std::printf(", / pgbench %.2f", writeRate / std::max(pgbench, 1e-9));
+  std::printf("; statistics read p50 / no-database p50 %.2f\n",
+              MedianMs(readTimes) / std::max(MedianMs(plainTimes), 1e-9));
   return writes.failed == 0 && signins.failed == 0 && reads.failed == 0 && plain.failed == 0 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <map>
+#include <span>
 #include <unordered_map>
 
 #include "ServerLog.hpp"
@@ -176,13 +178,19 @@ std::string TextArray(const StatisticValues& values) {
   return TextArray(names);
 }
 
-std::string NumberArray(const StatisticValues& values) {
+std::string NumberArray(const std::vector<int64_t>& numbers) {
   std::string out = "{";
-  for (const auto& [name, value] : values) {
+  for (const int64_t number : numbers) {
     if (out.size() > 1) out += ',';
-    out += std::to_string(value);
+    out += std::to_string(number);
   }
   return out + "}";
+}
+
+std::string NumberArray(const StatisticValues& values) {
+  std::vector<int64_t> numbers;
+  for (const auto& [name, value] : values) numbers.push_back(value);
+  return NumberArray(numbers);
 }
 
 }  // namespace
@@ -261,32 +269,65 @@ class PgStorage::Connection {
   // (logged as `what`). `binaryRows` reads the columns in binary form (raw bytes of BYTEA).
   StoreStatus Run(const char* sql, std::initializer_list<PgParam> params, Rows& rows, const char* what,
                   bool binaryRows = false) {
-    rows.Reset(nullptr);
-    lastState_.clear();
-    const std::string* name = Prepared(sql, static_cast<int>(params.size()));
-    if (name == nullptr) {
-      return StoreStatus::Failed;
-    }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const PgParam& param : params) {
-      // Text travels as a C string: a NUL would cut it short, so it is refused whole.
-      if (!param.bytes && param.value.find('\0') != std::string::npos) {
-        ServerLog::Error(std::string("storage: ") + what + ": a text value holds a NUL byte");
-        return StoreStatus::Failed;
-      }
-      values.push_back(param.value.c_str());
-      lengths.push_back(static_cast<int>(param.value.size()));
-      formats.push_back(param.bytes ? 1 : 0);
-    }
-    rows.Reset(PQexecPrepared(conn_, name->c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                              formats.data(), binaryRows ? 1 : 0));
-    return Verdict(rows.Raw(), what);
+    return RunWith(sql, std::span(params.begin(), params.size()), rows, what, binaryRows);
   }
   StoreStatus Run(const char* sql, std::initializer_list<PgParam> params, const char* what) {
     Rows ignored;
     return Run(sql, params, ignored, what);
+  }
+  StoreStatus RunWith(const char* sql, std::span<const PgParam> params, Rows& rows, const char* what,
+                      bool binaryRows = false) {
+    rows.Reset(nullptr);
+    lastState_.clear();
+    const std::string* name = Prepared(sql, static_cast<int>(params.size()));
+    Values values;
+    if (name == nullptr || !values.Take(params, what)) {
+      return StoreStatus::Failed;
+    }
+    rows.Reset(PQexecPrepared(conn_, name->c_str(), values.Count(), values.texts.data(), values.lengths.data(),
+                              values.formats.data(), binaryRows ? 1 : 0));
+    return Verdict(rows.Raw(), what);
+  }
+
+  // One statement of a pipeline; its rows go to `rows` unless that is nullptr.
+  struct Step {
+    const char* sql;
+    std::vector<PgParam> params;
+    Rows* rows;
+    const char* what;
+  };
+  // Sends the statements at once and then reads their results in order (libpq's pipeline mode), so
+  // that they cost one round trip. The first failure is the verdict; the statements after it are
+  // not run. Every result is read up to the pipeline's end, so the connection is left clean (or,
+  // when it cannot be, never lent again).
+  StoreStatus RunPipelined(const std::vector<Step>& steps) {
+    lastState_.clear();
+    std::vector<const std::string*> names;
+    std::vector<Values> values(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+      names.push_back(Prepared(steps[i].sql, static_cast<int>(steps[i].params.size())));
+      if (names.back() == nullptr || !values[i].Take(steps[i].params, steps[i].what)) {
+        return StoreStatus::Failed;
+      }
+    }
+    if (PQenterPipelineMode(conn_) != 1) {
+      ServerLog::Error("storage: cannot enter pipeline mode: " + OneLine(PQerrorMessage(conn_)));
+      return StoreStatus::Failed;
+    }
+    size_t sent = 0;
+    while (sent < steps.size() &&
+           PQsendQueryPrepared(conn_, names[sent]->c_str(), values[sent].Count(), values[sent].texts.data(),
+                               values[sent].lengths.data(), values[sent].formats.data(), 0) == 1) {
+      ++sent;
+    }
+    StoreStatus status = sent == steps.size() ? StoreStatus::Ok : StoreStatus::Failed;
+    if (status != StoreStatus::Ok)
+      ServerLog::Error("storage: cannot send a statement: " + OneLine(PQerrorMessage(conn_)));
+    if (PQpipelineSync(conn_) != 1 || !ReadPipeline(steps, sent, status) || PQexitPipelineMode(conn_) != 1) {
+      broken_ = true;
+      return StoreStatus::Failed;
+    }
+    return status;
   }
   // Statements without parameters that are not worth preparing: transaction control and migrations.
   bool Execute(const char* sql, std::string& error) {
@@ -300,8 +341,11 @@ class PgStorage::Connection {
     PQclear(result);
     return ok;
   }
-  // Whether the connection is fit to be lent again: open and outside any transaction.
-  bool Reusable() const { return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+  // Whether the connection is fit to be lent again: open and outside any transaction and pipeline.
+  bool Reusable() const {
+    return !broken_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
+           PQpipelineStatus(conn_) == PQ_PIPELINE_OFF;
+  }
   // The SQLSTATE of the last failure, or empty.
   const std::string& LastState() const { return lastState_; }
 
@@ -311,6 +355,58 @@ class PgStorage::Connection {
   static std::string State(const PGresult* result) {
     const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return state != nullptr ? state : "";
+  }
+
+  // A statement's parameters as libpq takes them (pointing into the PgParams, which must outlive it).
+  struct Values {
+    std::vector<const char*> texts;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    int Count() const { return static_cast<int>(texts.size()); }
+    bool Take(std::span<const PgParam> params, const char* what) {
+      for (const PgParam& param : params) {
+        // Text travels as a C string: a NUL would cut it short, so it is refused whole.
+        if (!param.bytes && param.value.find('\0') != std::string::npos) {
+          ServerLog::Error(std::string("storage: ") + what + ": a text value holds a NUL byte");
+          return false;
+        }
+        texts.push_back(param.value.c_str());
+        lengths.push_back(static_cast<int>(param.value.size()));
+        formats.push_back(param.bytes ? 1 : 0);
+      }
+      return true;
+    }
+  };
+
+  // Reads the results of the first `sent` steps and the pipeline's end; false when the connection
+  // broke on the way. `status` becomes the first failure's.
+  bool ReadPipeline(const std::vector<Step>& steps, size_t sent, StoreStatus& status) {
+    size_t step = 0;
+    // Each statement's results end with a null; the pipeline's end is a result of its own.
+    for (size_t reads = 0; reads <= 4 * (sent + 1); ++reads) {
+      PGresult* result = PQgetResult(conn_);
+      if (result == nullptr) {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+        ++step;
+        continue;
+      }
+      const ExecStatusType kind = PQresultStatus(result);
+      if (kind == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        return true;
+      }
+      // A statement after a failure is not run (PGRES_PIPELINE_ABORTED): the failure said why.
+      const bool own = step < sent && kind != PGRES_PIPELINE_ABORTED;
+      if (own && status == StoreStatus::Ok) status = Verdict(result, steps[step].what);
+      if (own && steps[step].rows != nullptr) {
+        steps[step].rows->Reset(result);
+      } else {
+        PQclear(result);
+      }
+      if (!own && status == StoreStatus::Ok) status = StoreStatus::Failed;
+    }
+    return false;
   }
 
   // Statements are kept by their text (SqlKeyed).
@@ -350,6 +446,7 @@ class PgStorage::Connection {
   PGconn* conn_;
   SqlKeyed<std::string> prepared_;
   std::string lastState_;
+  bool broken_ = false;  // left in a state it cannot be trusted to leave (a pipeline not ended)
 };
 
 // A connection borrowed from the pool for one operation; empty when none could be opened.
@@ -399,16 +496,111 @@ StoreStatus ReadStatisticsWith(Connection& c, int64_t accountId, StatisticMap& o
   return ran;
 }
 
-// Every value in one statement, so that a full upload costs one round trip.
-StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticValues& values, int64_t now) {
-  if (values.empty()) {
+// Statistics to write as four columns, each (account, name) at most once (a statement may not upsert
+// one row twice).
+struct StatisticWrites {
+  std::vector<int64_t> accounts;
+  std::vector<std::string> names;
+  std::vector<int64_t> values;
+  std::vector<int64_t> times;
+
+  void Add(int64_t accountId, const std::string& name, int64_t value, int64_t at) {
+    accounts.push_back(accountId);
+    names.push_back(name);
+    values.push_back(value);
+    times.push_back(at);
+  }
+};
+
+// Every value in one statement, so that a full upload, or a batch of them, costs one round trip.
+constexpr const char* kUpsertStatistics =
+    "INSERT INTO statistics (account_id, name, value, updated_at) "
+    "SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[]) "
+    "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at";
+
+std::vector<PgParam> UpsertParams(const StatisticWrites& writes) {
+  return {NumberArray(writes.accounts), TextArray(writes.names), NumberArray(writes.values), NumberArray(writes.times)};
+}
+
+StoreStatus UpsertStatistics(Connection& c, const StatisticWrites& writes) {
+  if (writes.names.empty()) {
     return StoreStatus::Ok;
   }
-  return c.Run(
-      "INSERT INTO statistics (account_id, name, value, updated_at) "
-      "SELECT $1, u.name, u.value, $4 FROM unnest($2::text[], $3::bigint[]) AS u(name, value) "
-      "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
-      {accountId, TextArray(values), NumberArray(values), now}, "statistics write failed");
+  Rows ignored;
+  return c.RunWith(kUpsertStatistics, UpsertParams(writes), ignored, "statistics write failed");
+}
+
+StoreStatus UpsertStatistics(Connection& c, int64_t accountId, const StatisticValues& values, int64_t now) {
+  StatisticWrites writes;
+  for (const auto& [name, value] : values) writes.Add(accountId, name, value, now);
+  return UpsertStatistics(c, writes);
+}
+
+// The batch's accounts, each once, in the order their rows are locked.
+std::vector<int64_t> BatchAccounts(const MergeQueue::Batch& batch) {
+  std::vector<int64_t> accounts;
+  for (const MergeQueue::Merge* merge : batch) accounts.push_back(merge->accountId);
+  std::sort(accounts.begin(), accounts.end());
+  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+  return accounts;
+}
+
+// Begins the transaction, locks the accounts' rows (in the order of their ids, so that two batches or
+// two servers never wait for each other) and reads their statistics, in one round trip. The read is
+// a statement of its own: it sees every write committed before the locks were granted, which one
+// statement's snapshot, taken before it waited, would not.
+StoreStatus BeginLockAndRead(Connection& c, const std::vector<int64_t>& accounts,
+                             std::map<int64_t, StatisticMap>& out) {
+  const std::string ids = NumberArray(accounts);
+  Rows rows;
+  const StoreStatus status = c.RunPipelined({
+      {"BEGIN", {}, nullptr, "cannot begin a transaction"},
+      {"SELECT id FROM accounts WHERE id = ANY($1::bigint[]) ORDER BY id FOR NO KEY UPDATE",
+       {ids},
+       nullptr,
+       "account lock failed"},
+      {"SELECT account_id, name, value, updated_at FROM statistics WHERE account_id = ANY($1::bigint[])",
+       {ids},
+       &rows,
+       "statistics read failed"},
+  });
+  out.clear();
+  for (int i = 0; status == StoreStatus::Ok && i < rows.Count(); ++i) {
+    out[rows.Int(i, 0)][rows.Text(i, 1)] = StoredStatistic{StoredInt32(rows.Int(i, 2)), rows.Int(i, 3)};
+  }
+  return status;
+}
+
+// Merges a batch in one transaction of two round trips, in the batch's order: a merge sees those
+// before it of its account, and each (account, name) is written once, with its last value, by the
+// statement that travels with the COMMIT. `statuses` holds each merge's own outcome, which stands
+// once the transaction has committed.
+StoreStatus MergeBatchWith(Connection& c, const MergeQueue::Batch& batch, std::vector<StoreStatus>& statuses) {
+  std::map<int64_t, StatisticMap> current;
+  statuses.assign(batch.size(), StoreStatus::Failed);
+  if (const StoreStatus read = BeginLockAndRead(c, BatchAccounts(batch), current); read != StoreStatus::Ok) {
+    return read;
+  }
+  std::map<int64_t, StatisticMap> written;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const MergeQueue::Merge& merge = *batch[i];
+    StatisticMap& account = current[merge.accountId];
+    StatisticValues values;
+    if (!ApplyMerge(merge.merge, account, values)) continue;
+    for (const auto& [name, value] : values) {
+      account[name] = written[merge.accountId][name] = StoredStatistic{value, merge.now};
+    }
+    statuses[i] = StoreStatus::Ok;
+  }
+  StatisticWrites writes;
+  for (const auto& [accountId, values] : written) {
+    for (const auto& [name, stored] : values) writes.Add(accountId, name, stored.value, stored.updatedAt);
+  }
+  std::vector<Connection::Step> last;
+  if (!writes.names.empty())
+    last.push_back({kUpsertStatistics, UpsertParams(writes), nullptr, "statistics write failed"});
+  last.push_back({"COMMIT", {}, nullptr, "cannot commit"});
+  return c.RunPipelined(last);
 }
 
 StoreStatus ReadAccount(Connection& c, const char* sql, std::initializer_list<PgParam> params, Account& out) {
@@ -512,7 +704,9 @@ std::string PgStorage::Describe(const std::string& conninfo) {
          (host.empty() ? std::string("the local socket") : host);
 }
 
-PgStorage::PgStorage(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+PgStorage::PgStorage(std::string conninfo)
+    : conninfo_(std::move(conninfo)),
+      merges_(kMergeBatches, kMaxMergeBatch, [this](const MergeQueue::Batch& batch) { RunMergeBatch(batch); }) {}
 
 PgStorage::~PgStorage() = default;
 
@@ -556,21 +750,27 @@ StoreStatus PgStorage::InTransaction(const std::function<StoreStatus(Connection&
   if (!c) {
     return StoreStatus::Failed;
   }
+  return InTransactionOn(*c, work);
+}
+
+StoreStatus PgStorage::InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work,
+                                       Framing framing) {
+  const bool own = framing == Framing::OwnStatements;
   StoreStatus status = StoreStatus::Failed;
   for (int attempt = 1; attempt <= kTransactionAttempts; ++attempt) {
     std::string error;
-    if (!c->Execute("BEGIN", error)) {
+    if (own && !c.Execute("BEGIN", error)) {
       ServerLog::Error("storage: cannot begin a transaction: " + error);
       return StoreStatus::Failed;
     }
-    status = work(*c);
-    if (status == StoreStatus::Ok && c->Execute("COMMIT", error)) {
+    status = work(c);
+    if (status == StoreStatus::Ok && (!own || c.Execute("COMMIT", error))) {
       NoteFull(false);
       return StoreStatus::Ok;
     }
-    if (c->LastState() == kDiskFull) NoteFull(true);
-    const bool retry = c->LastState() == "40001" || c->LastState() == "40P01";
-    c->Execute("ROLLBACK", error);
+    if (c.LastState() == kDiskFull) NoteFull(true);
+    const bool retry = c.LastState() == "40001" || c.LastState() == "40P01";
+    c.Execute("ROLLBACK", error);
     if (!retry) break;
   }
   return status == StoreStatus::Ok ? StoreStatus::Failed : status;
@@ -740,12 +940,33 @@ StoreStatus PgStorage::ReadStatistics(int64_t accountId, StatisticMap& out) {
 }
 
 StoreStatus PgStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  return InTransaction([&](Connection& c) {
-    StatisticMap current;
-    StoreStatus status = LockAccount(c, accountId);
-    if (status == StoreStatus::Ok) status = ReadStatisticsWith(c, accountId, current);
-    return status == StoreStatus::Ok ? UpsertStatistics(c, accountId, merge(current), now) : status;
-  });
+  return merges_.Submit(accountId, now, merge);
+}
+
+void PgStorage::RunMergeBatch(const MergeQueue::Batch& batch) {
+  Lease c = Borrow();
+  if (!c) return;  // each merge stays Failed
+  std::vector<StoreStatus> statuses;
+  const StoreStatus status = InTransactionOn(
+      *c, [&](Connection& on) { return MergeBatchWith(on, batch, statuses); }, Framing::InWork);
+  if (status == StoreStatus::Ok) {
+    for (size_t i = 0; i < batch.size(); ++i) batch[i]->status = statuses[i];
+    return;
+  }
+  if (batch.size() == 1) {
+    batch.front()->status = status;
+    return;
+  }
+  // A batch that failed may have failed for one bad write: each is tried again alone, so that the
+  // others do not fail with it.
+  ServerLog::Error("storage: a batch of " + std::to_string(batch.size()) +
+                   " statistics merges failed; trying each alone");
+  for (MergeQueue::Merge* merge : batch) {
+    const MergeQueue::Batch alone = {merge};
+    const StoreStatus own = InTransactionOn(
+        *c, [&](Connection& on) { return MergeBatchWith(on, alone, statuses); }, Framing::InWork);
+    merge->status = own == StoreStatus::Ok ? statuses.front() : own;
+  }
 }
 
 StoreStatus PgStorage::OperatorValuesPending(int64_t accountId, bool& pending) {

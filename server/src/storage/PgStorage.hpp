@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/MergeQueue.hpp"
 #include "storage/Storage.hpp"
 
 namespace zelvuna::server {
@@ -20,6 +21,10 @@ class PgStorage final : public Storage {
  public:
   // At most this many connections are open at once; further callers wait for one to come back.
   static constexpr size_t kMaxConnections = 16;
+  // Statistics merges commit in groups: at most this many batches at once (two, so that one batch's
+  // round trips overlap another's), each of at most this many merges in one transaction.
+  static constexpr size_t kMergeBatches = 2;
+  static constexpr size_t kMaxMergeBatch = 64;
 
   // Connects (a libpq connection string or postgresql:// URI) and brings the schema up to date, one
   // process at a time; nullptr, with the reason in `error`, when that fails.
@@ -109,6 +114,13 @@ class PgStorage final : public Storage {
   // Runs `work` between BEGIN and COMMIT on one connection, rolling back when it does not return Ok;
   // a transaction that lost a deadlock or a serialisation check is tried again.
   StoreStatus InTransaction(const std::function<StoreStatus(Connection&)>& work);
+  // How a transaction's BEGIN and COMMIT travel: as statements of their own, or with the work's first
+  // and last statements (which the work then sends itself).
+  enum class Framing { OwnStatements, InWork };
+  StoreStatus InTransactionOn(Connection& c, const std::function<StoreStatus(Connection&)>& work,
+                              Framing framing = Framing::OwnStatements);
+  // Writes a batch of merges in one transaction; when it fails, tries each alone.
+  void RunMergeBatch(const MergeQueue::Batch& batch);
   StoreStatus SetAccountText(const char* sql, int64_t accountId, std::string_view text);
   StoreStatus InsertSession(const char* sql, const char* what, std::string_view tokenHash, int64_t accountId,
                             int64_t expiresAt);
@@ -120,6 +132,7 @@ class PgStorage final : public Storage {
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Connection>> idle_;
   size_t open_ = 0;
+  MergeQueue merges_;
 };
 
 }  // namespace zelvuna::server

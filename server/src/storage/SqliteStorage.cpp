@@ -259,6 +259,11 @@ SqliteStorage::Reader* SqliteStorage::ReaderOfThisThread() {
   return readers_[std::hash<std::thread::id>{}(std::this_thread::get_id()) % readers_.size()].get();
 }
 
+SqliteStorage::SqliteStorage(sqlite3* db)
+    : db_(db),
+      merges_(1, std::numeric_limits<size_t>::max(), [this](const MergeQueue::Batch& batch) { RunMergeBatch(batch); }) {
+}
+
 SqliteStorage::~SqliteStorage() {
   for (auto& [sql, st] : prepared_) {
     sqlite3_finalize(st);
@@ -603,46 +608,20 @@ StoreStatus SqliteStorage::UpsertStatisticLocked(int64_t accountId, const std::s
   return RunChange(st, false);
 }
 
-struct SqliteStorage::PendingMerge {
-  int64_t accountId;
-  int64_t now;
-  const StatisticMerge& merge;
-  StoreStatus status = StoreStatus::Failed;
-  bool done = false;
-};
-
 StoreStatus SqliteStorage::MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  PendingMerge mine{accountId, now, merge};
-  std::unique_lock queue(mergeQueueMutex_);
-  mergeQueue_.push_back(&mine);
-  while (!mine.done) {
-    if (mergeBatchRunning_) {
-      mergesDone_.wait(queue);
-      continue;
-    }
-    mergeBatchRunning_ = true;
-    std::vector<PendingMerge*> batch;
-    batch.swap(mergeQueue_);
-    queue.unlock();
-    RunMergeBatch(batch);
-    queue.lock();
-    for (PendingMerge* pending : batch) pending->done = true;
-    mergeBatchRunning_ = false;
-    mergesDone_.notify_all();
-  }
-  return mine.status;
+  return merges_.Submit(accountId, now, merge);
 }
 
 // One transaction for the batch, in the order the merges came; a merge that fails is rolled back to
 // its savepoint and leaves the others be. Each is told Ok only once the commit holds it.
-void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
+void SqliteStorage::RunMergeBatch(const MergeQueue::Batch& batch) {
   std::lock_guard lock(mutex_);
   std::string error;
   if (!Execute("BEGIN IMMEDIATE", error)) {
     ServerLog::Error("storage: cannot begin a transaction: " + error);
     return;
   }
-  for (PendingMerge* pending : batch) {
+  for (MergeQueue::Merge* pending : batch) {
     Statement begin = Prepare("SAVEPOINT merge");
     if (RunChange(begin, false) != StoreStatus::Ok) {
       continue;
@@ -650,13 +629,7 @@ void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
     StatisticMap current;
     StoreStatus status = ReadStatisticsLocked(pending->accountId, current);
     StatisticValues values;
-    try {
-      if (status == StoreStatus::Ok) values = pending->merge(current);
-    } catch (const std::exception&) {
-      // Out of memory: this merge fails, the batch goes on (and nobody is left waiting for it).
-      ServerLog::Error("storage: a statistics merge failed");
-      status = StoreStatus::Failed;
-    }
+    if (status == StoreStatus::Ok && !ApplyMerge(pending->merge, current, values)) status = StoreStatus::Failed;
     if (status == StoreStatus::Ok) {
       for (const auto& [name, value] : values) {
         if ((status = UpsertStatisticLocked(pending->accountId, name, value, pending->now)) != StoreStatus::Ok) {
@@ -673,13 +646,14 @@ void SqliteStorage::RunMergeBatch(const std::vector<PendingMerge*>& batch) {
   }
   if (Execute("COMMIT", error)) {
     // A merge refused for want of space was rolled back alone: the disk is no less full for it.
-    if (std::all_of(batch.begin(), batch.end(), [](const PendingMerge* p) { return p->status == StoreStatus::Ok; }))
+    if (std::all_of(batch.begin(), batch.end(),
+                    [](const MergeQueue::Merge* p) { return p->status == StoreStatus::Ok; }))
       NoteFull(false);
   } else {
     if (sqlite3_errcode(db_) == SQLITE_FULL) NoteFull(true);
     ServerLog::Error("storage: cannot commit: " + error);
     Execute("ROLLBACK", error);
-    for (PendingMerge* pending : batch) pending->status = StoreStatus::Failed;
+    for (MergeQueue::Merge* pending : batch) pending->status = StoreStatus::Failed;
   }
 }
 

@@ -2,7 +2,6 @@
 // The embedded provider: one database file in write-ahead-log mode, opened by one connection that the
 // server's threads share in turn. Every statement is prepared once and reused.
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/MergeQueue.hpp"
 #include "storage/SqlKeyed.hpp"
 #include "storage/Storage.hpp"
 
@@ -97,7 +97,7 @@ class SqliteStorage final : public Storage {
 
  private:
   class Statement;
-  explicit SqliteStorage(sqlite3* db) : db_(db) {}
+  explicit SqliteStorage(sqlite3* db);
   bool Migrate(std::string& error);
   // Fills in the folded form of every address stored before addresses were compared folded.
   bool FoldStoredEmails(std::string& error);
@@ -122,11 +122,9 @@ class SqliteStorage final : public Storage {
   StoreStatus RecoveryTokenAccountLocked(std::string_view tokenHash, int64_t now, int64_t& accountId);
   StoreStatus UpsertStatisticLocked(int64_t accountId, const std::string& name, int32_t value, int64_t now);
 
-  // Statistics merges wait in a queue; whoever finds no batch running writes all that wait in one
-  // transaction (each under a savepoint of its own), so that many concurrent writers share a commit
-  // and nobody hands the lock on to the next one by one.
-  struct PendingMerge;
-  void RunMergeBatch(const std::vector<PendingMerge*>& batch);
+  // Statistics merges commit in groups, one batch at a time (the file has one writer): each under a
+  // savepoint of its own in the batch's transaction.
+  void RunMergeBatch(const MergeQueue::Batch& batch);
 
   sqlite3* db_;
   std::mutex mutex_;
@@ -149,10 +147,7 @@ class SqliteStorage final : public Storage {
   struct Reading;
   Reading Read(const char* sql);
   std::vector<std::unique_ptr<Reader>> readers_;
-  std::mutex mergeQueueMutex_;
-  std::condition_variable mergesDone_;
-  std::vector<PendingMerge*> mergeQueue_;
-  bool mergeBatchRunning_ = false;
+  MergeQueue merges_;
 };
 
 }  // namespace zelvuna::server

@@ -1,0 +1,72 @@
+#include "storage/MergeQueue.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <utility>
+
+#include "ServerLog.hpp"
+
+namespace zelvuna::server {
+
+MergeQueue::MergeQueue(size_t batches, size_t maxBatch, Runner run)
+    : batches_(std::max<size_t>(batches, 1)), maxBatch_(std::max<size_t>(maxBatch, 1)), run_(std::move(run)) {}
+
+StoreStatus MergeQueue::Submit(int64_t accountId, int64_t now, const StatisticMerge& merge) {
+  Waiting mine{Merge{accountId, now, merge}, false, {}};
+  std::unique_lock lock(mutex_);
+  queue_.push_back(&mine);
+  while (!mine.done) {
+    if (running_ >= batches_ || queue_.empty()) {
+      mine.wake.wait(lock);
+      continue;
+    }
+    ++running_;
+    const std::vector<Waiting*> taken = TakeFront();
+    lock.unlock();
+    Batch batch;
+    batch.reserve(taken.size());
+    for (Waiting* waiting : taken) batch.push_back(&waiting->merge);
+    RunGuarded(batch);
+    lock.lock();
+    // Only those answered wake, and the first still waiting, to lead the next batch: a wake-up for
+    // every waiter at each commit would cost more than the commit on a busy machine.
+    for (Waiting* waiting : taken) {
+      waiting->done = true;
+      waiting->wake.notify_one();
+    }
+    --running_;
+    if (!queue_.empty()) queue_.front()->wake.notify_one();
+  }
+  return mine.merge.status;
+}
+
+// A runner that throws (out of memory) fails its batch; the waiting callers are still answered.
+void MergeQueue::RunGuarded(const Batch& batch) {
+  try {
+    run_(batch);
+  } catch (const std::exception&) {
+    ServerLog::Error("storage: a batch of statistics merges failed");
+    for (Merge* merge : batch) merge->status = StoreStatus::Failed;
+  }
+}
+
+std::vector<MergeQueue::Waiting*> MergeQueue::TakeFront() {
+  const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), maxBatch_));
+  std::vector<Waiting*> taken(queue_.begin(), end);
+  queue_.erase(queue_.begin(), end);
+  return taken;
+}
+
+bool ApplyMerge(const StatisticMerge& merge, const StatisticMap& current, StatisticValues& out) {
+  try {
+    out = merge(current);
+    return true;
+  } catch (const std::exception&) {
+    // Out of memory: this merge fails, the others go on (and nobody is left waiting for it).
+    ServerLog::Error("storage: a statistics merge failed");
+    return false;
+  }
+}
+
+}  // namespace zelvuna::server
