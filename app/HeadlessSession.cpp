@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PlatformRun.hpp"
+#include "platform/sdl/Screenshot.hpp"
 
 namespace zelvuna {
 
@@ -26,9 +27,16 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
   secretsLog_.SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
   for (const LogLine& line : game_->GetLog().Lines()) log_.push_back(line.text);
   game_->GetLog().SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
+  pictures_ = SessionPictures(options, files_, game_->GetLog());
+}
+
+bool HeadlessSession::Screenshot(const std::string& path) {
+  return SaveScreenshot(game_->GetEngine().GetScene(), options_.screen, options_.assetRoot + "/assets", path,
+                        game_->GetLog(), pictures_.get());
 }
 
 HeadlessSession::~HeadlessSession() {
+  pictures_.reset();
   driver_.reset();
   game_.reset();
 }

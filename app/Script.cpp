@@ -10,7 +10,6 @@
 #include "ReminderDump.hpp"
 #include "SessionDump.hpp"
 #include "platform/engine/FloatChars.hpp"
-#include "platform/sdl/Screenshot.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
@@ -319,9 +318,7 @@ Script::Next Script::NodeStep(const Line& line) {
 }
 
 Script::Next Script::Screenshot(const Line& line) {
-  Game& game = session_.GetGame();
-  const HeadlessSessionOptions& o = session_.Options();
-  if (!SaveScreenshot(game.GetEngine().GetScene(), o.screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
+  if (!session_.Screenshot(line.Arg(0)))
     return Fail("screenshot " + line.Arg(0) + " could not be made (see the log)", kStepFailed);
   return Next::Go;
 }
