@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PlatformRun.hpp"
+#include "platform/sdl/Screenshot.hpp"
 
 namespace zelvuna {
 
@@ -26,9 +27,18 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
   secretsLog_.SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
   for (const LogLine& line : game_->GetLog().Lines()) log_.push_back(line.text);
   game_->GetLog().SetEchoFromNow([this](const LogLine& line) { log_.push_back(line.text); });
+  pictures_ = SessionPictures(options, files_, game_->GetLog());
+}
+
+bool HeadlessSession::Screenshot(const std::string& path) {
+  // The whole screen, margins and all, as it is now (a resize may have changed it).
+  const Vec2 screen = game_->GetEngine().GetInput().ScreenSize();
+  return SaveScreenshot(game_->GetEngine().GetScene(), screen, options_.assetRoot + "/assets", path, game_->GetLog(),
+                        pictures_.get());
 }
 
 HeadlessSession::~HeadlessSession() {
+  pictures_.reset();
   driver_.reset();
   game_.reset();
 }

@@ -15,6 +15,7 @@
 #include "platform/headless/RecordingClipboard.hpp"
 #include "platform/headless/RecordingNotifications.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
+#include "platform/storage/LazyFiles.hpp"
 
 namespace zelvuna {
 
@@ -54,6 +55,9 @@ class HeadlessSession {
   HeadlessDriver& Driver() { return *driver_; }
   ClockDevice& GetDevice() { return device_; }
   const HeadlessSessionOptions& Options() const { return options_; }
+  // Draws the scene as it stands into the PNG file `path`; false (the game's log says why) when it
+  // could not be made.
+  bool Screenshot(const std::string& path);
 
   // What was logged, played and opened since the previous call (start-up's included).
   std::vector<std::string> TakeLog();
@@ -78,6 +82,7 @@ class HeadlessSession {
   GamePlatform platform_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<HeadlessDriver> driver_;
+  std::unique_ptr<LazyFiles> pictures_;  // where the platform fetches pictures as first shown
   std::vector<std::string> log_;
 };
 

@@ -14,7 +14,9 @@
 namespace zelvuna {
 
 class CredentialStore;
+class FileSystem;
 class Http;
+class LazyFiles;
 class Log;
 struct HeadlessSessionOptions;
 
@@ -45,5 +47,8 @@ std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostre
 std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& options);
 // A headless session's secrets: sealed in the data folder when given a config folder, else in memory.
 std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& options, Log& log);
+// Where a headless session's screenshots get pictures that are not on the disk yet, written into
+// `files` (the browser's card pictures, from the site); nothing where every picture is on the disk.
+std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions& options, FileSystem& files, Log& log);
 
 }  // namespace zelvuna

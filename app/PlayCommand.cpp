@@ -20,7 +20,6 @@
 #include "PlatformRun.hpp"
 #include "Script.hpp"
 #include "platform/engine/WebAddress.hpp"
-#include "platform/sdl/Screenshot.hpp"
 #include "platform/storage/DataDirectory.hpp"
 
 namespace zelvuna {
@@ -344,7 +343,6 @@ WindowRun WindowRunOf(const PlayOptions& o, const std::string& assetRoot) {
 
 bool RunStep(const Step& s, HeadlessSession& session, std::ostream& out) {
   HeadlessDriver& driver = session.Driver();
-  Game& game = session.GetGame();
   switch (s.kind) {
     case Step::Wait:
       driver.Seconds(s.seconds);
@@ -354,9 +352,7 @@ bool RunStep(const Step& s, HeadlessSession& session, std::ostream& out) {
       out << "! no active node " << s.value << " to click\n";
       return false;
     case Step::Screenshot:
-      if (!SaveScreenshot(game.GetEngine().GetScene(), session.Options().screen,
-                          session.Options().assetRoot + "/assets", s.value, game.GetLog()))
-        return false;
+      if (!session.Screenshot(s.value)) return false;
       out << "screenshot " << s.value << "\n";
       return true;
   }

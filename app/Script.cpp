@@ -10,7 +10,6 @@
 #include "ReminderDump.hpp"
 #include "SessionDump.hpp"
 #include "platform/engine/FloatChars.hpp"
-#include "platform/sdl/Screenshot.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
@@ -329,10 +328,7 @@ Script::Next Script::NodeStep(const Line& line) {
 }
 
 Script::Next Script::Screenshot(const Line& line) {
-  Game& game = session_.GetGame();
-  const HeadlessSessionOptions& o = session_.Options();
-  Vec2 screen = game.GetEngine().GetInput().ScreenSize();  // the whole screen, margins and all
-  if (!SaveScreenshot(game.GetEngine().GetScene(), screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
+  if (!session_.Screenshot(line.Arg(0)))
     return Fail("screenshot " + line.Arg(0) + " could not be made (see the log)", kStepFailed);
   return Next::Go;
 }

@@ -120,4 +120,7 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o,
   return std::make_unique<SealedFileStore>(o.dataDir, o.configDir, log);
 }
 
+// Every picture of the desktop's game is on the disk.
+std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions&, FileSystem&, Log&) { return nullptr; }
+
 }  // namespace zelvuna

@@ -15,11 +15,13 @@
 #include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 #include "platform/sdl/SdlWindow.hpp"
+#include "platform/storage/DiskFileSystem.hpp"
 #include "platform/web/BlockingHttp.hpp"
 #include "platform/web/BrowserLoop.hpp"
 #include "platform/web/FetchHttp.hpp"
 #include "platform/web/PersistedFileSystem.hpp"
 #include "platform/web/SealedWebStore.hpp"
+#include "platform/web/SitePictures.hpp"
 #include "platform/web/WebClipboard.hpp"
 #include "platform/web/WebDevice.hpp"
 #include "platform/web/WebReminders.hpp"
@@ -47,6 +49,8 @@ struct WebWindowGame {
     credentials = std::make_unique<SealedWebStore>(secretsLog);
     renderer = std::make_unique<SdlRenderer>(window.Renderer(), run.assetRoot + "/assets",
                                              FindFont(run.assetRoot + "/assets"), rendererLog);
+    pictures = SitePictures(siteFiles, std::make_unique<FetchHttp>(kSitePictureBytes), rendererLog, run.assetRoot);
+    renderer->SetLazyFiles(pictures.get());
     audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog);
     platform = std::make_unique<GamePlatform>(GamePlatform{files, files, run.assetRoot, run.dataDir, device,
                                                            *credentials, http, *renderer, *audio, window.GameAreaSize(),
@@ -83,6 +87,7 @@ struct WebWindowGame {
   std::ostream& err;
   SdlWindow window;
   PersistedFileSystem files;
+  DiskFileSystem siteFiles;  // the game's own files, in memory: fetched pictures are written there
   WebDevice device;
   FetchHttp http;
   WebClipboard clipboard;
@@ -91,6 +96,7 @@ struct WebWindowGame {
   Log secretsLog;
   Log rendererLog;
   std::unique_ptr<SealedWebStore> credentials;
+  std::unique_ptr<LazyFiles> pictures;
   std::unique_ptr<SdlRenderer> renderer;
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<GamePlatform> platform;
@@ -155,6 +161,11 @@ std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
 std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions&, Log&) {
   // A scripted run never touches the player's own secrets.
   return std::make_unique<MemoryCredentialStore>();
+}
+
+std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions& o, FileSystem& files, Log& log) {
+  // A screenshot waits for the card pictures it shows, as the native program reads them from its disk.
+  return SitePictures(files, std::make_unique<BlockingHttp>(kSitePictureBytes), log, o.assetRoot);
 }
 
 }  // namespace zelvuna

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.hpp"
 #include "platform/sdl/MemoryTrim.hpp"
 #include "platform/sdl/PngDecoder.hpp"
+#include "platform/storage/LazyFiles.hpp"
 
 namespace zelvuna {
 
@@ -134,7 +135,7 @@ SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
 
 PictureCache::Picture PictureCache::Load(const std::string& name) {
   Picture p;
-  std::string path = assetDir_ + "/" + name + ".png";
+  std::string path = PathOf(name);
   SDL_Surface* decoded = DecodeOwn(path);
   if (!decoded) decoded = IMG_Load(path.c_str());
   const bool wasDecoded = decoded != nullptr;
@@ -245,6 +246,7 @@ const PictureCache::Picture* PictureCache::Get(const std::string& name) {
   } else if (auto it = kept_.find(name); it != kept_.end()) {
     return &it->second;
   }
+  if (lazy_ && !lazy_->Ready(PathOf(name))) return nullptr;
   Picture p = Load(name);
   if (!p.texture) {
     missing_.insert(name);

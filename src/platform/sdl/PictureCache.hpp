@@ -1,7 +1,9 @@
 #pragma once
 // The renderer's pictures, decoded on first use. Card pictures ("cards/kartNNN", large, hundreds of
 // them) are kept for the few most recently drawn only; every other picture (sprites, bricks) stays
-// once loaded. A missing picture is logged once and then draws as nothing.
+// once loaded. A missing picture is logged once and then draws as nothing. Where pictures are
+// fetched as they are first shown (LazyFiles: the browser's card pictures), one on its way draws as
+// nothing too, and from the frame after it has arrived as any other.
 //
 // The software renderer scales, tints and blends a picture pixel by pixel each time it is drawn, and
 // does so fastest from pixels in the target's own format; such a copy costs more than all the rest
@@ -24,6 +26,7 @@
 
 namespace zelvuna {
 
+class LazyFiles;
 class Log;
 
 class PictureCache {
@@ -52,8 +55,10 @@ class PictureCache {
     bool alpha = false;  // has transparent pixels of its own
     Copy own;            // the picture itself, untinted (software renderer only)
   };
-  // Nullptr when the picture cannot be loaded.
+  // Nullptr when the picture cannot be loaded, or is still being fetched.
   const Picture* Get(const std::string& name);
+  // Where picture files not on the disk yet are fetched from (none: every picture is on the disk).
+  void SetLazyFiles(LazyFiles* files) { lazy_ = files; }
 
   // Picture `name` at exactly w × h pixels with its colours multiplied by `tint` (0xRRGGBB) and its
   // alpha by `alpha`, to be copied one for one: the picture itself at its own size untinted, else a
@@ -94,6 +99,7 @@ class PictureCache {
     }
   };
 
+  std::string PathOf(const std::string& name) const { return assetDir_ + "/" + name + ".png"; }
   Picture Load(const std::string& name);
   SDL_Surface* DecodeOwn(const std::string& path) const;
   Copy* MakeCopy(const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha);
@@ -105,6 +111,7 @@ class PictureCache {
   SDL_Renderer* sdl_;
   std::string assetDir_;
   Log& log_;
+  LazyFiles* lazy_ = nullptr;
   bool smooth_;    // the renderer scales smoothly (a GPU); the software one stays with nearest pixels
   Uint32 format_;  // what pictures are decoded to
   std::map<std::string, Picture> kept_;

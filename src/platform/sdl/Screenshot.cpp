@@ -20,8 +20,8 @@ std::string FindFont(const std::string& assetDir) {
   return candidates[1];
 }
 
-bool SaveScreenshot(const Scene& scene, Vec2 screen, const std::string& assetDir, const std::string& outPath,
-                    Log& log) {
+bool SaveScreenshot(const Scene& scene, Vec2 screen, const std::string& assetDir, const std::string& outPath, Log& log,
+                    LazyFiles* lazy) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     log.Error(std::string("screenshot: no fonts: ") + TTF_GetError());
     return false;
@@ -39,6 +39,7 @@ bool SaveScreenshot(const Scene& scene, Vec2 screen, const std::string& assetDir
     {
       SdlRenderer draw(renderer, assetDir, FindFont(assetDir), log);
       draw.SetPresent(false);
+      draw.SetLazyFiles(lazy);
       draw.Render(scene);
     }
     SDL_RenderPresent(renderer);

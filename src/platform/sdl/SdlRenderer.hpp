@@ -67,6 +67,8 @@ class SdlRenderer : public Renderer {
   const std::vector<PixelBox>& Repainted() const { return repainted_; }
 
   const PictureCache& Pictures() const { return pictures_; }
+  // Where pictures not on the disk yet are fetched from as they are first shown (the browser's).
+  void SetLazyFiles(LazyFiles* files) { pictures_.SetLazyFiles(files); }
   // Large see-through pictures kept flattened with what lies under them.
   size_t FlatsHeld() const {
     size_t n = 0;

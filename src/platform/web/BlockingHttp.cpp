@@ -18,7 +18,7 @@ extern "C" char* zelvuna_request_now(const char* url, const char* method, const 
 
 namespace {
 
-HttpResult Carry(const HttpRequest& request) {
+HttpResult Carry(const HttpRequest& request, size_t maxBodyBytes) {
   nlohmann::json headers = nlohmann::json::object();
   for (const auto& [name, value] : request.headers) headers[name] = value;
   if (request.method == HttpMethod::Post) headers["Content-Type"] = request.contentType;
@@ -27,8 +27,8 @@ HttpResult Carry(const HttpRequest& request) {
   std::unique_ptr<char, decltype(&std::free)> answer(
       zelvuna_request_now(request.url.c_str(), request.method == HttpMethod::Post ? "POST" : "GET",
                           headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(),
-                          request.body.data(), static_cast<int>(request.body.size()),
-                          static_cast<double>(Http::kMaxBodyBytes), &body, &length),
+                          request.body.data(), static_cast<int>(request.body.size()), static_cast<double>(maxBodyBytes),
+                          &body, &length),
       &std::free);
   std::unique_ptr<char, decltype(&std::free)> bytes(body, &std::free);
   HttpResult r;
@@ -71,7 +71,7 @@ void BlockingHttp::Poll() {
   std::vector<Answered> answered;
   for (Queued& q : now) {
     double start = emscripten_get_now();
-    HttpResult r = Carry(q.request);
+    HttpResult r = Carry(q.request, maxBodyBytes_);
     answered.push_back({(emscripten_get_now() - start) / 1000, std::move(r), std::move(q.done)});
   }
   // The native client runs them side by side, so the quickest lands first: the same order here.

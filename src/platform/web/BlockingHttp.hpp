@@ -13,6 +13,8 @@ namespace zelvuna {
 
 class BlockingHttp : public Http {
  public:
+  // Answers longer than `maxBodyBytes` fail.
+  explicit BlockingHttp(size_t maxBodyBytes = kMaxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
   HttpRequestId Send(const HttpRequest& request, Callback done) override;
   void Cancel(HttpRequestId id) override;
   void Poll() override;
@@ -24,6 +26,7 @@ class BlockingHttp : public Http {
     HttpRequest request;
     Callback done;
   };
+  size_t maxBodyBytes_;
   HttpRequestId next_ = 1;
   std::deque<Queued> queued_;
 };

@@ -28,7 +28,7 @@ EMSCRIPTEN_KEEPALIVE void zelvuna_fetch_done(FetchHttp* owner, double id, int ok
 }
 }
 
-FetchHttp::FetchHttp() : handle_(zelvuna_fetch_open(this)) {}
+FetchHttp::FetchHttp(size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes), handle_(zelvuna_fetch_open(this)) {}
 
 FetchHttp::~FetchHttp() { zelvuna_fetch_close(handle_); }
 
@@ -41,7 +41,7 @@ HttpRequestId FetchHttp::Send(const HttpRequest& request, Callback done) {
   zelvuna_fetch_send(
       handle_, static_cast<double>(id), request.url.c_str(), request.method == HttpMethod::Post ? "POST" : "GET",
       headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), request.body.data(),
-      static_cast<int>(request.body.size()), kTimeoutSeconds * 1000, static_cast<double>(kMaxBodyBytes));
+      static_cast<int>(request.body.size()), kTimeoutSeconds * 1000, static_cast<double>(maxBodyBytes_));
   return id;
 }
 

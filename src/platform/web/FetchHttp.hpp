@@ -11,7 +11,8 @@ namespace zelvuna {
 
 class FetchHttp : public Http {
  public:
-  FetchHttp();
+  // Answers longer than `maxBodyBytes` fail (the game's documents are small; pictures are not).
+  explicit FetchHttp(size_t maxBodyBytes = kMaxBodyBytes);
   ~FetchHttp() override;
   FetchHttp(const FetchHttp&) = delete;
   FetchHttp& operator=(const FetchHttp&) = delete;
@@ -25,6 +26,7 @@ class FetchHttp : public Http {
   void Deliver(HttpRequestId id, HttpResult result);
 
  private:
+  size_t maxBodyBytes_;
   int handle_;  // this client's transfers on the browser's side
   HttpRequestId next_ = 1;
   std::map<HttpRequestId, Callback> pending_;

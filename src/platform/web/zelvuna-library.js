@@ -36,6 +36,14 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The address of a file of the site (`path` below its root): the page's hashed name of it, else
+  // the path itself.
+  zelvuna_locate_file__deps: ['$zelvunaString'],
+  zelvuna_locate_file: function(path) {
+    var p = UTF8ToString(path);
+    return zelvunaString(String(Module.locateFile ? Module.locateFile(p, typeof scriptDirectory == 'string' ? scriptDirectory : '') : p));
+  },
+
   zelvuna_data_changed: function() { Module.zelvunaData.changed(); },
   // SDL's own browser code calls these; Emscripten adds them only for its downloaded SDL port.
   zelvuna_open_player_data__deps: ['$autoResumeAudioContext', '$dynCall'],

@@ -1,0 +1,33 @@
+#include "platform/web/SitePictures.hpp"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace zelvuna {
+
+// The browser's side is in zelvuna-library.js (malloc'ed, freed here).
+extern "C" char* zelvuna_locate_file(const char* path);
+
+namespace {
+
+// The site folders of the pictures fetched as they are first shown; the rest is in the package.
+const char* const kFetchedFolders[] = {"assets/cards/"};
+
+std::string LocateOnSite(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> url(zelvuna_locate_file(path.c_str()), &std::free);
+  return url ? std::string(url.get()) : path;
+}
+
+double Seconds() { return emscripten_get_now() / 1000; }
+
+}  // namespace
+
+std::unique_ptr<LazyFiles> SitePictures(FileSystem& files, std::unique_ptr<Http> http, Log& log,
+                                        const std::string& root) {
+  LazyFilesSetup setup{root, {std::begin(kFetchedFolders), std::end(kFetchedFolders)}, LocateOnSite, Seconds};
+  return std::make_unique<LazyFiles>(files, std::move(http), log, std::move(setup));
+}
+
+}  // namespace zelvuna
