@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(Ratios, AdvertBanner,
                          ::testing::Values(BannerRow{1.5f, 230, 0, false}, BannerRow{1.99f, 315, 75, true},
                                            BannerRow{2.05f, 315, 75, true}, BannerRow{2.1f, 345, 110, true}));
 
-
-// A player past question 55 meets the support request between two interstitials; either of its buttons lets them play on, and its answer is kept.
+// A player past question 55 meets the support request between two interstitials; either of its
+// buttons lets them play on, and its answer is kept.
 class SupportRequest : public Adverts {
  protected:
   void SetUp() override {
