@@ -25,9 +25,10 @@ constexpr Color kSekmeBos{0.89f, 0.839f, 0.753f, 1};       // #e3d6c0
 constexpr Color kSekmeYaziBos{0.306f, 0.341f, 0.392f, 1};  // #4e5764
 constexpr Color kBeyaz{1, 1, 1, 1};
 constexpr Color kSaydam{1, 1, 1, 0};
-// Badges of the first three places: gold, silver, bronze.
+// Badges of the first three places: gold, silver, bronze, each light enough for the row's dark
+// digits to read at 4.5:1.
 constexpr std::array<Color, 3> kMadalyalar{Color{0.961f, 0.722f, 0.18f, 1}, Color{0.722f, 0.761f, 0.8f, 1},
-                                           Color{0.851f, 0.549f, 0.290f, 1}};
+                                           Color{0.894f, 0.604f, 0.361f, 1}};  // #e49a5c
 
 void Yaz(Node* n, const std::string& yazi) {
   if (n && n->text) n->text->text = yazi;
@@ -140,7 +141,7 @@ void RekorEkrani::SatirYaz(Satir& satir, const LeaderboardRow& row) {
   for (Node* n : {satir.txSira, satir.txAd, satir.txSkor})
     if (n && n->text) {
       n->text->bold = row.own || n != satir.txAd;
-      n->text->color = madalya && n == satir.txSira ? kBeyaz : kYazi;
+      n->text->color = kYazi;
     }
 }
 

@@ -42,6 +42,13 @@ Routine GuncellemeIstemi(Genel& g) {
   g.PopupGoster(g.sYaz.at(21), g.sYaz.at(32), g.sYaz.at(5), 0, true);
 }
 
+// The news waits while the first start's language picker is up: it shows once the player has
+// chosen, with its labels in the chosen language.
+Routine HaberIstemi(Genel& g) {
+  while (g.panelDilSec->ActiveInHierarchy()) co_await NextFrame();
+  g.MesajVarButon(false);
+}
+
 // The only way out to the browser: anything but a plain web address is refused.
 void AdresAc(Services& svc, const std::string& adres) {
   if (!IsOpenableWebAddress(adres)) {
@@ -101,7 +108,7 @@ Routine Genel::MesajAl() {
       svc_.log.Error("DATA-AL - HATASI");
       break;
     case GovdeDurumu::Tamam:
-      if (MesajAlindi(belge.govde)) MesajVarButon(false);
+      if (MesajAlindi(belge.govde)) StartRoutine(HaberIstemi(*this));
       break;
   }
 }

@@ -8,21 +8,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/sdl/Screenshot.hpp"
-#include "platform/sdl/SdlRenderer.hpp"
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/Input.hpp"
+#include "platform/sdl/Screenshot.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 #include "puzzle/Oyun.hpp"
 #include "scenario/ScenarioFixture.hpp"
 #include "services/BulutKod.hpp"
+#include "services/Paylas.hpp"
 #include "services/ReklamEkrani.hpp"
 #include "services/ReklamKod.hpp"
+#include "services/RekorEkrani.hpp"
+#include "services/ServerGameServices.hpp"
 #include "shell/MesajBelgesi.hpp"
-#include "services/Paylas.hpp"
 
 namespace zelvuna::test {
 namespace {
@@ -38,13 +41,17 @@ double Channel(double c) {
   c /= 255.0;
   return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
-double Luminance(double r, double g, double b) { return 0.2126 * Channel(r) + 0.7152 * Channel(g) + 0.0722 * Channel(b); }
+double Luminance(double r, double g, double b) {
+  return 0.2126 * Channel(r) + 0.7152 * Channel(g) + 0.0722 * Channel(b);
+}
 double Ratio(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
 
 struct Pixels {
   int w = 0, h = 0;
   std::vector<uint32_t> argb;
-  uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+  uint32_t At(int x, int y) const {
+    return argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+  }
 };
 
 class Contrast : public Scenario {
@@ -150,8 +157,31 @@ class Contrast : public Scenario {
     world.device.language = dil == 0 ? "tr" : "en";
     options.settings.serverUrl = "http://127.0.0.1:9";
     for (const char* lang : {"0", "1"}) world.http.ServeBody(std::string("http://127.0.0.1:9/ads?lang=") + lang, kAds);
+    ServeLeaderboards();
     Launch();
     D().Seconds(1);
+  }
+  // The server's side of the leaderboard screen: a profile for the device and a board of twelve
+  // places with the player's own among them.
+  void ServeLeaderboards() {
+    const std::string server = "http://127.0.0.1:9";
+    world.http.ServeBody(server + "/v1/profiles", R"({"token":"tok-1","expiresAt":99})");
+    nlohmann::json top = nlohmann::json::array(), around = nlohmann::json::array();
+    auto row = [](int rank, const std::string& name, bool own) {
+      return nlohmann::json{{"rank", rank}, {"name", name}, {"score", 1000 - rank}, {"player", own}};
+    };
+    for (int r = 1; r <= 10; ++r) top.push_back(row(r, "Oyuncu " + std::to_string(r), false));
+    for (int r = 12; r <= 16; ++r)
+      around.push_back(row(r, r == 14 ? "ZLV-482-913" : "Oyuncu " + std::to_string(r), r == 14));
+    const std::string board =
+        nlohmann::json{{"top", top}, {"around", around}, {"player", row(14, "ZLV-482-913", true)}}.dump();
+    for (const char* name : {"kart", "jeton"}) {
+      world.http.ServeBody(server + "/v1/leaderboards/" + name, "{}");
+      world.http.ServeBody(server + "/v1/leaderboards/" + name +
+                               "?top=" + std::to_string(ServerGameServices::kTopRows) +
+                               "&around=" + std::to_string(ServerGameServices::kAroundRows),
+                           board);
+    }
   }
   static constexpr const char* kAds = R"({
     "banner": [{"id": "b1", "title": "Hazine sandığı", "text": "Ekstra kelimeler sandığı doldurur",
@@ -209,6 +239,17 @@ TEST_F(Contrast, EveryTextAtRestCanBeReadOnEveryScreenInBothLanguages) {
     D().Seconds(0.5);
     Check(lang + "plain popup");
     G().PopupKapat(false);
+    G().PopupGoster(
+        "İMLA HATASI",
+        "\nYanlış: HERKEZ\n\nDoğru: HERKES\n\nTürk Dil Kurumu (TDK)\nTürkçe Sözlük'ten kontrol edebilirsiniz",
+        G().sYaz.at(3), 0, false);
+    D().Seconds(0.5);
+    Check(lang + "misspelling popup");
+    G().PopupKapat(false);
+    G().PopupGoster(G().sYaz.at(21), G().sYaz.at(32), G().sYaz.at(5), 0, true);
+    D().Seconds(0.5);
+    Check(lang + "update popup");
+    G().PopupKapat(false);
     G().IkazBalonGoster(G().sYaz.at(16));
     D().Seconds(0.5);
     Check(lang + "warning bubble");
@@ -232,7 +273,28 @@ TEST_F(Contrast, EveryTextAtRestCanBeReadOnEveryScreenInBothLanguages) {
     Check(lang + "backup save");
     D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
     D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
+    // An account's e-mail address and its password, as the panel shows them once registered.
+    P().SetString("kaEMail", "oyuncu@zelvuna.example");
+    world.credentials.Set("kaPass", "482913");
+    D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailOyunKayitButon();
+    D().Seconds(0.5);
+    Check(lang + "backup credentials");
+    D().GetEngine().GetScene().FindFirst<BulutKod>()->EMailKayitKapatButon();
+    ASSERT_FALSE(D().IsActive("panelGenel/panelEMailKayit"));
     G().PopupKapat(false);
+    // The trophy signs the device in, and once it is, opens the screen.
+    for (int press = 0; press < 4 && !D().IsActive("panelGenel/panelRekor"); ++press) {
+      ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnRekor"));
+      D().Seconds(0.5);
+    }
+    ASSERT_TRUE(D().IsActive("panelGenel/panelRekor"));
+    D().Seconds(0.5);
+    Check(lang + "leaderboard");
+    ASSERT_TRUE(D().Click("panelGenel/panelRekor/goKutu/btnSekme1"));
+    D().Seconds(0.5);
+    Check(lang + "leaderboard, coins");
+    G().PopupKapat(false);
+    D().GetEngine().GetScene().FindFirst<RekorEkrani>()->CloseLeaderboard();
     G().paylasKod->PaylasButon(0);  // the chooser again, closed by its own button
     D().Frames(2);
     ASSERT_TRUE(D().Click("panelGenel/panelPaylas/goKutu/btnPaylasKapat"));

@@ -297,5 +297,82 @@ INSTANTIATE_TEST_SUITE_P(Ratios, AdvertBanner,
                          ::testing::Values(BannerRow{1.5f, 230, 0, false}, BannerRow{1.99f, 315, 75, true},
                                            BannerRow{2.05f, 315, 75, true}, BannerRow{2.1f, 345, 110, true}));
 
+// A player past question 55 meets the support request between two interstitials; either of its
+// buttons lets them play on, and its answer is kept.
+class SupportRequest : public Adverts {
+ protected:
+  void SetUp() override {
+    Adverts::SetUp();
+    std::vector<SoruCifti> sorular;
+    for (int i = 0; i < 9; ++i)
+      for (const SoruCifti& s : OyunSorulari()) sorular.push_back(s);
+    options.overlay["content/tr/sorular.json"] = SoruDosyasi(sorular);
+  }
+  static constexpr const char* kPanel = "panelGenel/panelDestekYorum";
+  // Solves questions from 56 on, closing an interstitial and claiming its thanks on the way, until
+  // the request shows.
+  void PlayUntilTheRequest() {
+    Launch();
+    ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnTurkce"));
+    G().VeriSet("soru", 56, false);
+    Play();
+    ClockTo(31);
+    Solve();
+    ASSERT_EQ(Shown(), 1) << "the first interstitial is due";
+    ads.Fire(AdEvent::InterstitialHidden);
+    D().Frames(2);
+    ASSERT_TRUE(D().Click("panelGenel/panelPopup/goIcerik/btnPopup")) << "the thanks are claimed";
+    D().Seconds(3);
+    ClockTo(125);
+    EXPECT_FALSE(D().IsActive(kPanel));
+    Solve();
+    ASSERT_TRUE(D().IsActive(kPanel));
+    EXPECT_EQ(Shown(), 1);
+  }
+  // The wheel answers again once the request has gone.
+  void PlaysOn() {
+    D().Seconds(0.5);
+    EXPECT_FALSE(D().IsActive(kPanel));
+    EXPECT_FALSE(G().popupVarMi);
+    int question = G().VeriGet("soru");
+    Solve();
+    EXPECT_EQ(G().VeriGet("soru"), question + 1);
+    EXPECT_FALSE(D().IsActive(kPanel)) << "an answered request is not asked again";
+  }
+};
+
+TEST_F(SupportRequest, DeclinedByItsButtonOrByEscapeAndThePlayerPlaysOn) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "the decline button");
+    Quit();
+    world = HeadlessWorld();
+    world.device.language = "tr";
+    world.device.online = true;
+    ads = RecordingAdService();
+    PlayUntilTheRequest();
+    Node* label = D().Find(std::string(kPanel) + "/goKutu/btnDestekHayir/txDestekHayir");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text->text, "HAYIR, TEŞEKKÜRLER");
+    if (escape)
+      D().Key({KeyKind::Escape, {}});
+    else
+      ASSERT_TRUE(D().Click(std::string(kPanel) + "/goKutu/btnDestekHayir"));
+    EXPECT_EQ(P().GetInt("destekiste"), 1);
+    EXPECT_TRUE(world.device.openedUrls.empty());
+    PlaysOn();
+  }
+}
+
+TEST_F(SupportRequest, RatingOpensTheStorePageAndThePlayerPlaysOn) {
+  PlayUntilTheRequest();
+  ASSERT_TRUE(D().Click(std::string(kPanel) + "/goKutu/btnDestekPuanla"));
+  EXPECT_EQ(P().GetInt("destekiste"), 2);
+  EXPECT_EQ(world.device.openedUrls, std::vector<std::string>{Settings{}.zelvunaStore.android});
+  PlaysOn();
+  Quit();
+  Launch();
+  EXPECT_EQ(G().iDestekiste, 2);
+}
+
 }  // namespace
 }  // namespace zelvuna::test

@@ -331,6 +331,23 @@ TEST_F(Board, TheEnglishBoardIsFetchedForEnglishPlayers) {
   EXPECT_TRUE(Shown());
 }
 
+// At a first start the news waits under the language picker and then speaks the chosen language.
+TEST_F(Board, AtTheFirstStartTheNewsComesAfterTheLanguageIsPicked) {
+  server.ServeDocument(1, Document({.limit = -1}));
+  world.device.language = "en";
+  LaunchAndRead();
+  ASSERT_TRUE(D().IsActive("panelGenel/panelDilSec"));
+  EXPECT_FALSE(Shown()) << "the picker comes first";
+  ASSERT_TRUE(D().Click("panelGenel/panelDilSec/goKutu/btnTurkce"));
+  D().Frames(2);
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(D().Text(std::string(kIcerik) + "/btnMesajTamam/txMsjTamam"), "TAMAM");
+  EXPECT_EQ(D().Text(std::string(kIcerik) + "/txMsjBaslik"), "Yeni bölüm");
+  ASSERT_TRUE(D().Click(std::string(kIcerik) + "/btnMesajTamam"));
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(P().GetInt("msjno"), 13);
+}
+
 // ---- Outbound links ----
 
 class Links : public Scenario {
@@ -438,7 +455,7 @@ TEST(BoardSession, AScriptedSessionReadsTheBoardGivenAndShowsWhatItOpened) {
   TempDir dir;
   Played p =
       Play({"--headless", "--data-dir", dir.Path(), "--seed", "1", "--board-prefix", server.Prefix(), "--script", "-"},
-           "wait 3\nclick " + std::string(kLinkButton) + "\ndump\n");
+           "wait 3\nclick @DilSecButon:0\nclick " + std::string(kLinkButton) + "\ndump\n");
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_NE(p.out.find("\"opened\":[\"" + std::string(kLink) + "\"]"), std::string::npos) << p.out;
   EXPECT_NE(p.out.find("MsjNo Yeni:13 - Eski:0"), std::string::npos);
