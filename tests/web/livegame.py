@@ -219,7 +219,9 @@ class LiveGame:
         due = time.monotonic()
         for move, report in list(zip(moves, reports))[:until]:
             kind = move[0]
-            if kind in ("pick", "play", "tap"):
+            if move == ("tap", COLLECT_BUTTON):
+                self.collect(report)
+            elif kind in ("pick", "play", "tap"):
                 self.b.tap(*self.css_point(report))
             elif kind == "solve":
                 self.solve(report, move[1], keys)
@@ -257,6 +259,18 @@ class LiveGame:
         raise AssertionError(f"question {number} ({answer}) not solved by {'keys' if keys else 'touch'} "
                              f"in {tries} tries (the record: {self.record()})")
 
+    def collect(self, button, tries=5):
+        """Taps the card's collect button until its coins are in the record: on a busy machine the
+        card may still be growing in when the plan's pace says go, and the button is not there yet."""
+        coins = self.record()["jeton"]
+        for _ in range(tries):
+            self.b.tap(*self.css_point(button))
+            try:
+                return self.wait_record(lambda r: r["jeton"] > coins, "the card's coins", 8)
+            except AssertionError:
+                continue
+        raise AssertionError(f"the card's coins never came (the record: {self.record()})")
+
     def clear_what_covers(self):
         """Taps where an advert's close control and the popup's button were in the plans (an advert
         that came earlier than planned), for a session played by keys."""
@@ -272,10 +286,10 @@ class LiveGame:
                     self.clearing.append(report)
 
     def tab_memory_mb(self):
-        """(resident set of the tab's renderer process, the game's wasm memory), MB."""
-        pids = [p["id"] for p in self.b.cdp("SystemInfo.getProcessInfo")["processInfo"] if p["type"] == "renderer"]
-        rss = max((_resident_mb(pid) for pid in pids), default=0.0)
-        wasm = self.b.js("const g = window.zelvuna.game; return (g.HEAP8 ? g.HEAP8.length : 0) / 1048576;")
+        """(resident set of the browser's largest renderer process: the game's tab, the game's wasm
+        memory), MB."""
+        rss = max((_resident_mb(pid) for pid in self.b.renderer_pids()), default=0.0)
+        wasm = self.b.js("const g = window.zelvuna.game; return (g && g.HEAP8 ? g.HEAP8.length : 0) / 1048576;")
         return rss, wasm
 
 

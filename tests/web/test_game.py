@@ -128,7 +128,11 @@ class GameTest(harness.BrowserCase):
                   ("tap", "btnEMailSifreTamam"), ("tap", "btnAyarlarKapat"), ("play",), ("wait", 3)]
         # The plan registers an account of its own, so the live game's address is still free.
         rehearsal = [("input", m[1], "plan." + email) if m[0] == "input" else m for m in moves]
-        game.play(moves, game.plan(rehearsal))
+        reports = game.plan(rehearsal)
+        # The answers are typed: after the card's coins the wheels may be dealt otherwise than
+        # planned (the clock moves some of the draws), the keyboard does not care where letters sit.
+        game.remember_clearing(moves, reports)
+        game.play(moves, reports, keys=True)
         secrets = b.wait_for(READ_SECRETS, 30)
         passwords = [v for k, v in secrets.items() if "pass" in k.lower()]
         self.assertEqual(len(passwords), 1, f"the sealed secrets: {sorted(secrets)}")

@@ -209,6 +209,31 @@ class Browser:
     def back(self):
         self._s("POST", "/back", {})
 
+    def renderer_pids(self):
+        """The renderer processes of this browser (descendants of its driver), from /proc."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except (OSError, ValueError, IndexError):
+                continue
+        found, todo = [], [self.driver.pid]
+        while todo:
+            pid = todo.pop()
+            for child in children.get(pid, []):
+                todo.append(child)
+                try:
+                    with open(f"/proc/{child}/cmdline", "rb") as f:
+                        if b"--type=renderer" in f.read():
+                            found.append(child)
+                except OSError:
+                    pass
+        return found
+
     def close(self):
         try:
             self._s("DELETE", "")
