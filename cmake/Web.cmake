@@ -25,9 +25,10 @@ add_executable(zelvuna_web app/web/main.cpp)
 target_link_libraries(zelvuna_web PRIVATE zelvuna_app)
 set_target_properties(zelvuna_web PROPERTIES OUTPUT_NAME zelvuna SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${WEB_OUT})
 # The game's files are packed into zelvuna.data (loaded before main runs, cached by the page's
-# service worker): the layout, pictures, sounds, content and the font, under /game. The card
-# pictures are not: they lie beside it in out/assets/cards/, and the game fetches each as it is
-# first shown (src/platform/web/SitePictures).
+# service worker): the layout, pictures, content, the sound table and the font, under /game: what
+# the first frame needs. The card pictures and the sounds are not: they lie beside it as plain
+# files in out/assets/, and the game fetches a card picture as it is first shown and the sounds
+# once the first frame is drawn (src/platform/web/SiteFiles).
 find_file(ZELVUNA_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 target_link_options(zelvuna_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createZelvuna -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
@@ -38,19 +39,25 @@ target_link_options(zelvuna_web PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/game/assets"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/game/content"
   "SHELL:--preload-file ${ZELVUNA_WEB_FONT}@/game/assets/fonts/DejaVuSans.ttf"
-  "SHELL:--exclude-file *.md" "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/cards")
+  "SHELL:--exclude-file *.md" "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/cards"
+  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.wav"
+  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.ogg")
 set_property(TARGET zelvuna_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/zelvuna-library.js ${WEB_DIR}/zelvuna-post.js)
 
-# The card pictures as plain files of the site, copied anew when one changes (a removed one goes).
+# The card pictures and the sounds as plain files of the site, copied anew when one changes (a
+# removed one goes).
 file(GLOB WEB_CARDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/cards/*.png)
+file(GLOB WEB_SOUNDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.wav
+     ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.ogg)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/web-cards.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_OUT}/assets/cards
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}/assets/cards
+  OUTPUT ${CMAKE_BINARY_DIR}/web-site-files.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_OUT}/assets
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_OUT}/assets/cards ${WEB_OUT}/assets/sounds
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_CARDS} ${WEB_OUT}/assets/cards/
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-cards.stamp
-  DEPENDS ${WEB_CARDS}
-  COMMENT "Copying the card pictures beside the web game"
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SOUNDS} ${WEB_OUT}/assets/sounds/
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-site-files.stamp
+  DEPENDS ${WEB_CARDS} ${WEB_SOUNDS}
+  COMMENT "Copying the card pictures and the sounds beside the web game"
   VERBATIM)
-add_custom_target(zelvuna_web_cards DEPENDS ${CMAKE_BINARY_DIR}/web-cards.stamp)
-add_dependencies(zelvuna_web zelvuna_web_cards)
+add_custom_target(zelvuna_web_site_files DEPENDS ${CMAKE_BINARY_DIR}/web-site-files.stamp)
+add_dependencies(zelvuna_web zelvuna_web_site_files)

@@ -21,7 +21,7 @@
 #include "platform/web/FetchHttp.hpp"
 #include "platform/web/PersistedFileSystem.hpp"
 #include "platform/web/SealedWebStore.hpp"
-#include "platform/web/SitePictures.hpp"
+#include "platform/web/SiteFiles.hpp"
 #include "platform/web/WebClipboard.hpp"
 #include "platform/web/WebDevice.hpp"
 #include "platform/web/WebReminders.hpp"
@@ -49,9 +49,9 @@ struct WebWindowGame {
     credentials = std::make_unique<SealedWebStore>(secretsLog);
     renderer = std::make_unique<SdlRenderer>(window.Renderer(), run.assetRoot + "/assets",
                                              FindFont(run.assetRoot + "/assets"), rendererLog);
-    pictures = SitePictures(siteFiles, std::make_unique<FetchHttp>(kSitePictureBytes), rendererLog, run.assetRoot);
-    renderer->SetLazyFiles(pictures.get());
-    audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog);
+    lazyFiles = SiteFiles(siteFiles, std::make_unique<FetchHttp>(kSiteFileBytes), rendererLog, run.assetRoot);
+    renderer->SetLazyFiles(lazyFiles.get());
+    audio = std::make_unique<SdlAudio>(run.assetRoot + "/assets/sounds", rendererLog, lazyFiles.get());
     platform = std::make_unique<GamePlatform>(GamePlatform{files, files, run.assetRoot, run.dataDir, device,
                                                            *credentials, http, *renderer, *audio, window.GameAreaSize(),
                                                            run.seed, run.settings, nullptr});
@@ -61,6 +61,10 @@ struct WebWindowGame {
     if (WebShareSheet::Available()) platform->shareSheet = &share;
     game = std::make_unique<Game>(*platform);
     game->GetEngine().AddFrameHook([this] { share.Poll(); });
+    // The sounds are fetched once the first frame is drawn: nothing waits for them before it.
+    game->GetEngine().AddFrameHook([this, frames = 0]() mutable {
+      if (++frames > 1) audio->LoadArrived();
+    });
     game->GetLog().SetEcho(echo);
     if (!game->Boot()) {
       err << "zelvuna play: the game could not start (see the log above)\n";
@@ -87,7 +91,7 @@ struct WebWindowGame {
   std::ostream& err;
   SdlWindow window;
   PersistedFileSystem files;
-  DiskFileSystem siteFiles;  // the game's own files, in memory: fetched pictures are written there
+  DiskFileSystem siteFiles;  // the game's own files, in memory: fetched files are written there
   WebDevice device;
   FetchHttp http;
   WebClipboard clipboard;
@@ -96,7 +100,7 @@ struct WebWindowGame {
   Log secretsLog;
   Log rendererLog;
   std::unique_ptr<SealedWebStore> credentials;
-  std::unique_ptr<LazyFiles> pictures;
+  std::unique_ptr<LazyFiles> lazyFiles;  // card pictures and sounds, from the site
   std::unique_ptr<SdlRenderer> renderer;
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<GamePlatform> platform;
@@ -165,7 +169,7 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions&, L
 
 std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions& o, FileSystem& files, Log& log) {
   // A screenshot waits for the card pictures it shows, as the native program reads them from its disk.
-  return SitePictures(files, std::make_unique<BlockingHttp>(kSitePictureBytes), log, o.assetRoot);
+  return SiteFiles(files, std::make_unique<BlockingHttp>(kSiteFileBytes), log, o.assetRoot);
 }
 
 }  // namespace zelvuna

@@ -2,11 +2,18 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
+#include "platform/headless/FakeHttp.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 #include "platform/sdl/Screenshot.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/storage/DiskFileSystem.hpp"
+#include "platform/storage/LazyFiles.hpp"
+#include "storage/TempDir.hpp"
 
 namespace zelvuna {
 namespace {
@@ -120,6 +127,29 @@ TEST_F(Drawing, PicturesLoadOnceCardsStayFewAndAMissingOneIsLoggedOnce) {
   EXPECT_EQ(renderer->Pictures().CardsHeld(), PictureCache::kMaxCards);
 }
 
+// A card picture that is not on the disk draws as nothing while it is fetched, without a word in the
+// log, and as itself from the frame after it has arrived.
+TEST_F(Drawing, AFetchedPictureIsDrawnFromTheFrameAfterItArrives) {
+  TempDir site;
+  std::ifstream in(assets + "/cards/kart000.png", std::ios::binary);
+  const std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto http = std::make_unique<FakeHttp>();
+  http->Serve("kart000", HttpResult{true, 200, picture, ""}, 4);
+  DiskFileSystem disk;
+  LazyFiles lazy(disk, std::move(http), log,
+                 {site.Path(), {"cards/"}, [](const std::string&) { return "kart000"; }, [] { return 0.0; }});
+  renderer = std::make_unique<SdlRenderer>(sdl, site.Path(), FindFont(assets), log);
+  renderer->SetPresent(false);
+  renderer->SetLazyFiles(&lazy);
+  Load(R"([{"name": "card", "size": [1000, 555], "image": {"picture": "cards/kart000"}}])");
+  Draw();
+  EXPECT_EQ(At({0, 0}), kBackground);
+  for (int frame = 0; frame < 5 && At({0, 0}) == kBackground; ++frame) Draw();
+  EXPECT_NE(At({0, 0}), kBackground);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+  renderer.reset();  // before the files it reads from
+}
+
 TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
   Load(R"([{"name": "t", "size": [1200, 200], "text": {"text": "ĞÜŞİÖÇ ğüşıöç", "size": 100, "color": "#ffffffff"}}])");
   Node& t = *engine.GetScene().Find("t");
@@ -170,9 +200,10 @@ TEST_F(Drawing, PicturesSideBySideAtFractionalPlacesMeetWithoutAGap) {
   std::string layout = "[";
   for (int i = 0; i < 9; ++i) {
     char node[200];
-    std::snprintf(node, sizeof node,
-                  R"(%s{"name": "k%d", "pos": [%.2f, 0], "size": [121.4, 121.4], "image": {"picture": "bricks/perde1"}})",
-                  i ? "," : "", i, -485.3 + 121.4 * i);
+    std::snprintf(
+        node, sizeof node,
+        R"(%s{"name": "k%d", "pos": [%.2f, 0], "size": [121.4, 121.4], "image": {"picture": "bricks/perde1"}})",
+        i ? "," : "", i, -485.3 + 121.4 * i);
     layout += node;
   }
   Load(layout + "]");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The card pictures of the web game: they are not in the preloaded package but on the site under
-their hashed names, and a new player's first card picture shows on the game screen once it has been
+"""The card pictures of the web game: they are not in the preloaded package (nor are the sounds) but
+on the site under their hashed names, and a new player's first card picture shows on the game screen once it has been
 fetched (while the site refuses it, the card's place shows its frame without a picture, the failure
 is logged, and the picture is asked for again a few seconds later).
 
@@ -21,6 +21,7 @@ URL = "http://localhost/"
 CARDS = harness.REPO / "assets" / "cards"
 FIRST_CARD = "assets/cards/kart000.png"
 CARD_NODE = "panelGenel/panelOyun/goKart/imKart"
+RETRY_SECONDS = 5  # LazyFiles::kRetrySeconds
 # The game's lines, as the page prints them to the console, kept for the test.
 KEEP_CONSOLE = """
 window.zelvunaConsole = [];
@@ -133,7 +134,11 @@ class CardPictureTest(harness.BrowserCase):
         # The package's list of files is in the compiled script; its bytes in the package.
         script = (self.site / files["zelvuna.js"]).read_text()
         self.assertIn("/game/assets/sprites/", script)
+        self.assertIn("/game/assets/sounds/sounds.json", script)
         self.assertNotIn("/game/assets/cards", script)
+        # Nor the sounds: they are fetched once the first frame is drawn.
+        self.assertNotRegex(script, r"/game/assets/sounds/[^\"]*\.(wav|ogg)")
+        self.assertIn("assets/sounds/fon.ogg", files)
         package = (self.site / files["zelvuna.data"]).read_bytes()
         for card in (cards[0], cards[len(cards) // 2], cards[-1]):
             self.assertNotIn((CARDS / card).read_bytes()[64:4096], package, card)
@@ -149,27 +154,28 @@ class CardPictureTest(harness.BrowserCase):
         card = self.card_box(b, game)
 
         # Refused: the card shows its frame without a picture, and the failure is said.
-        refused = b.wait_for("return window.zelvunaConsole.filter(l => l.includes('file not fetched: "
-                             f"{FIRST_CARD}')).length", 30)
+        b.wait_for(f"return window.zelvunaConsole.some(l => l.includes('file not fetched: {FIRST_CARD}'))", 30)
+        refused_at = time.monotonic()
         self.assertFalse(b.js(IN_GAME_FILES, "/game/" + FIRST_CARD))
         before = b.screenshot()
-        self.keep_screen("card-refused", before)
-        empty = dark_share(before, card)
-        self.assertLess(empty, 0.002, f"the empty card's place: {empty:.2%} dark")
 
         # Served again: asked for within a few seconds, and drawn from then on.
         self.refusing = False
+        served_at = time.monotonic()
         b.wait_for(IN_GAME_FILES, 30, "/game/" + FIRST_CARD)
         time.sleep(0.5)
         after = b.screenshot()
-        self.keep_screen("card-fetched", after)
-        shown = dark_share(after, card)
+        for name, png in (("card-refused", before), ("card-fetched", after)):
+            self.keep_screen(name, png)
+        empty, shown = dark_share(before, card), dark_share(after, card)
+        self.assertLess(empty, 0.002, f"the empty card's place: {empty:.2%} dark")
         self.assertGreater(shown, 0.01, f"the card's picture: {shown:.2%} dark")
         fetches = b.js(CARD_FETCHES)
         self.assertGreaterEqual(len(fetches), 2, fetches)
         self.assertTrue(all(f["start"] > first_frame for f in fetches), "fetched after the first frame")
-        lines = b.js("return window.zelvunaConsole.filter(l => l.includes('file not fetched'))")
-        self.assertLessEqual(len(lines), refused + 1, "one line a failed fetch, a few seconds apart")
+        failed = b.js(f"return window.zelvunaConsole.filter(l => l.includes('file not fetched: {FIRST_CARD}'))")
+        tries = 2 + int((served_at - refused_at) / RETRY_SECONDS)
+        self.assertLessEqual(len(failed), tries, f"one line a failed fetch, {RETRY_SECONDS} s apart: {failed}")
 
     def keep_screen(self, name, png):
         folder = os.environ.get("ZELVUNA_WEB_SCREENS")

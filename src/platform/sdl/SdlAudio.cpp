@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/engine/Log.hpp"
+#include "platform/storage/LazyFiles.hpp"
 
 namespace zelvuna {
 
@@ -46,7 +49,7 @@ bool TryDriver(const char* driver) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::string& soundDir, Log& log) : log_(log) {
+SdlAudio::SdlAudio(const std::string& soundDir, Log& log, LazyFiles* lazy) : log_(log), lazy_(lazy) {
   if (!OpenDevice()) {
     log_.Error(std::string("audio: none at all: ") + Mix_GetError());
     return;
@@ -87,18 +90,38 @@ void SdlAudio::LoadTable(const std::string& soundDir) {
   }
   for (const auto& entry : table) {
     if (!entry.is_object() || !entry.contains("name") || !entry.contains("file")) continue;
-    std::string file = soundDir + "/" + entry["file"].get<std::string>();
-    std::vector<std::string> names{entry["name"].get<std::string>()};
+    Sound sound{soundDir + "/" + entry["file"].get<std::string>(),
+                entry.value("loop", false),
+                {entry["name"].get<std::string>()}};
     if (entry.contains("aliases") && entry["aliases"].is_array())
-      for (const auto& a : entry["aliases"]) names.push_back(a.get<std::string>());
-    bool loop = entry.value("loop", false);
-    for (const std::string& name : names) {
-      if (loop) {
-        if (Mix_Music* m = Mix_LoadMUS(file.c_str())) music_[name] = m;
-      } else if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
-        effects_[name] = c;
-      }
+      for (const auto& a : entry["aliases"]) sound.names.push_back(a.get<std::string>());
+    if (lazy_ && lazy_->Fetches(sound.file))
+      toCome_.push_back(std::move(sound));
+    else
+      Load(sound);
+  }
+}
+
+void SdlAudio::Load(const Sound& sound) {
+  for (const std::string& name : sound.names) {
+    if (sound.loop) {
+      if (Mix_Music* m = Mix_LoadMUS(sound.file.c_str())) music_[name] = m;
+    } else if (Mix_Chunk* c = Mix_LoadWAV(sound.file.c_str())) {
+      effects_[name] = c;
     }
+  }
+}
+
+void SdlAudio::LoadArrived() {
+  if (toCome_.empty()) return;
+  std::erase_if(toCome_, [this](const Sound& sound) {
+    if (!lazy_->Ready(sound.file)) return false;
+    Load(sound);
+    return true;
+  });
+  if (!wanted_.clip.empty() && music_.contains(wanted_.clip)) {
+    const Music music = std::exchange(wanted_, {});
+    Play(music.clip, music.loop, music.volume);
   }
 }
 
@@ -114,10 +137,15 @@ void SdlAudio::Play(const std::string& clip, bool loop, float volume) {
   if (auto e = effects_.find(clip); e != effects_.end()) {
     int channel = Mix_PlayChannel(-1, e->second, loop ? -1 : 0);
     if (channel >= 0) Mix_Volume(channel, v);
+    return;
   }
+  for (const Sound& sound : toCome_)
+    if (sound.loop && std::find(sound.names.begin(), sound.names.end(), clip) != sound.names.end())
+      wanted_ = {clip, loop, volume};
 }
 
 void SdlAudio::Stop(const std::string& clip) {
+  if (clip == wanted_.clip) wanted_ = {};
   if (open_ && clip == playingMusic_) {
     Mix_HaltMusic();
     playingMusic_.clear();

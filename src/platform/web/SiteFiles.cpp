@@ -1,4 +1,4 @@
-#include "platform/web/SitePictures.hpp"
+#include "platform/web/SiteFiles.hpp"
 
 #include <emscripten.h>
 
@@ -12,8 +12,9 @@ extern "C" char* zelvuna_locate_file(const char* path);
 
 namespace {
 
-// The site folders of the pictures fetched as they are first shown; the rest is in the package.
-const char* const kFetchedFolders[] = {"assets/cards/"};
+// The site's folders whose files are fetched (the sound table stays in the package); the rest of
+// the game's files is in the package.
+const char* const kFetchedFolders[] = {"assets/cards/", "assets/sounds/"};
 
 std::string LocateOnSite(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> url(zelvuna_locate_file(path.c_str()), &std::free);
@@ -24,8 +25,7 @@ double Seconds() { return emscripten_get_now() / 1000; }
 
 }  // namespace
 
-std::unique_ptr<LazyFiles> SitePictures(FileSystem& files, std::unique_ptr<Http> http, Log& log,
-                                        const std::string& root) {
+std::unique_ptr<LazyFiles> SiteFiles(FileSystem& files, std::unique_ptr<Http> http, Log& log, const std::string& root) {
   LazyFilesSetup setup{root, {std::begin(kFetchedFolders), std::end(kFetchedFolders)}, LocateOnSite, Seconds};
   return std::make_unique<LazyFiles>(files, std::move(http), log, std::move(setup));
 }
