@@ -168,6 +168,9 @@
       // The game's own word while another tab holds its data ("" once it starts here).
       zelvunaStatus: (text) => (text ? showText(text) : hideNotice()),
     });
+    // The game holds its own copy of the data package: the page's is let go (29 MB), and fetched
+    // again from the cache should a scripted run want it.
+    dataPromise = null;
     closeOverlayOnBack(canvas);
     game.callMain(["play", "--server", location.origin, ...playArguments()]);
     canvas.focus();

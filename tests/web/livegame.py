@@ -36,8 +36,11 @@ def decoded(stored):
 
 
 class LiveGame:
-    def __init__(self, browser, url, lang="en", screen=(390, 844), ratio=3):
+    def __init__(self, browser, url, lang="en", screen=(390, 844), ratio=3, planner=None):
         self.b = browser
+        # Plans run in the live game's page, or in a browser of their own (`planner`, a page of the
+        # same site opened with ?scripted) so that the live tab holds nothing but its game.
+        self.planner = planner
         self.url = url
         self.lang = lang
         self.pixels = [round(screen[0] * ratio), round(screen[1] * ratio)]
@@ -124,10 +127,11 @@ class LiveGame:
         self._runs += 1
         options = {"seed": SEED, "screen": self.pixels}
         if server:
-            options["server"] = self.b.js("return location.origin")
+            options["server"] = (self.planner or self.b).js("return location.origin")
         if data:
             options["data"] = data
-        result = self.b.js("return window.zelvuna.run(arguments[0], arguments[1])", "\n".join(steps) + "\n", options)
+        result = (self.planner or self.b).js("return window.zelvuna.run(arguments[0], arguments[1])",
+                                             "\n".join(steps) + "\n", options)
         if result["code"] != 0 and not partial:
             raise AssertionError(f"the plan did not run: {result['stderr'][-300:]}")
         lines = [json.loads(line) for line in result["stdout"].splitlines()]
