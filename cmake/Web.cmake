@@ -28,7 +28,8 @@ set_target_properties(zelvuna_web PROPERTIES OUTPUT_NAME zelvuna SUFFIX ".js" RU
 # service worker): the layout, pictures, content, the sound table and the font, under /game: what
 # the first frame needs. The card pictures and the sounds are not: they lie beside it as plain
 # files in out/assets/, and the game fetches a card picture as it is first shown and the sounds
-# once the first frame is drawn (src/platform/web/SiteFiles).
+# once the first frame is drawn (src/platform/web/SiteFiles). Nor is the binary word list that a
+# native build leaves beside the JSON one: the game needs the JSON anyway and reads it without.
 find_file(ZELVUNA_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 target_link_options(zelvuna_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createZelvuna -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
@@ -41,7 +42,8 @@ target_link_options(zelvuna_web PRIVATE
   "SHELL:--preload-file ${ZELVUNA_WEB_FONT}@/game/assets/fonts/DejaVuSans.ttf"
   "SHELL:--exclude-file *.md" "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/cards"
   "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.wav"
-  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.ogg")
+  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.ogg"
+  "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/content/*/sozluk.bin")
 set_property(TARGET zelvuna_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/zelvuna-library.js ${WEB_DIR}/zelvuna-post.js)
 
 # The card pictures and the sounds as plain files of the site, copied anew when one changes (a
