@@ -1,6 +1,6 @@
 #pragma once
-// The pieces of `zelvuna play` that differ by platform: each build links one definition of these
-// (app/desktop/ for the desktop program, app/web/ for the browser's).
+// The pieces of the `zelvuna` commands that differ by platform: each build links one definition of
+// these (app/desktop/ for the desktop program, app/web/ for the browser's).
 
 #include <cstdint>
 #include <memory>
@@ -9,13 +9,16 @@
 #include <string>
 
 #include "platform/engine/Device.hpp"
+#include "platform/engine/Math.hpp"
 #include "platform/engine/Services.hpp"
+#include "platform/sdl/AssetProbe.hpp"
 
 namespace zelvuna {
 
 class CredentialStore;
 class Http;
 class Log;
+class Scene;
 struct HeadlessSessionOptions;
 
 // What a window run is started with.
@@ -45,5 +48,19 @@ std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostre
 std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& options);
 // A headless session's secrets: sealed in the data folder when given a config folder, else in memory.
 std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& options, Log& log);
+
+// Draws the scene into a PNG file off screen; false (and the log says why) when it could not.
+bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log);
+
+// Opens picture and sound files the way the game does, for the content check.
+class AssetOpener {
+ public:
+  virtual ~AssetOpener() = default;
+  virtual PictureProbe Picture(const std::string& path) = 0;
+  virtual SoundProbe Sound(const std::string& path) = 0;
+};
+// Nothing (and a line on err that says why) when the platform cannot open them here.
+std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream& err);
 
 }  // namespace zelvuna

@@ -1,6 +1,5 @@
 #include "PlayCommand.hpp"
 
-#include <cstdlib>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -20,7 +19,6 @@
 #include "PlatformRun.hpp"
 #include "Script.hpp"
 #include "platform/engine/WebAddress.hpp"
-#include "platform/sdl/Screenshot.hpp"
 #include "platform/storage/DataDirectory.hpp"
 
 namespace zelvuna {
@@ -356,7 +354,7 @@ bool RunStep(const Step& s, HeadlessSession& session, std::ostream& out) {
       out << "! no active node " << s.value << " to click\n";
       return false;
     case Step::Screenshot:
-      if (!SaveScreenshot(game.GetEngine().GetScene(), session.Options().screen,
+      if (!DrawScreenshot(game.GetEngine().GetScene(), session.Options().screen,
                           session.Options().assetRoot + "/assets", s.value, game.GetLog()))
         return false;
       out << "screenshot " << s.value << "\n";

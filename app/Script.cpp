@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "HeadlessSession.hpp"
+#include "PlatformRun.hpp"
 #include "ReminderDump.hpp"
 #include "SessionDump.hpp"
 #include "platform/engine/FloatChars.hpp"
-#include "platform/sdl/Screenshot.hpp"
 #include "puzzle/HarfSecKod.hpp"
 #include "puzzle/Harfler.hpp"
 #include "puzzle/Oyun.hpp"
@@ -321,7 +321,7 @@ Script::Next Script::NodeStep(const Line& line) {
 Script::Next Script::Screenshot(const Line& line) {
   Game& game = session_.GetGame();
   const HeadlessSessionOptions& o = session_.Options();
-  if (!SaveScreenshot(game.GetEngine().GetScene(), o.screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
+  if (!DrawScreenshot(game.GetEngine().GetScene(), o.screen, o.assetRoot + "/assets", line.Arg(0), game.GetLog()))
     return Fail("screenshot " + line.Arg(0) + " could not be made (see the log)", kStepFailed);
   return Next::Go;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AssetProbeOpener.hpp"
 #include "Game.hpp"
 #include "HeadlessSession.hpp"
 #include "platform/headless/FakeHttp.hpp"
@@ -156,5 +157,12 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions&, L
   // A scripted run never touches the player's own secrets.
   return std::make_unique<MemoryCredentialStore>();
 }
+
+bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log) {
+  return SaveScreenshot(scene, screenPixels, assetDir, outPath, log);
+}
+
+std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream&) { return std::make_unique<AssetProbeOpener>(); }
 
 }  // namespace zelvuna
