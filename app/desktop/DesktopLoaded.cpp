@@ -1,5 +1,5 @@
-// The desktop module opened at the first need (the `zelvuna` program): beside the program (as in the
-// build folder), else in its install folder (../lib/zelvuna from it).
+// The desktop's modules opened at the first need (the `zelvuna` program): beside the program (as in
+// the build folder), else in its install folder (../lib/zelvuna from it).
 
 #include <dlfcn.h>
 
@@ -14,23 +14,17 @@ namespace zelvuna {
 
 namespace {
 
-constexpr const char* kModuleFile = "libzelvuna-desktop.so";
-constexpr const char* kEntryPoint = "zelvuna_desktop_module";
-
-std::vector<std::filesystem::path> ModulePlaces() {
+std::vector<std::filesystem::path> ModulePlaces(const char* file) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::vector<std::filesystem::path> places;
-  if (!ec) {
-    places.push_back(self.parent_path() / kModuleFile);
-    places.push_back(self.parent_path().parent_path() / "lib" / "zelvuna" / kModuleFile);
-  }
-  return places;
+  if (ec) return {};
+  return {self.parent_path() / file, self.parent_path().parent_path() / "lib" / "zelvuna" / file};
 }
 
-// The module's table, or nullptr with every place tried and why in `why`.
-const DesktopModule* Open(std::string& why) {
-  for (const std::filesystem::path& place : ModulePlaces()) {
+// The table a module's entry point gives, or nullptr with every place tried and why in `why`.
+template <class Table>
+const Table* Open(const char* file, const char* entryPoint, std::string& why) {
+  for (const std::filesystem::path& place : ModulePlaces(file)) {
     std::error_code ec;
     if (!std::filesystem::exists(place, ec)) {
       why += " " + place.string() + " (missing)";
@@ -42,23 +36,40 @@ const DesktopModule* Open(std::string& why) {
       why += " " + place.string() + " (" + (error ? error : "not opened") + ")";
       continue;
     }
-    auto entry = reinterpret_cast<const DesktopModule* (*)()>(dlsym(handle, kEntryPoint));
-    const DesktopModule* module = entry ? entry() : nullptr;
-    if (module && module->abi == kDesktopModuleAbi && module->size == sizeof(DesktopModule)) return module;
+    auto entry = reinterpret_cast<const Table* (*)()>(dlsym(handle, entryPoint));
+    const Table* table = entry ? entry() : nullptr;
+    if (table && table->abi == kDesktopModuleAbi && table->size == sizeof(Table)) return table;
     why += " " + place.string() + " (of another build)";
     dlclose(handle);
   }
   return nullptr;
 }
 
+// A module is opened once for the process and kept to its end: its providers live as long as the run.
+struct Opened {
+  std::string why;
+  const void* table = nullptr;
+};
+
+template <class Table>
+const Table* Reach(const char* file, const char* entryPoint, std::ostream& err) {
+  static const Opened opened = [&] {
+    Opened o;
+    o.table = Open<Table>(file, entryPoint, o.why);
+    return o;
+  }();
+  if (!opened.table) err << "zelvuna: " << file << " could not be opened:" << opened.why << "\n";
+  return static_cast<const Table*>(opened.table);
+}
+
 }  // namespace
 
 const DesktopModule* Desktop(std::ostream& err) {
-  // Opened once for the process and kept to its end: its providers live as long as the run.
-  static std::string why;
-  static const DesktopModule* const module = Open(why);
-  if (!module) err << "zelvuna: the desktop module could not be opened:" << why << "\n";
-  return module;
+  return Reach<DesktopModule>("libzelvuna-desktop.so", "zelvuna_desktop_module", err);
+}
+
+const OffscreenModule* Offscreen(std::ostream& err) {
+  return Reach<OffscreenModule>("libzelvuna-offscreen.so", "zelvuna_offscreen_module", err);
 }
 
 }  // namespace zelvuna

@@ -101,8 +101,8 @@ PostReminder MakeReminderPoster() {
   return [notifier](const PendingReminder& r, std::string& why) { return notifier->Post(r.title, r.text, why); };
 }
 
-constexpr DesktopModule kModule{kDesktopModuleAbi, sizeof(DesktopModule), RunWindowHere,     MakeCurlHttp,
-                                SaveScreenshot,    MakeProbeOpener,       MakeReminderPoster};
+constexpr DesktopModule kModule{kDesktopModuleAbi, sizeof(DesktopModule), RunWindowHere,
+                                MakeCurlHttp,      MakeProbeOpener,       MakeReminderPoster};
 
 }  // namespace
 

@@ -1,9 +1,13 @@
 #pragma once
-// The desktop module: everything of the desktop program that needs SDL's window, audio, pictures and
-// text, libcurl, libsecret or libnotify. `zelvuna` opens it (libzelvuna-desktop.so, beside the
-// program or in its install folder) only when a run needs one of them: a window, the network, a
-// screenshot, the content check's assets, a reminder to post. A headless run, the save tool and the
-// other commands so start without loading those libraries. Tests and tools link the module in.
+// The desktop's modules: what the desktop program needs of SDL's window, audio, pictures and text,
+// libcurl, libsecret or libnotify. `zelvuna` opens a module (beside the program or in its install
+// folder) only when a run needs it, so a headless run, the save tool and the other commands start
+// without loading those libraries:
+//   libzelvuna-offscreen.so  drawing the scene into a picture (SDL's software renderer, SDL_image,
+//                            SDL_ttf): a headless run's screenshots
+//   libzelvuna-desktop.so    everything else: a window, the network, the content check's pictures
+//                            and sounds, a reminder to post
+// Tests and tools link both in.
 
 #include <cstddef>
 #include <memory>
@@ -17,25 +21,32 @@
 
 namespace zelvuna {
 
-// Raised whenever the table below changes, so a program never runs a module of another build.
-constexpr int kDesktopModuleAbi = 1;
+// Raised whenever a table below changes, so a program never runs a module of another build.
+constexpr int kDesktopModuleAbi = 2;
 
 struct DesktopModule {
   int abi;
   size_t size;  // sizeof(DesktopModule) as the module was built
   std::optional<int> (*runWindow)(const WindowRun& run, std::ostream& out, std::ostream& err);
   std::unique_ptr<Http> (*curlHttp)(const CurlHttpOptions& options);
-  bool (*screenshot)(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
-                     Log& log);
   std::unique_ptr<AssetOpener> (*assetOpener)();
   PostReminder (*reminderPoster)();
 };
 
-// The desktop module's table; nullptr (and a line on err that says why) when it cannot be opened.
-// The program opens the module at the first call; a program that links it in has it at once.
+struct OffscreenModule {
+  int abi;
+  size_t size;
+  bool (*screenshot)(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                     Log& log);
+};
+
+// A module's table; nullptr (and a line on err that says why) when it cannot be opened. The
+// program opens the module at the first call; a program that links it in has it at once.
 const DesktopModule* Desktop(std::ostream& err);
+const OffscreenModule* Offscreen(std::ostream& err);
 
 }  // namespace zelvuna
 
-// The module's one exported symbol.
+// Each module's one exported symbol.
 extern "C" const zelvuna::DesktopModule* zelvuna_desktop_module();
+extern "C" const zelvuna::OffscreenModule* zelvuna_offscreen_module();

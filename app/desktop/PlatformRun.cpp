@@ -69,12 +69,12 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o,
 
 bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
                     Log& log) {
-  const DesktopModule* desktop = Desktop(std::cerr);
-  if (!desktop) {
-    log.Error("screenshot " + outPath + " not drawn: the desktop module (SDL's renderer) could not be opened");
+  const OffscreenModule* offscreen = Offscreen(std::cerr);
+  if (!offscreen) {
+    log.Error("screenshot " + outPath + " not drawn: the offscreen module (SDL's renderer) could not be opened");
     return false;
   }
-  return desktop->screenshot(scene, screenPixels, assetDir, outPath, log);
+  return offscreen->screenshot(scene, screenPixels, assetDir, outPath, log);
 }
 
 std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream& err) {
