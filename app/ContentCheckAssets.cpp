@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/sdl/AssetProbe.hpp"
+#include "PlatformRun.hpp"
 #include "platform/storage/DiskFileSystem.hpp"
 #include "shell/SesKaynaklari.hpp"
 
@@ -34,7 +34,8 @@ constexpr std::string_view kSharedName = kSesTakmaAdlari[0].ad;
 
 class AssetChecker {
  public:
-  AssetChecker(std::string assetsDir, std::ostream& out) : dir_(std::move(assetsDir)), out_(out) {}
+  AssetChecker(std::string assetsDir, AssetOpener& probe, std::ostream& out)
+      : dir_(std::move(assetsDir)), out_(out), probe_(probe) {}
 
   void Pictures();
   void Sounds();
@@ -53,7 +54,7 @@ class AssetChecker {
 
   std::string dir_;
   std::ostream& out_;
-  AssetProbe probe_;
+  AssetOpener& probe_;
   DiskFileSystem files_;
   size_t violations_ = 0;
   double effectSeconds_ = 0.0;
@@ -197,7 +198,13 @@ void AssetChecker::Sounds() {
 }  // namespace
 
 bool CheckAssetContent(const std::string& assetsDir, std::ostream& out) {
-  AssetChecker checker(assetsDir, out);
+  // The pictures and sounds are opened by the platform's own readers (on the desktop, its module).
+  std::unique_ptr<AssetOpener> probe = MakeAssetOpener(out);
+  if (!probe) {
+    out << "asset content: not checked, the pictures and sounds cannot be opened here\n";
+    return false;
+  }
+  AssetChecker checker(assetsDir, *probe, out);
   checker.Pictures();
   checker.Sounds();
   const size_t violations = checker.Violations();

@@ -33,7 +33,7 @@ HeadlessSession::HeadlessSession(const HeadlessSessionOptions& options)
 bool HeadlessSession::Screenshot(const std::string& path) {
   // The whole screen, margins and all, as it is now (a resize may have changed it).
   const Vec2 screen = game_->GetEngine().GetInput().ScreenSize();
-  return SaveScreenshot(game_->GetEngine().GetScene(), screen, options_.assetRoot + "/assets", path, game_->GetLog(),
+  return DrawScreenshot(game_->GetEngine().GetScene(), screen, options_.assetRoot + "/assets", path, game_->GetLog(),
                         pictures_.get());
 }
 

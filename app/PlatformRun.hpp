@@ -1,6 +1,6 @@
 #pragma once
-// The pieces of `zelvuna play` that differ by platform: each build links one definition of these
-// (app/desktop/ for the desktop program, app/web/ for the browser's).
+// The pieces of the `zelvuna` commands that differ by platform: each build links one definition of
+// these (app/desktop/ for the desktop program, app/web/ for the browser's).
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/engine/Device.hpp"
+#include "platform/engine/Math.hpp"
 #include "platform/engine/Services.hpp"
+#include "platform/sdl/AssetProbe.hpp"
 
 namespace zelvuna {
 
@@ -18,6 +20,7 @@ class FileSystem;
 class Http;
 class LazyFiles;
 class Log;
+class Scene;
 struct HeadlessSessionOptions;
 
 // What a window run is started with.
@@ -50,5 +53,20 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& op
 // Where a headless session's screenshots get pictures that are not on the disk yet, written into
 // `files` (the browser's card pictures, from the site); nothing where every picture is on the disk.
 std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions& options, FileSystem& files, Log& log);
+
+// Draws the scene into a PNG file off screen; false (and the log says why) when it could not.
+// `pictures` fetches what is not on the disk yet (the browser's card pictures), where there is such.
+bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log, LazyFiles* pictures = nullptr);
+
+// Opens picture and sound files the way the game does, for the content check.
+class AssetOpener {
+ public:
+  virtual ~AssetOpener() = default;
+  virtual PictureProbe Picture(const std::string& path) = 0;
+  virtual SoundProbe Sound(const std::string& path) = 0;
+};
+// Nothing (and a line on err that says why) when the platform cannot open them here.
+std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream& err);
 
 }  // namespace zelvuna

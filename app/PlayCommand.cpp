@@ -1,6 +1,5 @@
 #include "PlayCommand.hpp"
 
-#include <cstdlib>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 

@@ -1,6 +1,6 @@
 #include "RemindCommand.hpp"
 
-#include "platform/desktop/DesktopNotifier.hpp"
+#include "desktop/DesktopModule.hpp"
 #include "platform/desktop/DesktopReminders.hpp"
 #include "platform/desktop/ReminderSchedule.hpp"
 #include "platform/storage/DataDirectory.hpp"
@@ -70,10 +70,20 @@ int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 int RunRemind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  DesktopNotifier notifier;
-  return RunRemind(
-      args, out, err, DesktopReminders::SystemNow(),
-      [&notifier](const PendingReminder& r, std::string& why) { return notifier.Post(r.title, r.text, why); });
+  // The notification service (and its libraries) is reached only once a reminder is due.
+  PostReminder post;
+  auto postWhenDue = [&post, &err](const PendingReminder& r, std::string& why) {
+    if (!post) {
+      const DesktopModule* desktop = Desktop(err);
+      if (!desktop) {
+        why = "the desktop module could not be opened";
+        return false;
+      }
+      post = desktop->reminderPoster();
+    }
+    return post(r, why);
+  };
+  return RunRemind(args, out, err, DesktopReminders::SystemNow(), postWhenDue);
 }
 
 }  // namespace zelvuna

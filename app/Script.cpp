@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "HeadlessSession.hpp"
+#include "PlatformRun.hpp"
 #include "ReminderDump.hpp"
 #include "SessionDump.hpp"
 #include "platform/engine/FloatChars.hpp"

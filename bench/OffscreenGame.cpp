@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/sdl/LargePages.hpp"
 #include "platform/sdl/Screenshot.hpp"
 
 namespace zelvuna::bench {
@@ -26,6 +27,7 @@ bool OffscreenGame::MakeTarget(Vec2 screen) {
     log_.Error(std::string("offscreen: no fonts: ") + TTF_GetError());
     return false;
   }
+  UseLargePagesForSdl();  // as the program's screenshots and window do
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32,
                                             SDL_PIXELFORMAT_RGBA32);
   if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);

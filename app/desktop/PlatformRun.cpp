@@ -1,46 +1,30 @@
-// The desktop's play command: an SDL window, libcurl, the desktop's secret store and its reminders.
+// The desktop's play command. What needs SDL's window, libcurl, the desktop's secret store or its
+// notifications comes from the desktop module, opened only when a run gets that far.
 
 #include "PlatformRun.hpp"
 
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include <iostream>
+#include <utility>
 
-#include "Game.hpp"
+#include "DesktopModule.hpp"
 #include "HeadlessSession.hpp"
-#include "platform/desktop/CurlHttp.hpp"
-#include "platform/desktop/DesktopReminders.hpp"
-#include "platform/desktop/DesktopSecretStore.hpp"
 #include "platform/desktop/DisplayProbe.hpp"
 #include "platform/desktop/SealedFileStore.hpp"
 #include "platform/desktop/SystemDevice.hpp"
-#include "platform/desktop/SystemdTimer.hpp"
-#include "platform/desktop/UrlOpener.hpp"
 #include "platform/headless/FakeHttp.hpp"
-#include "platform/sdl/Screenshot.hpp"
-#include "platform/sdl/SdlAudio.hpp"
-#include "platform/sdl/SdlClipboard.hpp"
-#include "platform/sdl/SdlRenderer.hpp"
-#include "platform/sdl/SdlWindow.hpp"
-#include "platform/storage/DataDirectory.hpp"
-#include "platform/storage/DiskFileSystem.hpp"
 
 namespace zelvuna {
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
 // A frame of the game's 40 a second: while a transfer is in flight each virtual frame waits up to
 // this long for the network, so the virtual clock keeps pace with the answer.
 constexpr int kNetworkWaitMilliseconds = 25;
 
-// What the reminders' timer runs: this program's `remind` on this data folder.
-std::vector<std::string> RemindCommand(const std::string& dataDir) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::filesystem::path data = std::filesystem::absolute(dataDir, ec);
-  return {self.string(), "remind", "--data-dir", data.string()};
+std::unique_ptr<Http> Unanswered(std::string why) {
+  auto none = std::make_unique<FakeHttp>();
+  none->unanswered = std::move(why);
+  return none;
 }
 
 }  // namespace
@@ -52,67 +36,30 @@ MachineFacts Machine() {
 
 bool WindowAvailable() { return DisplayAvailable(); }
 
-// The game in a window of the phone's shape, until the window closes. Nothing when no window opens.
 std::optional<int> RunWindow(const WindowRun& run, std::ostream& out, std::ostream& err) {
-  SdlWindow window;
+  // A display that does not answer is found out before the window's libraries are loaded.
   std::string error;
-  if (!DisplayAnswers(error) || !window.Open("Zelvuna", {432, 888}, error, DisplayServerDrivers())) {
+  if (!DisplayAnswers(error)) {
     err << "zelvuna play: no window (" << error << "); running headless instead\n";
     return std::nullopt;
   }
-  DiskFileSystem files;
-  SystemDevice device;
-  device.onOpenUrl = [&err](const std::string& url) {
-    std::string why;
-    if (OpenLink(url, why)) return true;
-    err << "zelvuna play: " << url.substr(0, 200) << " not opened: " << why << "\n";
-    return false;
-  };
-  CurlHttpOptions httpOptions;
-  httpOptions.caFile = run.serverCa;
-  CurlHttp http(httpOptions);
-  // The cloud password: the desktop's secret store (its start-up lines go out as the game's do).
-  Log secretsLog;
-  secretsLog.SetEcho([&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; });
-  DesktopSecretStore credentials(run.dataDir, run.configDir.value_or(PlayerConfigDirectory()), secretsLog);
-  // The renderer and the audio are made before the game and its log: their lines go straight out.
-  auto echo = [&out](const LogLine& l) { out << (l.level == LogLevel::Error ? "! " : "  ") << l.text << "\n"; };
-  Log rendererLog;
-  rendererLog.SetEcho(echo);
-  SdlRenderer renderer(window.Renderer(), run.assetRoot + "/assets", FindFont(run.assetRoot + "/assets"), rendererLog);
-  SdlAudio audio(run.assetRoot + "/assets/sounds", rendererLog);
-  GamePlatform platform{files,    files, run.assetRoot,      run.dataDir, device,       credentials, http,
-                        renderer, audio, window.PixelSize(), run.seed,    run.settings, nullptr};
-  SdlClipboard clipboard;
-  platform.clipboard = &clipboard;
-  // The daily reminders: a schedule file in the data folder, posted by `zelvuna remind` from a timer.
-  Log remindersLog;
-  remindersLog.SetEcho(echo);
-  SystemdTimer timer(SystemdTimer::UserPlaces(), RemindCommand(run.dataDir), SystemdTimer::SpawnRunner(), remindersLog);
-  DesktopReminders reminders(files, run.dataDir, timer, remindersLog);
-  platform.notifications = &reminders;
-  Game game(platform);
-  game.GetLog().SetEcho(echo);
-  if (!game.Boot()) {
-    err << "zelvuna play: the game could not start (see the log above)\n";
-    return kFailed;
+  const DesktopModule* desktop = Desktop(err);
+  if (!desktop) {
+    err << "zelvuna play: no window without the desktop module; running headless instead\n";
+    return std::nullopt;
   }
-  game.GetEngine().AddFrameHook([&reminders] { reminders.Flush(); });
-  window.Run(game.GetEngine(), [&] { return device.QuitRequested(); });
-  game.Shutdown();
-  return kOk;
+  return desktop->runWindow(run, out, err);
 }
 
 std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
-  if (!o.network) {
-    auto none = std::make_unique<FakeHttp>();
-    none->unanswered = "nothing is fetched in a headless run without --board-prefix";
-    return none;
-  }
+  if (!o.network) return Unanswered("nothing is fetched in a headless run without --board-prefix");
+  // The session's log does not exist yet: the reason goes out with each failed request as well.
+  const DesktopModule* desktop = Desktop(std::cerr);
+  if (!desktop) return Unanswered("nothing is fetched: the desktop module (libcurl) could not be opened");
   CurlHttpOptions c;
   c.waitMilliseconds = kNetworkWaitMilliseconds;
   c.caFile = o.serverCa;
-  return std::make_unique<CurlHttp>(c);
+  return desktop->curlHttp(c);
 }
 
 std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o, Log& log) {
@@ -122,5 +69,20 @@ std::unique_ptr<CredentialStore> SessionSecrets(const HeadlessSessionOptions& o,
 
 // Every picture of the desktop's game is on the disk.
 std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions&, FileSystem&, Log&) { return nullptr; }
+
+bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log, LazyFiles* pictures) {
+  const OffscreenModule* offscreen = Offscreen(std::cerr);
+  if (!offscreen) {
+    log.Error("screenshot " + outPath + " not drawn: the offscreen module (SDL's renderer) could not be opened");
+    return false;
+  }
+  return offscreen->screenshot(scene, screenPixels, assetDir, outPath, log, pictures);
+}
+
+std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream& err) {
+  const DesktopModule* desktop = Desktop(err);
+  return desktop ? desktop->assetOpener() : nullptr;
+}
 
 }  // namespace zelvuna

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AssetProbeOpener.hpp"
 #include "Game.hpp"
 #include "HeadlessSession.hpp"
 #include "platform/headless/FakeHttp.hpp"
@@ -171,5 +172,12 @@ std::unique_ptr<LazyFiles> SessionPictures(const HeadlessSessionOptions& o, File
   // A screenshot waits for the card pictures it shows, as the native program reads them from its disk.
   return SiteFiles(files, std::make_unique<BlockingHttp>(kSiteFileBytes), log, o.assetRoot);
 }
+
+bool DrawScreenshot(const Scene& scene, Vec2 screenPixels, const std::string& assetDir, const std::string& outPath,
+                    Log& log, LazyFiles* pictures) {
+  return SaveScreenshot(scene, screenPixels, assetDir, outPath, log, pictures);
+}
+
+std::unique_ptr<AssetOpener> MakeAssetOpener(std::ostream&) { return std::make_unique<AssetProbeOpener>(); }
 
 }  // namespace zelvuna

@@ -1,5 +1,7 @@
 #include "platform/sdl/PngDecoder.hpp"
 
+#include "platform/sdl/LargePages.hpp"
+
 #ifdef ZELVUNA_HAVE_LIBDEFLATE
 #include <libdeflate.h>
 #endif
@@ -175,11 +177,12 @@ bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::funct
   const Header& h = c.header;
   const size_t stride = h.RowBytes() + 1;
   // Not zeroed first: the inflater writes every byte or the picture is turned down.
-  std::unique_ptr<uint8_t[]> raw(new uint8_t[size_t{h.height} * stride]);
+  std::unique_ptr<uint8_t, void (*)(void*)> raw(static_cast<uint8_t*>(AllocateLargeBuffer(size_t{h.height} * stride)),
+                                                std::free);
   std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(libdeflate_alloc_decompressor(),
                                                                                         libdeflate_free_decompressor);
   size_t got = 0;
-  if (!inflater ||
+  if (!raw || !inflater ||
       libdeflate_zlib_decompress(inflater.get(), c.data.data(), c.data.size(), raw.get(), size_t{h.height} * stride,
                                  &got) != LIBDEFLATE_SUCCESS ||
       got != size_t{h.height} * stride || !Unfilter(raw.get(), h))

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/engine/Log.hpp"
+#include "platform/sdl/LargePages.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 
 namespace zelvuna {
@@ -26,6 +27,7 @@ bool SaveScreenshot(const Scene& scene, Vec2 screen, const std::string& assetDir
     log.Error(std::string("screenshot: no fonts: ") + TTF_GetError());
     return false;
   }
+  UseLargePagesForSdl();
   // ARGB: the format the renderer's pictures are decoded to, which SDL copies fastest.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y), 32,
                                                         SDL_PIXELFORMAT_ARGB8888);

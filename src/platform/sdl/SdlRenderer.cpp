@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlRenderer.hpp"
 
-#include "platform/engine/TextFit.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -11,6 +9,8 @@
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/GameArea.hpp"
+#include "platform/engine/TextFit.hpp"
+#include "platform/sdl/LargePages.hpp"
 #include "platform/sdl/MemoryTrim.hpp"
 
 namespace zelvuna {
@@ -101,6 +101,7 @@ struct Hasher {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetDir, std::string fontPath, Log& log)
     : sdl_(renderer), pictures_(renderer, std::move(assetDir), log), texts_(renderer, std::move(fontPath), log) {
+  UseLargePagesForSdl();
   texts_.SetFormat(pictures_.Format());
 }
 
