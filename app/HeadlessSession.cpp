@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "PlatformRun.hpp"
-#include "platform/sdl/Screenshot.hpp"
 
 namespace zelvuna {
 
