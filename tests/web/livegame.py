@@ -48,6 +48,7 @@ class LiveGame:
         self._seeded = False
         self._runs = 0
         self.clearing = []
+        self.screen = None  # the plans' screen and game area, as the game itself found it (a dump's `screen`)
 
     # ---- The page ----
 
@@ -99,7 +100,7 @@ class LiveGame:
         Without `server` the plan talks to no server (so it registers nothing there). With
         `partial`, a plan whose session stops early returns the reports of the moves it made.
         """
-        steps, reports = ["wait 1"], []
+        steps, reports = ["wait 1", "dump"], []
         for move in moves:
             kind = move[0]
             if kind in ("pick", "play", "tap"):
@@ -135,6 +136,8 @@ class LiveGame:
         if result["code"] != 0 and not partial:
             raise AssertionError(f"the plan did not run: {result['stderr'][-300:]}")
         lines = [json.loads(line) for line in result["stdout"].splitlines()]
+        if lines:
+            self.screen, lines = lines[0]["screen"], lines[1:]
         out = []
         for count in reports:
             if len(lines) < count:
@@ -202,17 +205,39 @@ class LiveGame:
 
     # ---- Touch ----
 
+    def css_area(self):
+        """The game area on the page, in the viewport's CSS pixels: (left, top, width, height).
+
+        The area is the one the plan's game found for its screen (a dump's `screen`), not one worked
+        out here again, so it follows the game's own rule for margins. It holds for the live game as
+        long as the canvas has the plan's pixels, which is checked on every touch."""
+        if self.screen is None:
+            raise AssertionError("no plan has run yet: where the game area is comes from a plan")
+        left, top, width, height, pixels = self.b.js(
+            "const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height, [c.width, c.height]];")
+        planned = [self.screen["width"], self.screen["height"]]
+        if pixels != planned:
+            raise AssertionError(f"the live canvas has {pixels} pixels, the plan's screen {planned}")
+        area = self.screen["area"]
+        across, down = width / planned[0], height / planned[1]
+        return left + area["x"] * across, top + area["y"] * down, area["width"] * across, area["height"] * down
+
+    def css_per_unit(self):
+        """CSS pixels per canvas unit (the canvas's 1440 units span the game area's width)."""
+        return self.css_area()[2] / CANVAS_WIDTH
+
     def css_point(self, node):
-        """The node's centre in the viewport's CSS pixels."""
-        left, top, width, height = self.b.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                                             "return [r.left, r.top, r.width, r.height];")
+        """The node's centre in the viewport's CSS pixels (canvas units from the game area's centre, y up)."""
+        left, top, width, height = self.css_area()
         per_unit = width / CANVAS_WIDTH
         return left + width / 2 + node["wx"] * per_unit, top + height / 2 - node["wy"] * per_unit
 
     def visible(self, node):
+        """Whether the node's centre is inside the game area (a touch in a margin is over nothing)."""
         x, y = self.css_point(node)
-        w, h = self.b.js("return [innerWidth, innerHeight]")
-        return 0 <= x < w and 0 <= y < h
+        left, top, width, height = self.css_area()
+        return left <= x < left + width and top <= y < top + height
 
     def play(self, moves, reports, until=None, keys=False):
         """Makes the planned moves on the live game by touch (all of them, or the first `until`),

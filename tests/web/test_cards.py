@@ -190,7 +190,7 @@ class CardPictureTest(harness.BrowserCase):
         holder, node = (json.loads(line) for line in run["stdout"].splitlines())
         ratio = b.js("return devicePixelRatio")
         x, y = game.css_point(node)
-        per_unit = b.js("return document.getElementById('canvas').getBoundingClientRect().width") / 1440
+        per_unit = game.css_per_unit()
         w, h = (node[k] * node["scale"] * holder["scale"] * per_unit for k in ("width", "height"))
         return ((x - 0.45 * w) * ratio, (y - 0.4 * h) * ratio, (x - 0.12 * w) * ratio, (y - 0.02 * h) * ratio)
 

@@ -56,8 +56,7 @@ class GameTest(harness.BrowserCase):
                 hidden = [m for m, r in zip(moves, reports) if r and "wx" in r and not game.visible(r)]
                 hidden += [m for m, r in zip(moves, reports) if r and "wheel" in r and
                            not all(game.visible(n) for n in r["wheel"] if n["active"])]
-                if hidden:
-                    self.skipTest(f"{device_name}: the game does not fit this screen yet ({hidden[0]} is off it)")
+                self.assertFalse(hidden, f"{device_name}: off the game area")
                 time.sleep(1)
                 self.screen(b, f"{device_name}-language-picker")
                 game.play(moves, reports, until=2)
