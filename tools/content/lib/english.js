@@ -226,7 +226,16 @@ function buildMeanings(dictionary, wordnet, bad, liste) {
     own.set(base.toUpperCase(), meaningOf(base));
     formOf.set(word, base.toUpperCase());
   }
+  // Reviewed rewordings of a gloss (edits/en-meanings.tsv), for words that keep their meaning.
+  for (const [word, text] of loadMeaningEdits()) if (own.has(word)) own.set(word, text);
   return meanings.entries(own, formOf, bad);
+}
+
+function loadMeaningEdits() {
+  return edits.loadList(path.join(EDITS, 'en-meanings.tsv')).map((line) => {
+    const [word, text] = line.split('\t');
+    return [word.toUpperCase(), text];
+  });
 }
 
 // True when the lemma's most used sense is a proper noun.
