@@ -3,9 +3,10 @@
 // record, the content of the current language, the interface texts and the shared services of the
 // screens, and every other component reaches the player's data through it.
 //
-// Sources by concern: Genel.cpp (creation, start, tick), Genel.Sayac.cpp (counter store and editor),
-// Genel.Kayit.cpp (save file and preference copies), Genel.Dil.cpp (content files and language);
-// the shell's operations live in src/shell/Genel.*.cpp.
+// Sources by concern: here in src/data/, what needs only the player's data and the content:
+// Genel.Sayac.cpp (counter store and editor), Genel.Kayit.cpp (save file and preference copies),
+// Genel.Dil.cpp (content files and language), Genel.Anlam.cpp (meanings); in src/shell/, what wires
+// screens and services: Genel.cpp (creation, start, tick) and the shell's Genel.*.cpp.
 
 #include <array>
 #include <memory>
