@@ -226,7 +226,7 @@ TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   engine.GetScene().Find("ps")->particles->Play();
   Node& spark = *engine.GetScene().Find("spark");
   for (int i = 0; i < 10; ++i) {
-    spark.localPosition.x += 100;
+    spark.SetLocalX(spark.LocalPosition().x + 100);
     driver.Frames(1);
   }
   Draw();
@@ -266,8 +266,8 @@ TEST_F(Drawing, AHalfTurnAboutTheYOrXAxisMirrorsThePicture) {
   EXPECT_FALSE(cuffOnTop({-300, -300}));
   EXPECT_TRUE(cuffOnTop({300, -300}));
   // Turned back, and redrawn only where it changed.
-  engine.GetScene().Find("back")->localRotation = {0, 360, 0};
-  engine.GetScene().Find("arrow")->localRotation = {0, -180, 0};
+  engine.GetScene().Find("back")->SetLocalRotation({0, 360, 0});
+  engine.GetScene().Find("arrow")->SetLocalRotation({0, -180, 0});
   Draw();
   EXPECT_TRUE(arrowPointsRight({-300, 300}));
   EXPECT_FALSE(arrowPointsRight({300, 300}));

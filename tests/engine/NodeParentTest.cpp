@@ -23,16 +23,16 @@ struct NodeParent : ::testing::Test {
 
 TEST_F(NodeParent, KeepsWorldPlacementAndTakesTheDrawingPositionAskedFor) {
   Node& a = root.AddChild("a");
-  a.localPosition = {100, 50, 0};
+  a.SetLocalPosition({100, 50, 0});
   Node& b = root.AddChild("b");
-  b.localPosition = {-200, 300, 0};
-  b.localScale = {2, 2, 1};
-  b.localRotation.z = 90;
+  b.SetLocalPosition({-200, 300, 0});
+  b.SetLocalScale({2, 2, 1});
+  b.SetLocalRotationZ(90);
   b.AddChild("b0");
   b.AddChild("b1");
   Node& c = a.AddChild("c");
-  c.localPosition = {10, 20, 0};
-  c.localScale = {0.7f, 0.7f, 1};
+  c.SetLocalPosition({10, 20, 0});
+  c.SetLocalScale({0.7f, 0.7f, 1});
   Vec3 world = c.WorldPosition();
 
   ASSERT_TRUE(c.SetParent(&b, 1));
@@ -48,8 +48,8 @@ TEST_F(NodeParent, KeepsWorldPlacementAndTakesTheDrawingPositionAskedFor) {
 
   // Back to the old parent at its old place; an index past the end appends.
   ASSERT_TRUE(c.SetParent(&a, 0));
-  EXPECT_EQ(c.localPosition.x, 10);
-  EXPECT_NEAR(c.localPosition.y, 20, 1e-3);
+  EXPECT_EQ(c.LocalPosition().x, 10);
+  EXPECT_NEAR(c.LocalPosition().y, 20, 1e-3);
   ASSERT_TRUE(b.Child(0)->SetParent(&b, 99));
   EXPECT_EQ(b.Child(1)->name, "b0");
 }

@@ -48,9 +48,9 @@ void Engine::Frame(double realSeconds) {
 
 bool Engine::FitCanvas() {
   Vec2 canvas = input_.CanvasSize();
-  Vec2& root = scene_->Root().size;
-  bool changed = root.x != canvas.x || root.y != canvas.y;
-  root = canvas;
+  Node& root = scene_->Root();
+  bool changed = root.Size().x != canvas.x || root.Size().y != canvas.y;
+  root.SetSize(canvas);
   return changed;
 }
 

@@ -151,8 +151,8 @@ SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   p.degrees = -n.WorldRotationZ();
   float turnX = 0, turnY = 0;
   for (const Node* a = &n; a; a = a->Parent()) {
-    turnX += a->localRotation.x;
-    turnY += a->localRotation.y;
+    turnX += a->LocalRotation().x;
+    turnY += a->LocalRotation().y;
   }
   bool mirrorX = (s.x < 0) != FromBehind(turnY), mirrorY = (s.y < 0) != FromBehind(turnX);
   int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
