@@ -104,7 +104,7 @@ void Genel::HileButon(bool okButonMu) {
   if (++iHile <= kHileAcmaDokunusu) return;
   std::ostringstream alan;
   alan << VeriGet("kart") << '*' << VeriGet("soru") << '*' << VeriGet("jeton");
-  if (!inHile->inputField) inHile->inputField.emplace();
+  inHile->AddInputField();
   inHile->inputField->text = alan.str();
   inHile->SetActive(true);
   iHile = 0;

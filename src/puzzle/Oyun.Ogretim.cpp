@@ -88,9 +88,9 @@ std::vector<Vec3> Oyun::ParmakMevkileri() const {
 }
 
 void Oyun::ParmakIzi(bool acikMi) {
-  if (!goParmak->trail) goParmak->trail.emplace();
-  goParmak->trail->time = acikMi ? kIzSuresi : 0;
-  goParmak->trail->emitting = acikMi;
+  TrailPart& iz = goParmak->AddTrail();
+  iz.time = acikMi ? kIzSuresi : 0;
+  iz.emitting = acikMi;
 }
 
 Routine Oyun::ParmakBekle() {

@@ -40,7 +40,7 @@ void Engine::Frame(double realSeconds) {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   input_.Dispatch(*scene_);
   scheduler_.RunDue(frame_, time_);
-  StepParticles(scene_->Root(), static_cast<float>(deltaTime_), time_);
+  StepParticles(*scene_, static_cast<float>(deltaTime_), time_);
   renderer_.Render(*scene_);
   scheduler_.RunEndOfFrame(frame_);
   DestroyPending();

@@ -36,6 +36,7 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 Node::Node(Scene* scene, std::string nodeName) : name(std::move(nodeName)), scene_(scene) {}
 
 Node::~Node() {
+  scene_->NodeGone(this);
   // Children first, then this node's behaviours: what a child's behaviour holds of us stays valid.
   children_.clear();
   for (auto& b : behaviours_) scene_->Unregister(b.get());
@@ -45,6 +46,7 @@ Node::~Node() {
 Node& Node::AddChild(std::string childName) {
   children_.push_back(std::make_unique<Node>(scene_, std::move(childName)));
   children_.back()->parent_ = this;
+  scene_->TreeChanged();
   return *children_.back();
 }
 
@@ -72,6 +74,7 @@ bool Node::SetParent(Node* newParent, size_t index) {
   auto& to = newParent->children_;
   to.insert(to.begin() + static_cast<std::ptrdiff_t>(std::min(index, to.size())), std::move(self));
   parent_ = newParent;
+  scene_->TreeChanged();
   WorldChanged();
 
   Vec3 ps = parent_->WorldScale();
@@ -83,6 +86,24 @@ bool Node::SetParent(Node* newParent, size_t index) {
   bool nowActive = ActiveInHierarchy();
   if (active_ && wasActive != nowActive) ActivationChanged(nowActive);
   return true;
+}
+
+ParticlePart& Node::AddParticles() {
+  if (!particles) particles.emplace();
+  scene_->TreeChanged();
+  return *particles;
+}
+
+TrailPart& Node::AddTrail() {
+  if (!trail) trail.emplace();
+  scene_->TreeChanged();
+  return *trail;
+}
+
+InputFieldPart& Node::AddInputField() {
+  if (!inputField) inputField.emplace();
+  scene_->TreeChanged();
+  return *inputField;
 }
 
 size_t Node::SiblingIndex() const {

@@ -49,6 +49,11 @@ class Node {
   size_t ChildCount() const { return children_.size(); }
 
   Node& AddChild(std::string childName);
+  // The part, made with its defaults when the node has none. A node already in the tree is given
+  // these parts through here, so that the engine steps and mirrors it (Scene::NodesWithParts).
+  ParticlePart& AddParticles();
+  TrailPart& AddTrail();
+  InputFieldPart& AddInputField();
   // Takes a node out of this one's children and destroys it (with its behaviours).
   void RemoveChild(Node* child);
   // Moves this node, with its children and behaviours, under another parent at child position
