@@ -60,7 +60,10 @@ struct BusiestFrame {
     for (int i = 0; i < 4; ++i) scene.Find("patlama" + std::to_string(i))->particles->Play();
     // The sparks fly up towards the card, leaving their trails and glows.
     for (int f = 0; f < 8; ++f) {
-      for (int i = 0; i < 7; ++i) scene.Find("kivilcim" + std::to_string(i))->localPosition.y += 30;
+      for (int i = 0; i < 7; ++i) {
+        Node* spark = scene.Find("kivilcim" + std::to_string(i));
+        spark->SetLocalY(spark->LocalPosition().y + 30);
+      }
       driver.Frames(1);
     }
   }
@@ -108,7 +111,10 @@ BENCHMARK(BM_BusiestGameFrameSoftware)->Unit(benchmark::kMillisecond);
 void Fly(BusiestFrame& scene, int frame) {
   Scene& s = scene.engine.GetScene();
   float dy = frame % 16 < 8 ? 30.0f : -30.0f;
-  for (int i = 0; i < 7; ++i) s.Find("kivilcim" + std::to_string(i))->localPosition.y += dy;
+  for (int i = 0; i < 7; ++i) {
+    Node* spark = s.Find("kivilcim" + std::to_string(i));
+    spark->SetLocalY(spark->LocalPosition().y + dy);
+  }
   for (int i = 0; i < 4; ++i)
     if (ParticlePart& p = *s.Find("patlama" + std::to_string(i))->particles; !p.playing) p.Play();
   scene.driver.Frames(1);

@@ -99,12 +99,12 @@ void Genel::HileButon(bool okButonMu) {
     inHile->SetActive(false);
     return;
   }
-  goHileBtn->localPosition.y += kHileAdim;
-  if (goHileBtn->localPosition.y > kHileUstSinir) goHileBtn->localPosition.y -= kHileGeriDonus;
+  goHileBtn->SetLocalY(goHileBtn->LocalPosition().y + kHileAdim);
+  if (goHileBtn->LocalPosition().y > kHileUstSinir) goHileBtn->SetLocalY(goHileBtn->LocalPosition().y - kHileGeriDonus);
   if (++iHile <= kHileAcmaDokunusu) return;
   std::ostringstream alan;
   alan << VeriGet("kart") << '*' << VeriGet("soru") << '*' << VeriGet("jeton");
-  if (!inHile->inputField) inHile->inputField.emplace();
+  inHile->AddInputField();
   inHile->inputField->text = alan.str();
   inHile->SetActive(true);
   iHile = 0;

@@ -82,7 +82,7 @@ void AlfaEkle(Node* n, int fark) {
 
 Routine Yuksel(Node* bant, std::vector<Parca> parcalar) {
   for (int k = 1; k <= kYukselisAdim; ++k) {
-    bant->localScale.y = kYukselisOlcek * static_cast<float>(k);
+    bant->SetLocalScale({bant->LocalScale().x, kYukselisOlcek * static_cast<float>(k), bant->LocalScale().z});
     for (const Parca& p : parcalar) AlfaEkle(p.node, p.yukselis);
     co_await Wait(kAdim);
   }
@@ -126,14 +126,14 @@ Routine Oyun::CokiyiEfekt(int iHarfSayisi) {
 
   if (tebrikMi) TebrikButonlariniGizle();
   for (size_t i = 0; i < kOvguBantSay; ++i) {
-    imCokiyi[i]->localScale = {1, 0, 1};
+    imCokiyi[i]->SetLocalScale({1, 0, 1});
     RenkVer(txCokiyi[i], kBeyaz, kSoluk);
-    imCokiyi[i]->localPosition = {0, kBantTabanY + kBantAraligi * static_cast<float>(i), 0};
+    imCokiyi[i]->SetLocalPosition({0, kBantTabanY + kBantAraligi * static_cast<float>(i), 0});
     imCokiyi[i]->SetActive(false);
   }
   for (size_t i = 0; i < imCokiyi.size(); ++i)
     if (imCokiyi[i]->image) imCokiyi[i]->image->color = BantRengi(i);
-  imCokiyi[kTebrikBandi]->localScale = {1, 0, 1};
+  imCokiyi[kTebrikBandi]->SetLocalScale({1, 0, 1});
   imCokiyi[kTebrikBandi]->SetActive(false);
 
   const size_t bantSay = tebrikMi ? 0 : static_cast<size_t>(h - 3);
@@ -188,7 +188,7 @@ Routine Oyun::AyipKelimeEfekt() {
   ayipKelimeEfektMi = true;
   co_await Wait(kAfisBekle);
 
-  imAyipKelime->localScale = {1, 0, 1};
+  imAyipKelime->SetLocalScale({1, 0, 1});
   RenkVer(txAyipKelime, kBeyaz, kSoluk);
   RenkVer(imAyipEmoji, kBeyaz, kSoluk);
   RenkVer(imAyipKelime, kAyipKirmizi, kSoluk);
@@ -210,7 +210,7 @@ Routine Oyun::YaziGosterEfekt(std::string sYazi) {
   co_await Wait(kAfisBekle);
 
   txYaziGoster->text->text = std::move(sYazi);
-  imYaziGoster->localScale = {1, 0, 1};
+  imYaziGoster->SetLocalScale({1, 0, 1});
   RenkVer(txYaziGoster, kBeyaz, 0);
   RenkVer(imYaziGoster, kSiyah, 0);
   imYaziGoster->SetActive(true);
@@ -225,10 +225,10 @@ Routine Oyun::YaziGosterEfekt(std::string sYazi) {
 Routine Oyun::KelimeYanlisEfekt() {
   Random& rastgele = genelKod->services().random;
   for (int i = 0; i < kSallamaAdim && !genelKod->azHareketMi; ++i) {
-    goCevap->localPosition = {rastgele.Range(-kSallamaGenlik, kSallamaGenlik), kCevapY, 0};
+    goCevap->SetLocalPosition({rastgele.Range(-kSallamaGenlik, kSallamaGenlik), kCevapY, 0});
     co_await Wait(kAdim);
   }
-  goCevap->localPosition = {0, kCevapY, 0};
+  goCevap->SetLocalPosition({0, kCevapY, 0});
   co_await Wait(kYanlisBekle);
   // A new word started meanwhile owns the display now.
   if (!secimMi) {

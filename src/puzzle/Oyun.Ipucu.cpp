@@ -117,7 +117,7 @@ bool Oyun::CekicHedefiDuruyorMu() {
 Routine Oyun::CekicButonislemleri() {
   Node* cekic = goCekic;
   Vec3 ilkMevki = cekic->WorldPosition();
-  cekic->localScale = {kCekicOlcek, kCekicOlcek, kCekicOlcek};
+  cekic->SetLocalScale({kCekicOlcek, kCekicOlcek, kCekicOlcek});
   cekic->SetActive(true);
   size_t i = static_cast<size_t>(std::max(CarkHarfSayisi() - 1, 0));
   Node* hedef = goHarfSec[i];
@@ -135,7 +135,7 @@ Routine Oyun::CekicButonislemleri() {
   bool vurdu = cekicUcuyorMu_ && CekicHedefiDuruyorMu();
   cekicUcuyorMu_ = false;
   if (vurdu) {
-    cekic->localRotation = {0, 0, kCekicVurusAcisi};
+    cekic->SetLocalRotation({0, 0, kCekicVurusAcisi});
     genelKod->SesCal("Puff");
     Node* patlama = psHarfPatlama[i];
     patlama->SetWorldPosition(txHarfSec[i]->WorldPosition());
@@ -145,9 +145,9 @@ Routine Oyun::CekicButonislemleri() {
     co_await Wait(kCekicVurusBekle);
   }
 
-  cekic->localScale = {1, 1, 1};
+  cekic->SetLocalScale({1, 1, 1});
   cekic->SetWorldPosition(ilkMevki);
-  cekic->localRotation = {0, 0, 0};
+  cekic->SetLocalRotation({0, 0, 0});
   cekic->SetActive(false);
   iKaristirSay -= 1;
   // A solve that began during the last wait owns the wheel now, and saves.
@@ -202,14 +202,14 @@ void Oyun::KaristirButon() {
 
 Routine Oyun::GOYerDegistir(Node* go1, Node* go2) {
   iKaristirSay += 1;
-  Vec3 hedef1 = go2->localPosition;
-  Vec3 hedef2 = go1->localPosition;
+  Vec3 hedef1 = go2->LocalPosition();
+  Vec3 hedef2 = go1->LocalPosition();
   float hiz = kYerDegistirHiz * (hedef1 - hedef2).Length();
-  while ((go1->localPosition - hedef1).Length() >= kVarisMesafe ||
-         (go2->localPosition - hedef2).Length() >= kVarisMesafe) {
+  while ((go1->LocalPosition() - hedef1).Length() >= kVarisMesafe ||
+         (go2->LocalPosition() - hedef2).Length() >= kVarisMesafe) {
     float adim = hiz * static_cast<float>(engine().DeltaTime());
-    go1->localPosition = MoveTowards(go1->localPosition, hedef1, adim);
-    go2->localPosition = MoveTowards(go2->localPosition, hedef2, adim);
+    go1->SetLocalPosition(MoveTowards(go1->LocalPosition(), hedef1, adim));
+    go2->SetLocalPosition(MoveTowards(go2->LocalPosition(), hedef2, adim));
     co_await Wait(kAdim);
   }
   iKaristirSay -= 1;

@@ -88,9 +88,9 @@ std::vector<Vec3> Oyun::ParmakMevkileri() const {
 }
 
 void Oyun::ParmakIzi(bool acikMi) {
-  if (!goParmak->trail) goParmak->trail.emplace();
-  goParmak->trail->time = acikMi ? kIzSuresi : 0;
-  goParmak->trail->emitting = acikMi;
+  TrailPart& iz = goParmak->AddTrail();
+  iz.time = acikMi ? kIzSuresi : 0;
+  iz.emitting = acikMi;
 }
 
 Routine Oyun::ParmakBekle() {
@@ -165,10 +165,10 @@ void Oyun::IntroGoster(int introNo) {
   if (introNo >= 1 && introNo <= static_cast<int>(std::size(kIntrolar))) {
     const size_t i = static_cast<size_t>(introNo - 1);
     const IntroYeri& y = kIntrolar[i];
-    const Vec3 balon = goIntroYeri[i]->localPosition;
-    goIntro->localPosition = {balon.x, balon.y, 1};
-    goIntroOk->localPosition = goIntroOkYeri[i]->localPosition;
-    goIntroOk->localRotation = goIntroOkYeri[i]->localRotation;
+    const Vec3 balon = goIntroYeri[i]->LocalPosition();
+    goIntro->SetLocalPosition({balon.x, balon.y, 1});
+    goIntroOk->SetLocalPosition(goIntroOkYeri[i]->LocalPosition());
+    goIntroOk->SetLocalRotation(goIntroOkYeri[i]->LocalRotation());
     goster = !y.hedefGorunmeli || (this->*(y.hedef))->ActiveSelf();
   }
   if (!goster) return;
@@ -199,24 +199,24 @@ Routine Oyun::ReklamButonGoster(bool ikireklamarasiMi) {
   co_await Wait(kGorunmeBekle);
   while (!ReklamButonuGosterilebilirMi()) co_await Wait(kKosulAdim);
 
-  goReklamButon->localScale = {kIlkOlcek, kIlkOlcek, kIlkOlcek};
+  goReklamButon->SetLocalScale({kIlkOlcek, kIlkOlcek, kIlkOlcek});
   goReklamButon->SetActive(true);
-  if (genelKod->azHareketMi) goReklamButon->localScale = {1, 1, 1};
-  while (goReklamButon->localScale.x < 1) {
+  if (genelKod->azHareketMi) goReklamButon->SetLocalScale({1, 1, 1});
+  while (goReklamButon->LocalScale().x < 1) {
     co_await Wait(kBuyumeAdim);
-    goReklamButon->localScale = goReklamButon->localScale + Vec3{kBuyume, kBuyume, kBuyume};
+    goReklamButon->SetLocalScale(goReklamButon->LocalScale() + Vec3{kBuyume, kBuyume, kBuyume});
   }
 
-  reklamButonYeri_ = goReklamButon->localPosition;
+  reklamButonYeri_ = goReklamButon->LocalPosition();
   reklamButonSallaniyorMu_ = true;
   Random& rastgele = genelKod->services().random;
   for (int i = 0; i < kSallanma && !genelKod->azHareketMi; ++i) {
     float r1 = static_cast<float>(rastgele.Range(0, kSallanmaSiniri));
     float r2 = static_cast<float>(rastgele.Range(0, kSallanmaSiniri));
-    goReklamButon->localPosition = reklamButonYeri_ + Vec3{r1, r2, kSallanmaZ};
+    goReklamButon->SetLocalPosition(reklamButonYeri_ + Vec3{r1, r2, kSallanmaZ});
     co_await Wait(kSallanmaAdim);
   }
-  goReklamButon->localPosition = reklamButonYeri_;
+  goReklamButon->SetLocalPosition(reklamButonYeri_);
   reklamButonSallaniyorMu_ = false;
   rekBtnGosterEfektMi = false;
 }
@@ -231,7 +231,7 @@ void Oyun::ReklamButonGizle() {
   if (reklamButonId_ && engine().GetScheduler().IsRunning(reklamButonId_)) StopRoutine(reklamButonId_);
   reklamButonId_ = {};
   // A shake cut short leaves the button off its place.
-  if (reklamButonSallaniyorMu_) goReklamButon->localPosition = reklamButonYeri_;
+  if (reklamButonSallaniyorMu_) goReklamButon->SetLocalPosition(reklamButonYeri_);
   reklamButonSallaniyorMu_ = false;
   rekBtnGosterEfektMi = false;
   goReklamButon->SetActive(false);

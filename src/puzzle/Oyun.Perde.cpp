@@ -318,13 +318,13 @@ Routine Oyun::KartGosterEfekt() {
     co_await Wait(0.04);
   }
   for (size_t p : {2u, 3u}) {
-    panelKartGoster[p]->localScale = {0.001f, 0.001f, panelKartGoster[p]->localScale.z};
+    panelKartGoster[p]->SetLocalScale({0.001f, 0.001f, panelKartGoster[p]->LocalScale().z});
     panelKartGoster[p]->SetActive(true);
   }
-  while (panelKartGoster[2]->localScale.x < 1) {
+  while (panelKartGoster[2]->LocalScale().x < 1) {
     for (size_t p : {2u, 3u}) {
-      panelKartGoster[p]->localScale.x += 0.05f;
-      panelKartGoster[p]->localScale.y += 0.05f;
+      const Vec3 s = panelKartGoster[p]->LocalScale();
+      panelKartGoster[p]->SetLocalScale({s.x + 0.05f, s.y + 0.05f, s.z});
     }
     co_await Wait(0.01);
   }
@@ -358,8 +358,8 @@ void Oyun::UIGuncelle() {
   txSandik->text->text = yuzde;
   txExtraKelimeYuzde->text->text = yuzde;
   // A stored value outside 0..100 (another version, a damaged disk) never draws the bar outside its frame.
-  rtExtraKelimeIbre->size = {static_cast<float>(std::clamp(sandik, 0, 100)) * 6.5f + 50, 48};
-  rtExtraKelimeIbre->localPosition.x = rtExtraKelimeIbre->size.x / 2;
+  rtExtraKelimeIbre->SetSize({static_cast<float>(std::clamp(sandik, 0, 100)) * 6.5f + 50, 48});
+  rtExtraKelimeIbre->SetLocalX(rtExtraKelimeIbre->Size().x / 2);
 
   std::string jeton = std::to_string(genelKod->VeriGet("jeton"));
   txJeton->text->text = jeton;
@@ -372,7 +372,7 @@ void Oyun::UIGuncelle() {
     size_t n = HarfSayisi(jeton);
     olcek = n <= 3 ? 0.67f : n == 4 ? 0.62f : n == 5 ? 0.59f : 0.56f;
   }
-  genelKod->btnMarket->localScale = {olcek, olcek, olcek};
+  genelKod->btnMarket->SetLocalScale({olcek, olcek, olcek});
 }
 
 }  // namespace zelvuna

@@ -56,7 +56,7 @@ std::string ListeYazisi(const std::string& kayit) {
   return s;
 }
 
-void Olcek(Node* n, float s) { n->localScale = {s, s, n->localScale.z}; }
+void Olcek(Node* n, float s) { n->SetLocalScale({s, s, n->LocalScale().z}); }
 }  // namespace
 
 // ---- The extra-word list ----
@@ -97,7 +97,7 @@ void Oyun::ExtraKelimeListesiButon() {
 void Oyun::ExtraKelimeOde(const std::string& kelime) {
   Node* yazi = panelSandikAc[kExtraYazi];
   bool yaziKosuyor = sandikYaziId_ && engine().GetScheduler().IsRunning(sandikYaziId_);
-  if (yazi->localPosition.x == kYaziDinlenme && !yaziKosuyor) sandikYaziId_ = StartRoutine(SandikExtraYaziGoster());
+  if (yazi->LocalPosition().x == kYaziDinlenme && !yaziKosuyor) sandikYaziId_ = StartRoutine(SandikExtraYaziGoster());
 
   Veri& veri = genelKod->veri;
   int d = std::clamp(veri.dilNo, 0, kDilListeBoyu - 1);
@@ -139,19 +139,19 @@ void Oyun::ExtraKelimeOde(const std::string& kelime) {
 Routine Oyun::SandikExtraYaziGoster() {
   Node* yazi = panelSandikAc[kExtraYazi];
   co_await Wait(0.2);
-  yazi->localPosition = {kYaziDinlenme, 0, 0};
-  while (yazi->localPosition.x > kYaziDonus) {
-    yazi->localPosition.x -= kYaziAdim;
+  yazi->SetLocalPosition({kYaziDinlenme, 0, 0});
+  while (yazi->LocalPosition().x > kYaziDonus) {
+    yazi->SetLocalX(yazi->LocalPosition().x - kYaziAdim);
     co_await Wait(0.005);
   }
   co_await Wait(0.05);
-  yazi->localPosition = {kYaziDonus, 0, 0};
+  yazi->SetLocalPosition({kYaziDonus, 0, 0});
   co_await Wait(0.8);
-  while (yazi->localPosition.x < kYaziDinlenme) {
-    yazi->localPosition.x += kYaziAdim;
+  while (yazi->LocalPosition().x < kYaziDinlenme) {
+    yazi->SetLocalX(yazi->LocalPosition().x + kYaziAdim);
     co_await Wait(0.005);
   }
-  yazi->localPosition = {kYaziDinlenme, 0, 0};
+  yazi->SetLocalPosition({kYaziDinlenme, 0, 0});
 }
 
 // ---- The chest ----
@@ -190,8 +190,8 @@ Routine Oyun::SandikAcEfekt() {
 
   Node* sandik = panelSandikAc[kKapaliSandik];
   sandik->SetWorldPosition(panelSandikAc[kSandikSimgesi]->WorldPosition());
-  sandik->localScale = {1, 1, 1};
-  panelSandikAc[kIsiklar]->localScale = {5.2f, 5.2f, 1};
+  sandik->SetLocalScale({1, 1, 1});
+  panelSandikAc[kIsiklar]->SetLocalScale({5.2f, 5.2f, 1});
   for (size_t i : {kIsiklar, kOdulYazisi, kToplaDugmeleri}) panelSandikAc[i]->SetActive(false);
   sandik->SetActive(true);
 
@@ -201,15 +201,15 @@ Routine Oyun::SandikAcEfekt() {
   }
 
   genelKod->SesCal("Alkış");
-  Vec3 p = sandik->localPosition;
+  Vec3 p = sandik->LocalPosition();
   for (int i = 0; i < 40; ++i) {
-    sandik->localPosition.x -= p.x / 40;
-    sandik->localPosition.y -= p.y / 40;
-    sandik->localScale.x += 0.075f;
-    sandik->localScale.y += 0.075f;
+    sandik->SetLocalX(sandik->LocalPosition().x - p.x / 40);
+    sandik->SetLocalY(sandik->LocalPosition().y - p.y / 40);
+    const Vec3 s = sandik->LocalScale();
+    sandik->SetLocalScale({s.x + 0.075f, s.y + 0.075f, s.z});
     co_await Wait(0.02);
   }
-  sandik->localScale = {4, 4, 1};
+  sandik->SetLocalScale({4, 4, 1});
   co_await Wait(0.6);
 
   sandik->SetActive(false);
@@ -219,11 +219,11 @@ Routine Oyun::SandikAcEfekt() {
   co_await Wait(0.5);
 
   Node* dugmeler = panelSandikAc[kToplaDugmeleri];
-  dugmeler->localScale = {0.05f, 0.05f, 0.05f};
+  dugmeler->SetLocalScale({0.05f, 0.05f, 0.05f});
   dugmeler->SetActive(true);
-  while (dugmeler->localScale.x < 1) {
-    dugmeler->localScale.x += 0.05f;
-    dugmeler->localScale.y += 0.05f;
+  while (dugmeler->LocalScale().x < 1) {
+    const Vec3 s = dugmeler->LocalScale();
+    dugmeler->SetLocalScale({s.x + 0.05f, s.y + 0.05f, s.z});
     co_await Wait(0.01);
   }
   Olcek(dugmeler, 1);

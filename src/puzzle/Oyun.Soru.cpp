@@ -35,7 +35,7 @@ constexpr float kButonOlcek = 0.89f;
 constexpr float kAcikHarfAlfa = 255;
 constexpr float kKutuAralik = 16;  // between answer boxes, canvas units
 
-void Olcekle(Node* n, float s) { n->localScale = {s, s, s}; }
+void Olcekle(Node* n, float s) { n->SetLocalScale({s, s, s}); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void Oyun::KartYukleBaslat() {
 }
 
 void Oyun::OyunEkraninaGir() {
-  goSoru->localPosition = {kSoruDisari, 0, 0};
+  goSoru->SetLocalPosition({kSoruDisari, 0, 0});
   UIGuncelle();
   KartYukleBaslat();
   // A solve that is still running asks the next question itself.
@@ -72,8 +72,8 @@ Routine Oyun::SoruSor() {
   for (int i = 0; i < 4; ++i) imCokiyi[static_cast<size_t>(i)]->SetActive(false);
 
   while (KartPaneliAcikMi()) co_await Wait(kKartPaneliBekle);
-  while (goSoru->localPosition.x > kSoruDisari) {
-    goSoru->localPosition.x -= kSoruKayma;
+  while (goSoru->LocalPosition().x > kSoruDisari) {
+    goSoru->SetLocalX(goSoru->LocalPosition().x - kSoruKayma);
     co_await Wait(kAdim);
   }
 
@@ -86,22 +86,22 @@ Routine Oyun::SoruSor() {
   int n = static_cast<int>(harfler.size());
   float k = 1 + 0.05f * static_cast<float>(kHarfSay - n);
   float tepe = 0.99f * k, buyume = 0.331f * k, dinlenme = 0.89f * k, kuculme = 0.056f * k;
-  goSoru->localPosition = {kSoruGiris, 0, 0};
+  goSoru->SetLocalPosition({kSoruGiris, 0, 0});
 
-  while (goSoru->localPosition.x > 0) {
-    goSoru->localPosition.x -= kSoruKayma;
+  while (goSoru->LocalPosition().x > 0) {
+    goSoru->SetLocalX(goSoru->LocalPosition().x - kSoruKayma);
     co_await Wait(kAdim);
   }
   for (int i : kBelirmeSirasi) {
     Node* b = goHarfSec[static_cast<size_t>(i)];
     if (!b->ActiveSelf()) continue;
-    while (b->localScale.x < tepe) {
-      b->localScale = b->localScale + Vec3{buyume, buyume, buyume};
+    while (b->LocalScale().x < tepe) {
+      b->SetLocalScale(b->LocalScale() + Vec3{buyume, buyume, buyume});
       co_await Wait(kAdim);
     }
     genelKod->SesCal("Pırtlama");
-    while (b->localScale.x > dinlenme) {
-      b->localScale = b->localScale - Vec3{kuculme, kuculme, kuculme};
+    while (b->LocalScale().x > dinlenme) {
+      b->SetLocalScale(b->LocalScale() - Vec3{kuculme, kuculme, kuculme});
       co_await Wait(kAdim);
     }
     Olcekle(b, dinlenme);
@@ -207,7 +207,7 @@ void Oyun::SoruYok() {
   goOgretim->SetActive(false);
   for (size_t i = 0; i < kHarfSay; ++i)
     for (Node* n : {goHarfKelime[i], goHarfSec[i], txHarfKelime[i]}) n->SetActive(false);
-  goSoru->localPosition = {0, 0, 0};
+  goSoru->SetLocalPosition({0, 0, 0});
 }
 
 std::string& Oyun::EkHarfKaydi() {
@@ -253,7 +253,7 @@ void Oyun::HarfToplariMevkiHesapla() {
     if (b < 0 || b >= kHarfSay) continue;
     Node* buton = goHarfSec[static_cast<size_t>(b)];
     Olcekle(buton, s);
-    buton->localPosition = vMevkiler[static_cast<size_t>(k)];
+    buton->SetLocalPosition(vMevkiler[static_cast<size_t>(k)]);
   }
 }
 
@@ -272,10 +272,10 @@ void Oyun::HarfSirasiKaristir() {
 // The answer boxes of this question stand centred in their row.
 void Oyun::SoruKutulariniDiz(int harfSay) {
   if (harfSay <= 0) return;
-  float genislik = goHarfKelime[0]->size.x * std::fabs(goHarfKelime[0]->localScale.x) + kKutuAralik;
+  float genislik = goHarfKelime[0]->Size().x * std::fabs(goHarfKelime[0]->LocalScale().x) + kKutuAralik;
   float bas = -genislik * static_cast<float>(harfSay - 1) / 2;
   for (int i = 0; i < harfSay; ++i)
-    goHarfKelime[static_cast<size_t>(i)]->localPosition.x = bas + genislik * static_cast<float>(i);
+    goHarfKelime[static_cast<size_t>(i)]->SetLocalX(bas + genislik * static_cast<float>(i));
 }
 
 void Oyun::GuclendiricileriGoster(int q) {
@@ -297,16 +297,16 @@ void Oyun::SoruSonrasi(int q) {
 
 Routine Oyun::KartYukle() {
   UIGuncelle();
-  goKart->localPosition.y = kartMevkiY_ + kKartYukseklik;
+  goKart->SetLocalY(kartMevkiY_ + kKartYukseklik);
   int c = genelKod->VeriGet("kart");
   size_t resim = static_cast<size_t>(KartResimNo(c, genelKod->iToplamKartSay));
   imKart->image->picture = resim < spFotolar.size() ? spFotolar[resim] : "";
   PerdeKur(c);
-  while (goKart->localPosition.y > kartMevkiY_) {
-    goKart->localPosition.y -= kKartKayma;
+  while (goKart->LocalPosition().y > kartMevkiY_) {
+    goKart->SetLocalY(goKart->LocalPosition().y - kKartKayma);
     co_await Wait(kAdim);
   }
-  goKart->localPosition.y = kartMevkiY_;
+  goKart->SetLocalY(kartMevkiY_);
   if (rekorKod) rekorKod->TumRekorlariYolla();
 }
 

@@ -116,8 +116,8 @@ void Oyun::SahneBagla() {
   for (const Tekil& t : kTekiller) this->*(t.alan) = Bul(t.ad);
   ParcalariTamamla();
   AnlamDugumleriniBul();
-  kartMevkiY_ = goKart->localPosition.y;
-  for (size_t i = 0; i < vMevkiler.size(); ++i) vMevkiler[i] = goHarfSec[i]->localPosition;
+  kartMevkiY_ = goKart->LocalPosition().y;
+  for (size_t i = 0; i < vMevkiler.size(); ++i) vMevkiler[i] = goHarfSec[i]->LocalPosition();
   for (int v = 0; v < static_cast<int>(spPerde.size()); ++v)
     spPerde[static_cast<size_t>(v)] = "bricks/perde" + std::to_string(v);
 }

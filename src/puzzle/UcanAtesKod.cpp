@@ -93,7 +93,7 @@ void UcanAtesKod::HarfiAc() {
 
 void UcanAtesKod::Yokol() {
   node().SetActive(false);
-  node().localPosition = {0, 0, 0};
+  node().SetLocalPosition({0, 0, 0});
   fotoyaMi = false;
 }
 

@@ -27,13 +27,13 @@ void UcanHarfKod::FixedUpdate() {
     return;
   }
   Node& n = node();
-  Vec3 fark = vHedefMevki - n.localPosition;
+  Vec3 fark = vHedefMevki - n.LocalPosition();
   // Reduced motion: the letter is at once where it goes.
   if (fark.Length() >= kVarisMesafe && !(genelKod && genelKod->azHareketMi)) {
-    n.localPosition = n.localPosition + fark * kYaklasma;
-    n.localScale = n.localScale + (Vec3{kHedefOlcek, kHedefOlcek, kHedefOlcek} - n.localScale) * kYaklasma;
+    n.SetLocalPosition(n.LocalPosition() + fark * kYaklasma);
+    n.SetLocalScale(n.LocalScale() + (Vec3{kHedefOlcek, kHedefOlcek, kHedefOlcek} - n.LocalScale()) * kYaklasma);
   } else {
-    n.localScale = {kSonOlcek, kSonOlcek, 1};
+    n.SetLocalScale({kSonOlcek, kSonOlcek, 1});
     n.SetActive(false);
     fSyc = kBekleme;
   }

@@ -50,7 +50,7 @@ void UcanIpucuKod::Vardi(Node& hedef) {
 
 void UcanIpucuKod::Yokol() {
   node().SetActive(false);
-  node().localPosition = {0, 0, 0};
+  node().SetLocalPosition({0, 0, 0});
 }
 
 }  // namespace zelvuna

@@ -50,8 +50,8 @@ void BildirimKod::GonderemezGoster() {
   if (!etiket) return;
   if (DilKod* dil = etiket->GetBehaviour<DilKod>()) dil->s = {kGonderemez.tr, kGonderemez.en};
   // Left-aligned: the left edge stays where it was.
-  etiket->localPosition.x += (kGonderemezGenislik - etiket->size.x) / 2;
-  etiket->size.x = kGonderemezGenislik;
+  etiket->SetLocalX(etiket->LocalPosition().x + (kGonderemezGenislik - etiket->Size().x) / 2);
+  etiket->SetSize({kGonderemezGenislik, etiket->Size().y});
   if (etiket->text) {
     etiket->text->fontSize = kGonderemezYaziBoyu;
     etiket->text->text = kGonderemez.Sec(genelKod ? genelKod->veri.dilNo : 0);

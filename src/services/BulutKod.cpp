@@ -450,11 +450,11 @@ void BulutKod::FixedUpdate() {
   Random& rastgele = Svc().random;
   for (Node* n : {txAcHata, txKaydetHata}) {
     if (!n) continue;
-    n->localPosition.x = salla ? rastgele.Range(-kSallamaGenligi, kSallamaGenligi) : 0.0f;
-    n->localPosition.z = 0;
+    const Vec3 p = n->LocalPosition();
+    n->SetLocalPosition({salla ? rastgele.Range(-kSallamaGenligi, kSallamaGenligi) : 0.0f, p.y, 0});
   }
   if (fSaykil > kSallamaDongusu) fSaykil = 0;
-  if (goBekleHalka) goBekleHalka->localRotation.z -= kHalkaAdimi;
+  if (goBekleHalka) goBekleHalka->SetLocalRotationZ(goBekleHalka->LocalRotation().z - kHalkaAdimi);
 }
 
 }  // namespace zelvuna

@@ -139,11 +139,11 @@ void ReklamKod::BannerYerlestir() {
   if (!bannerVar_) return;
   const Input& ekran = engine().GetInput();
   const BannerSatiri& yer = BannerSatiriBul(ekran.AreaRatio());
-  if (goBannerZemin) goBannerZemin->size = yer.zemin;
+  if (goBannerZemin) goBannerZemin->SetSize(yer.zemin);
   if (genelKod->panelGenel) {
-    Stretch s = genelKod->panelGenel->stretch.value_or(Stretch{});
+    Stretch s = genelKod->panelGenel->GetStretch().value_or(Stretch{});
     s.offsetMin = {0, yer.altKayma};
-    genelKod->panelGenel->stretch = s;
+    genelKod->panelGenel->SetStretch(s);
   }
   if (yer.tamGenislik) servis_->SetBannerWidth(bannerID, ekran.AreaSize().x);
 }

@@ -25,7 +25,7 @@ void Genel::MenuButon() {
   if (oyunKod) oyunKod->OyunEkranindanCik();
   panelMenu->SetActive(true);
   panelOyun->SetActive(false);
-  btnMarket->localScale = {kMenuMarketOlcek, kMenuMarketOlcek, kMenuMarketOlcek};
+  btnMarket->SetLocalScale({kMenuMarketOlcek, kMenuMarketOlcek, kMenuMarketOlcek});
   SesCal("Düğme");
   iMenuGorunenKartNo = VeriGet("kart");
   MenuKartlariGuncelle();

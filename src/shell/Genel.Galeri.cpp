@@ -66,14 +66,14 @@ void GriEkle(Node* n, float fark) {
 }
 
 void OlcekEkle(Node* n, float fark) {
-  n->localScale.x += fark;
-  n->localScale.y += fark;
+  const Vec3 s = n->LocalScale();
+  n->SetLocalScale({s.x + fark, s.y + fark, s.z});
 }
 
 // A gauge stands on its base (its parent's origin) and grows along its height.
 void IbreBoyu(Node* n, int boy) {
-  n->size = {kIbreEn, static_cast<float>(boy)};
-  n->localPosition = {0, static_cast<float>(boy) / 2, 0};
+  n->SetSize({kIbreEn, static_cast<float>(boy)});
+  n->SetLocalPosition({0, static_cast<float>(boy) / 2, 0});
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void Genel::GaleriBagla() {
 
 bool Genel::KartCeviriyorMu() const {
   const Node* orta = imMenuKartlar[kOrtaSlot];
-  return orta && orta->localPosition.x != 0;
+  return orta && orta->LocalPosition().x != 0;
 }
 
 void Genel::MenuKartlariGuncelle() {
@@ -115,8 +115,8 @@ void Genel::MenuKartlariGuncelle() {
     Node* resim = imMenuKartlar[i + kResimBasi];
     cerceve->SetActive(k >= kOrtaSlot || n > kOrtaSlot - 1 - k);
     float olcek = kSlotOlcek[i];
-    cerceve->localScale = {olcek, olcek, 1};
-    cerceve->localPosition = {kSlotX[i], 0, 0};
+    cerceve->SetLocalScale({olcek, olcek, 1});
+    cerceve->SetLocalPosition({kSlotX[i], 0, 0});
     GriYaz(cerceve, kSlotGri[i] / 255.0f);
     GriYaz(resim, kSlotGri[i] / 255.0f);
 
@@ -124,7 +124,7 @@ void Genel::MenuKartlariGuncelle() {
     bool acikMi = b >= 0 && b < K;
     ResimYaz(resim, acikMi ? KartResmi(b) : kKapaliKartResim);
     float resimOlcek = acikMi ? 1.0f : kKapaliResimOlcek;
-    resim->localScale = {resimOlcek, resimOlcek, 1};
+    resim->SetLocalScale({resimOlcek, resimOlcek, 1});
   }
 
   MetinYaz(txKartMenu, n == 0 ? "?" : std::to_string(n));
@@ -201,7 +201,7 @@ Routine Genel::KartCevir(bool sagMi) {
       OlcekEkle(cerceve, isaret * kAdimOlcek);
       GriEkle(cerceve, isaret * kAdimGri);
       GriEkle(imMenuKartlar[i + kResimBasi], isaret * kAdimGri);
-      cerceve->localPosition.x += yon * kayma[i];
+      cerceve->SetLocalX(cerceve->LocalPosition().x + yon * kayma[i]);
     }
     co_await Wait(kAdimBekle);
   }

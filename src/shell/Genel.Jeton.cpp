@@ -64,8 +64,7 @@ void Genel::JetonHavuzuKur() {
   goJetonPerde = Bul(std::string(kJetonKatmani) + "/goJetonPerde");
   psJetonSayi = Bul(std::string(kJetonKatmani) + "/psJetonSayi");
   psSandik = Bul(std::string(kJetonKatmani) + "/psSandik");
-  for (Node* ps : {psJetonSayi, psSandik})
-    if (!ps->particles) ps->particles.emplace();
+  for (Node* ps : {psJetonSayi, psSandik}) ps->AddParticles();
   txBakiyeler = {Bul("panelGenel/panelMenu/goMenuJeton/txMenuJeton"),
                  Bul("panelGenel/panelMarket/rtMarketPopup/goMarketJeton/txMarketJeton"),
                  Bul("panelGenel/panelMarket/goJetonIkaz/txJetonIkazBakiye")};

@@ -50,7 +50,7 @@ void Genel::MarketButon(bool jetonIkazMi) {
   goJetonIkaz->SetActive(az);
   bool reklamBtn = az || (oyunKod && oyunKod->goReklamButon->ActiveInHierarchy());
   goMarketReklamBtn->SetActive(reklamBtn);
-  rtMarketPopup->size = {kMarketGenislik, reklamBtn ? kMarketYuksekReklamli : kMarketYuksek};
+  rtMarketPopup->SetSize({kMarketGenislik, reklamBtn ? kMarketYuksekReklamli : kMarketYuksek});
   if (btnMarket->Parent() == goOrtakButonlar) iMarketBtnSira = btnMarket->SiblingIndex();
   btnMarket->SetParent(panelMarket);
   if (paraIAP) paraIAP->IAPGuncelle(veri.dilNo);

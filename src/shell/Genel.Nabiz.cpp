@@ -24,14 +24,14 @@ class NabizKaydi {
   NabizKaydi(Genel& g, Node& nesne, bool korumaliMi) : g_(g), nesne_(nesne), korumali_(korumaliMi) {
     auto it = Bul();
     if (it == g_.nabizlar.end()) {
-      g_.nabizlar.push_back({&nesne_, nesne_.localScale, 0});
+      g_.nabizlar.push_back({&nesne_, nesne_.LocalScale(), 0});
       it = g_.nabizlar.end() - 1;
     }
     ++it->sayi;
     dinlenme_ = it->dinlenme;
   }
   ~NabizKaydi() {
-    nesne_.localScale = dinlenme_;
+    nesne_.SetLocalScale(dinlenme_);
     if (korumali_) g_.efektBKaktifMi = false;
     auto it = Bul();
     if (it != g_.nabizlar.end() && --it->sayi <= 0) g_.nabizlar.erase(it);
@@ -69,15 +69,15 @@ Routine Genel::EfektBuyutKucult(Node* tfNesne, int iCesit) {
     if (iCesit == 2) SesCal("Geçersiz");
     // With reduced motion the pulse is only its end state: the object stays at rest.
     for (int i = 0; i < kAdim && !azHareketMi; ++i) {
-      tfNesne->localScale = tfNesne->localScale + adim;
+      tfNesne->SetLocalScale(tfNesne->LocalScale() + adim);
       co_await Wait(kAdimBekleme);
     }
     if (!azHareketMi) co_await Wait(kTepeBekleme);
     for (int i = 0; i < kAdim && !azHareketMi; ++i) {
-      tfNesne->localScale = tfNesne->localScale - adim;
+      tfNesne->SetLocalScale(tfNesne->LocalScale() - adim);
       co_await Wait(kAdimBekleme);
     }
-    tfNesne->localScale = ilk;
+    tfNesne->SetLocalScale(ilk);
     if (iCesit == 2 && t == 0) co_await Wait(kIkiliAra);
   }
 }

@@ -62,9 +62,9 @@ void Genel::PopupGoster(const std::string& sBaslik, const std::string& sYazi, co
   MetinYaz(txPopup[3], odulMu ? sYazi : "");
   panelPopup[1]->SetActive(odulMu);
   float olcek = odulMu ? kOdulIcerikOlcek : 1.0f;
-  panelPopup[4]->localScale = {olcek, olcek, olcek};
+  panelPopup[4]->SetLocalScale({olcek, olcek, olcek});
   panelPopup[2]->SetActive(kapatBtnMi);
-  panelPopup[3]->localPosition = kapatBtnMi ? kAnaButonKapatli : kAnaButonTek;
+  panelPopup[3]->SetLocalPosition(kapatBtnMi ? kAnaButonKapatli : kAnaButonTek);
   panelPopup[0]->SetActive(true);
   popupOdulBekliyor = odulMu && sButon == Yaz(kYazOdulAl);
   popupVarMi = PopupDurumu();

@@ -190,15 +190,15 @@ void Genel::EkranSekli() {
   std::ostringstream satir;
   satir << "fEkranOran = " << oran;
   svc_.log.Info(satir.str());
-  if (!ekranIlk_) ekranIlk_ = EkranYerlesimi{panelGenel->stretch, rtBannerZemin->size};
-  panelGenel->stretch = ekranIlk_->panelGenel;
-  rtBannerZemin->size = ekranIlk_->bannerZemin;
+  if (!ekranIlk_) ekranIlk_ = EkranYerlesimi{panelGenel->GetStretch(), rtBannerZemin->Size()};
+  panelGenel->SetStretch(ekranIlk_->panelGenel);
+  rtBannerZemin->SetSize(ekranIlk_->bannerZemin);
   if (oran > kUzunEkranOrani) {
-    Stretch s = panelGenel->stretch.value_or(Stretch{});
+    Stretch s = panelGenel->GetStretch().value_or(Stretch{});
     s.offsetMax = {0, kUzunEkranUstKayma};
     s.offsetMin = {0, androidMi ? 0.0f : kIosAltKayma};
-    panelGenel->stretch = s;
-    rtBannerZemin->size.y += androidMi ? 0.0f : kIosBannerEk;
+    panelGenel->SetStretch(s);
+    rtBannerZemin->SetSize({rtBannerZemin->Size().x, rtBannerZemin->Size().y + (androidMi ? 0.0f : kIosBannerEk)});
   }
   // A banner already placed takes the row of the new shape.
   if (reklamKod) reklamKod->BannerYerlestir();
@@ -298,10 +298,10 @@ void Genel::MenuSusleri() {
   // Reduced motion: the decorations stand at the start of their waves.
   float t = azHareketMi ? 0.0f : static_cast<float>(engine().Time());
   float s = 1 + 0.1f * TriangleWave(1.5f * t, 1);
-  goHareketli[0]->localScale = {s, s, 1};
+  goHareketli[0]->SetLocalScale({s, s, 1});
   float p = TriangleWave(60 * t, 40);
-  goHareketli[1]->localPosition = {0, p - 20, 1};
-  goHareketli[2]->localPosition = {0, 20 - p, 1};
+  goHareketli[1]->SetLocalPosition({0, p - 20, 1});
+  goHareketli[2]->SetLocalPosition({0, 20 - p, 1});
 }
 
 }  // namespace zelvuna

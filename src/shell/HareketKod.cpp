@@ -43,12 +43,12 @@ void HareketKod::Dinlen() {
   switch (StilBul(sHareket)) {
     case Stil::DonusArti:
     case Stil::BuyukKucuk:
-      n.localScale = {ilkX, ilkY, 1};
+      n.SetLocalScale({ilkX, ilkY, 1});
       break;
     case Stil::SagaSola:
     case Stil::YukariAsagi:
     case Stil::AsagiYukari:
-      n.localPosition = {ilkXmevki, ilkYmevki, 1};
+      n.SetLocalPosition({ilkXmevki, ilkYmevki, 1});
       break;
     case Stil::Donus:
     case Stil::Yok:
@@ -61,28 +61,28 @@ void HareketKod::Uygula(float t) {
   float v = kDalgaHizi * fHiz * t;
   auto olcekle = [&](float buyume, float tepe) {
     float p = TriangleWave(v, tepe);
-    n.localScale = {ilkX * (1 + buyume * p), ilkY * (1 + buyume * p), 1};
+    n.SetLocalScale({ilkX * (1 + buyume * p), ilkY * (1 + buyume * p), 1});
   };
   float q = TriangleWave(v, 2 * kSalinim);
   switch (StilBul(sHareket)) {
     case Stil::Donus:
-      n.localRotation.z += fHiz;
+      n.SetLocalRotationZ(n.LocalRotation().z + fHiz);
       break;
     case Stil::DonusArti:
-      n.localRotation.z += fHiz;
+      n.SetLocalRotationZ(n.LocalRotation().z + fHiz);
       olcekle(kDonusBuyume, 2);
       break;
     case Stil::BuyukKucuk:
       olcekle(kNabizBuyume, 1);
       break;
     case Stil::SagaSola:
-      n.localPosition = {ilkXmevki - kSalinim + q, ilkYmevki, 1};
+      n.SetLocalPosition({ilkXmevki - kSalinim + q, ilkYmevki, 1});
       break;
     case Stil::YukariAsagi:
-      n.localPosition = {ilkXmevki, ilkYmevki - kSalinim + q, 1};
+      n.SetLocalPosition({ilkXmevki, ilkYmevki - kSalinim + q, 1});
       break;
     case Stil::AsagiYukari:
-      n.localPosition = {ilkXmevki, ilkYmevki + kSalinim - q, 1};
+      n.SetLocalPosition({ilkXmevki, ilkYmevki + kSalinim - q, 1});
       break;
     case Stil::Yok:
       break;
@@ -90,10 +90,10 @@ void HareketKod::Uygula(float t) {
 }
 
 void HareketKod::Guncelle() {
-  ilkX = node().localScale.x;
-  ilkY = node().localScale.y;
-  ilkXmevki = node().localPosition.x;
-  ilkYmevki = node().localPosition.y;
+  ilkX = node().LocalScale().x;
+  ilkY = node().LocalScale().y;
+  ilkXmevki = node().LocalPosition().x;
+  ilkYmevki = node().LocalPosition().y;
 }
 
 }  // namespace zelvuna

@@ -18,7 +18,7 @@ const MaskMalzeme* MaskKod::Malzeme() {
     Node* ust = n.Parent();
     if (ust && ust->image && ust->image->cornerRadius > 0) {
       // The parent's corners in this element's own units (its scale relative to the parent's).
-      float olcek = std::fabs(n.localScale.x) > 0 ? std::fabs(n.localScale.x) : 1.0f;
+      float olcek = std::fabs(n.LocalScale().x) > 0 ? std::fabs(n.LocalScale().x) : 1.0f;
       kopya_->gorunum.cornerRadius = std::max(kopya_->gorunum.cornerRadius, ust->image->cornerRadius / olcek);
     }
   }

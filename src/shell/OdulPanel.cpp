@@ -11,8 +11,8 @@ void OdulPanel::Start() {
   if (!_yazi) _yazi = node().FindDeep("txOdulYazi");
   if (!_kazandiniz) _kazandiniz = node().FindDeep("txKazandiniz");
   if (!_yildiz) _yildiz = node().FindDeep("imYildiz");
-  if (_yazi) yaziOlcek_ = _yazi->localScale;
-  if (_kazandiniz) kazandinizOlcek_ = _kazandiniz->localScale;
+  if (_yazi) yaziOlcek_ = _yazi->LocalScale();
+  if (_kazandiniz) kazandinizOlcek_ = _kazandiniz->LocalScale();
 }
 
 float OdulPanel::Dalga(double t) {
@@ -25,13 +25,13 @@ void OdulPanel::FixedUpdate() {
   float p = Dalga(engine().Time());
   if (_kazandiniz) {
     float k = KazandinizOlcek(p);
-    _kazandiniz->localScale = {kazandinizOlcek_.x * k, kazandinizOlcek_.y * k, 1};
+    _kazandiniz->SetLocalScale({kazandinizOlcek_.x * k, kazandinizOlcek_.y * k, 1});
   }
   if (_yazi) {
     float k = YaziOlcek(p);
-    _yazi->localScale = {yaziOlcek_.x * k, yaziOlcek_.y * k, 1};
+    _yazi->SetLocalScale({yaziOlcek_.x * k, yaziOlcek_.y * k, 1});
   }
-  if (_yildiz) _yildiz->localRotation.z += kYildizDonus;
+  if (_yildiz) _yildiz->SetLocalRotationZ(_yildiz->LocalRotation().z + kYildizDonus);
 }
 
 }  // namespace zelvuna

@@ -91,7 +91,7 @@ class Contrast : public Scenario {
     covered = 0;
     std::function<void(Node&)> walk = [&](Node& n) {
       if (!n.ActiveSelf()) return;
-      if (n.stretch && n.image && n.image->blocksPointer && n.image->color.a > 0.2f) covered = out.size();
+      if (n.GetStretch() && n.image && n.image->blocksPointer && n.image->color.a > 0.2f) covered = out.size();
       if (n.text && !n.text->text.empty() && n.text->color.a > 0.01f) out.push_back(&n);
       for (auto& c : n.Children()) walk(*c);
     };

@@ -121,27 +121,27 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
   Node& turned = N("turned");
   const std::vector<std::function<void()>> steps = {
       [] {},
-      [&] { N("panel").localPosition.x += 37; },
+      [&] { N("panel").SetLocalX(N("panel").LocalPosition().x + 37); },
       [&] {
         N("glass").image->color = {1, 0.8f, 0.8f, 0.5f};
       },
       [&] { N("gauge").image->fill = 0.55f; },
       [&] { N("label").text->text = "KALEM"; },
       [&] {
-        N("title").localScale = {1.08f, 1.08f, 1};
+        N("title").SetLocalScale({1.08f, 1.08f, 1});
       },  // a text between sizes is scaled
       [&] {
-        N("title").localScale = {1.15f, 1.15f, 1};
+        N("title").SetLocalScale({1.15f, 1.15f, 1});
       },
       [&] {
-        turned.localRotation.z = 30;
-        turned.localScale = {1.4f, 1.2f, 1};
+        turned.SetLocalRotationZ(30);
+        turned.SetLocalScale({1.4f, 1.2f, 1});
       },
-      [&] { turned.localRotation.z = 75; },
+      [&] { turned.SetLocalRotationZ(75); },
       [&] {
-        N("brick").localScale = {1.3f, 1.3f, 1};
+        N("brick").SetLocalScale({1.3f, 1.3f, 1});
       },                                          // first at this size: scaled as drawn
-      [&] { N("brick").localPosition.y -= 11; },  // then a copy scaled once
+      [&] { N("brick").SetLocalY(N("brick").LocalPosition().y - 11); },  // then a copy scaled once
       [&] { N("burst").particles->Play(); },
       [&] { N("bricks").particles->Play(); },
       [&] {
@@ -164,7 +164,7 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
       },
       [&] { N("burst").particles->Play(); },  // over the wheel, flattened by now
       [&] { N("band").image->color.a = 0.6f; },
-      [&] { N("wheel").localPosition.x += 20; },
+      [&] { N("wheel").SetLocalX(N("wheel").LocalPosition().x + 20); },
   };
   int partial = 0, frame = 0;
   auto check = [&](const char* when) {
@@ -178,7 +178,7 @@ TEST_F(DirtyRedraw, AScriptedSceneLooksTheSameAsAFullRedrawAfterEveryFrame) {
     step();
     // The spark flies on meanwhile, leaving its trail, and the bursts fall.
     for (int i = 0; i < 3; ++i) {
-      spark.localPosition = spark.localPosition + Vec3{45, 70, 0};
+      spark.SetLocalPosition(spark.LocalPosition() + Vec3{45, 70, 0});
       driver.Frames(1);
       check("step");
     }

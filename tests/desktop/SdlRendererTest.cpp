@@ -2,8 +2,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/engine/Engine.hpp"
 #include "platform/engine/SceneLoader.hpp"
@@ -169,6 +171,29 @@ TEST_F(Drawing, TextsAreDrawnOnceAndKeptWhileTheyStayTheSame) {
   EXPECT_EQ(ErrorsContaining("font"), 0);
 }
 
+// From the second frame on, quick frames draw ahead what a hidden effect of a shown panel will
+// need, as it stands (not a hidden screen's, stretched over its parent); once shown it draws from
+// that, and exactly as a renderer that never warmed it draws it.
+TEST_F(Drawing, AHiddenEffectIsWarmedOverIdleFramesAndDrawsTheSameWhenShown) {
+  Load(R"([{"name": "panel", "size": [1440, 2960], "image": {"color": "#203040ff"}, "children": [
+    {"name": "praise", "active": false, "size": [1150, 270], "image": {"picture": "sprites/bant", "color": "#b900ffff"},
+     "text": {"text": "TEBRİKLER!", "size": 90, "color": "#ffffffff"}},
+    {"name": "screen", "active": false, "stretch": true, "text": {"text": "EKRAN", "size": 90}}]}])");
+  Draw();
+  EXPECT_EQ(renderer->Texts().TextsHeld(), 0u);
+  for (int i = 0; i < 3; ++i) Draw();
+  EXPECT_EQ(renderer->Texts().TextsHeld(), 1u);
+  engine.GetScene().Find("panel/praise")->SetActive(true);
+  Draw();
+  EXPECT_EQ(renderer->Texts().TextsHeld(), 1u);
+  const std::vector<uint8_t> warmed(static_cast<uint8_t*>(surface->pixels),
+                                    static_cast<uint8_t*>(surface->pixels) + surface->pitch * surface->h);
+  renderer = std::make_unique<SdlRenderer>(sdl, assets, FindFont(assets), log);
+  renderer->SetPresent(false);
+  Draw();
+  EXPECT_TRUE(std::equal(warmed.begin(), warmed.end(), static_cast<uint8_t*>(surface->pixels)));
+}
+
 TEST_F(Drawing, AFittedTextStaysInItsBoxShrinkingAndThenCut) {
   std::string longText;
   for (int i = 0; i < 300; ++i) longText += "uzun ";
@@ -226,7 +251,7 @@ TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   engine.GetScene().Find("ps")->particles->Play();
   Node& spark = *engine.GetScene().Find("spark");
   for (int i = 0; i < 10; ++i) {
-    spark.localPosition.x += 100;
+    spark.SetLocalX(spark.LocalPosition().x + 100);
     driver.Frames(1);
   }
   Draw();
@@ -266,8 +291,8 @@ TEST_F(Drawing, AHalfTurnAboutTheYOrXAxisMirrorsThePicture) {
   EXPECT_FALSE(cuffOnTop({-300, -300}));
   EXPECT_TRUE(cuffOnTop({300, -300}));
   // Turned back, and redrawn only where it changed.
-  engine.GetScene().Find("back")->localRotation = {0, 360, 0};
-  engine.GetScene().Find("arrow")->localRotation = {0, -180, 0};
+  engine.GetScene().Find("back")->SetLocalRotation({0, 360, 0});
+  engine.GetScene().Find("arrow")->SetLocalRotation({0, -180, 0});
   Draw();
   EXPECT_TRUE(arrowPointsRight({-300, 300}));
   EXPECT_FALSE(arrowPointsRight({300, 300}));

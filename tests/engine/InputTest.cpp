@@ -78,7 +78,7 @@ struct Screen : ::testing::Test {
     Vec2 canvasWhenTold;
     void OnScreenShape() override {
       ++told;
-      canvasWhenTold = engine().GetScene().Root().size;
+      canvasWhenTold = engine().GetScene().Root().Size();
     }
   };
 
@@ -111,8 +111,8 @@ TEST_F(Screen, TapsAreMappedIntoTheCentredAreaAndTheMarginsReachNothing) {
   const Input& in = engine.GetInput();
   EXPECT_EQ(in.Area(), (PixelArea{718, 0, 563, 1000}));
   EXPECT_NEAR(in.AreaRatio(), 16.0f / 9.0f, 0.002f);
-  EXPECT_EQ(engine.GetScene().Root().size.x, 1440);
-  EXPECT_NEAR(engine.GetScene().Root().size.y, 1440 * 1000 / 563.0f, 0.01f);
+  EXPECT_EQ(engine.GetScene().Root().Size().x, 1440);
+  EXPECT_NEAR(engine.GetScene().Root().Size().y, 1440 * 1000 / 563.0f, 0.01f);
   // The area's centre is the canvas's origin, its left edge the canvas's.
   EXPECT_EQ(in.ScreenToCanvas({718 + 281.5f, 500}), (Vec2{0, 0}));
   EXPECT_EQ(in.CanvasToScreen({-720, 0}), (Vec2{718, 500}));
@@ -135,7 +135,7 @@ TEST_F(Screen, ANewShapeLaysTheCanvasOutAgainAndIsToldOnce) {
   driver.Resize({1000, 9000});  // beyond the tallest shape: the tallest, centred
   EXPECT_EQ(engine.GetInput().Area(), (PixelArea{0, 3350, 1000, 2300}));
   EXPECT_EQ(shapes->told, 2);
-  EXPECT_NEAR(engine.GetScene().Root().size.y, 1440 * 2.3f, 0.01f);
+  EXPECT_NEAR(engine.GetScene().Root().Size().y, 1440 * 2.3f, 0.01f);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(Particles, ABurstLivesInCanvasSpaceAndEndsWithItsLastParticle) {
     EXPECT_EQ(q.color, (Color{1, 0, 0, 1}));
   }
   // Moving the emitter leaves what it emitted where it is.
-  fx.At("ps").localPosition = {-500, 0, 0};
+  fx.At("ps").SetLocalPosition({-500, 0, 0});
   fx.driver.Frames(4);
   for (const Particle& q : ps.live) EXPECT_GT(q.position.x, -100);
   EXPECT_TRUE(ps.playing);
@@ -116,7 +116,7 @@ TEST(Particles, ATrailKeepsOnlyTheLastSecondsOfItsPath) {
   TrailPart& trail = *hand.trail;
   // Moving right 10 units a frame for two seconds.
   for (int i = 0; i < 80; ++i) {
-    hand.localPosition.x += 10;
+    hand.SetLocalX(hand.LocalPosition().x + 10);
     fx.driver.Frames(1);
     double now = fx.engine.Time();
     ASSERT_FALSE(trail.points.empty());
@@ -129,14 +129,14 @@ TEST(Particles, ATrailKeepsOnlyTheLastSecondsOfItsPath) {
   ASSERT_EQ(trail.points.size(), 1u);
   // Not emitting, it moves without a trail and the rest runs out too; hidden, it forgets the path.
   trail.emitting = false;
-  hand.localPosition.x = -300;
+  hand.SetLocalX(-300);
   fx.driver.Frames(3);
   EXPECT_NE(trail.points.back().position.x, -300);
   fx.driver.Seconds(0.35);
   EXPECT_TRUE(trail.points.empty());
   trail.emitting = true;
   for (int i = 0; i < 5; ++i) {
-    hand.localPosition.y += 20;
+    hand.SetLocalY(hand.LocalPosition().y + 20);
     fx.driver.Frames(1);
   }
   EXPECT_EQ(trail.points.size(), 5u);

@@ -42,21 +42,21 @@ TEST_F(SceneFixture, LayoutBuildsNodesPartsIncludesAndRepeats) {
   ASSERT_EQ(err, "");
   Node* box = engine.GetScene().Find("panel/box");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->size, (Vec2{300, 100}));
-  EXPECT_EQ(box->localPosition, (Vec3{10, 20, 0}));
+  EXPECT_EQ(box->Size(), (Vec2{300, 100}));
+  EXPECT_EQ(box->LocalPosition(), (Vec3{10, 20, 0}));
   EXPECT_EQ(box->text->text, "Merhaba");
   EXPECT_NEAR(box->image->color.a, 128.0f / 255, 1e-6);
   Node* k4 = engine.GetScene().Find("panel/kare4");
   ASSERT_NE(k4, nullptr);
-  EXPECT_EQ(k4->localPosition, (Vec3{-100, -50, 0}));  // third row, first column
-  EXPECT_EQ(engine.GetScene().Find("panel/kare3")->localPosition, (Vec3{-50, 0, 0}));
+  EXPECT_EQ(k4->LocalPosition(), (Vec3{-100, -50, 0}));  // third row, first column
+  EXPECT_EQ(engine.GetScene().Find("panel/kare3")->LocalPosition(), (Vec3{-50, 0, 0}));
   Node* btn = engine.GetScene().Find("panel/btn");
   EXPECT_FALSE(btn->ActiveSelf());
   EXPECT_EQ(btn->button->action, "Go");
   EXPECT_EQ(btn->button->arg, 3);
   EXPECT_EQ(hooked, (std::vector<std::string>{"panel/btn={\"dil\":[\"A\",\"B\"]}"}));
   // A stretched node follows its parent's rectangle, less its edge offsets.
-  engine.GetScene().Root().size = {1440, 2960};
+  engine.GetScene().Root().SetSize({1440, 2960});
   Node* panel = engine.GetScene().Find("panel");
   EXPECT_EQ(panel->RectSize(), (Vec2{1440, 2960 - 100 - 50}));
   EXPECT_EQ(panel->WorldPosition().y, 25);

@@ -283,9 +283,9 @@ TEST_P(AdvertBanner, TheStripFollowsTheScreenShape) {
   Started();
   D().Frames(1);
   ASSERT_NE(R().goBannerZemin, nullptr);
-  EXPECT_EQ(R().goBannerZemin->size.y, row.backdropHeight);
-  EXPECT_EQ(R().goBannerZemin->size.x, 2600);
-  EXPECT_EQ(G().panelGenel->stretch->offsetMin.y, row.bottomOffset);
+  EXPECT_EQ(R().goBannerZemin->Size().y, row.backdropHeight);
+  EXPECT_EQ(R().goBannerZemin->Size().x, 2600);
+  EXPECT_EQ(G().panelGenel->GetStretch()->offsetMin.y, row.bottomOffset);
   EXPECT_EQ(ads.Count("banner width"), row.fullWidth ? 1 : 0);
   ads.Fire(AdEvent::BannerLoaded);
   EXPECT_TRUE(ads.bannerShown);

@@ -281,19 +281,19 @@ TEST_F(Cloud, TheErrorLinesShakeBetweenTheThirdAndFourthSecondAndTheRingTurns) {
   Tap("EMailOyunKayitButon");
   Tap("KayitliOyunuAcButon");
   D().Seconds(2.5);
-  EXPECT_EQ(B().txAcHata->localPosition.x, 0);
-  float halka = B().goBekleHalka->localRotation.z;
+  EXPECT_EQ(B().txAcHata->LocalPosition().x, 0);
+  float halka = B().goBekleHalka->LocalRotation().z;
   EXPECT_LT(halka, -300);  // 4 degrees a tick, clockwise
   bool sallandi = false;
   for (int i = 0; i < 30; ++i) {
     D().Frames(1);
-    float x = B().txAcHata->localPosition.x;
+    float x = B().txAcHata->LocalPosition().x;
     EXPECT_LE(std::abs(x), 12);
     sallandi = sallandi || x != 0;
   }
   EXPECT_TRUE(sallandi);
   D().Seconds(1.5);
-  EXPECT_EQ(B().txAcHata->localPosition.x, 0);
+  EXPECT_EQ(B().txAcHata->LocalPosition().x, 0);
 }
 
 }  // namespace

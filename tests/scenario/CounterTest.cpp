@@ -89,11 +89,11 @@ TEST_F(Editor, TheEleventhTapWhereTheTargetNowIsOpensTheEditor) {
   G().VeriSet("kart", 12, false);
   G().VeriSet("soru", 140, false);
   G().VeriSet("jeton", 2300, false);
-  float y0 = D().Find(kTarget)->localPosition.y;
+  float y0 = D().Find(kTarget)->LocalPosition().y;
   Tap(10);
   EXPECT_FALSE(D().IsActive(kField));
   // The target cycles through three places 560 apart.
-  EXPECT_FLOAT_EQ(D().Find(kTarget)->localPosition.y, y0 + 560);
+  EXPECT_FLOAT_EQ(D().Find(kTarget)->LocalPosition().y, y0 + 560);
   Tap(1);
   EXPECT_TRUE(D().IsActive(kField));
   EXPECT_EQ(D().Text(kField), "12*140*2300");

@@ -55,10 +55,10 @@ class Boosters : public Puzzle {
   // Local positions of the wheel's shown buttons.
   std::vector<Vec3> Places() {
     std::vector<Vec3> out;
-    for (size_t i = 0; i < O().harfler.size(); ++i) out.push_back(Button(i)->localPosition);
+    for (size_t i = 0; i < O().harfler.size(); ++i) out.push_back(Button(i)->LocalPosition());
     return out;
   }
-  float Radius(size_t i) { return std::hypot(Button(i)->localPosition.x, Button(i)->localPosition.y); }
+  float Radius(size_t i) { return std::hypot(Button(i)->LocalPosition().x, Button(i)->LocalPosition().y); }
 
   bool MarketWithWarning() { return D().IsActive("panelGenel/panelMarket") && G().goJetonIkaz->ActiveSelf(); }
 };
@@ -123,7 +123,7 @@ TEST_F(Boosters, TheHintFliesFromItsButtonAndRefusesWhileFlyingOrWithEveryLetter
   EXPECT_EQ(G().veri.acikHarfSay, 1);
   ASSERT_TRUE(Until([&] { return !HintFlying(); }));
   EXPECT_EQ(ShownBoxes(), (std::vector<std::string>{"", "", "L", "", ""}));
-  EXPECT_TRUE(Near(O().goUcanIpucu->localPosition, {0, 0, 0}));
+  EXPECT_TRUE(Near(O().goUcanIpucu->LocalPosition(), {0, 0, 0}));
 
   // Every letter open by other means: the press takes nothing.
   for (Node* t : O().txHarfKelime) t->SetActive(true);
@@ -156,14 +156,14 @@ TEST_F(Boosters, TwoHammerBlowsBreakTheConsonantThenTheVowelAndTheWheelShrinks) 
     // It strikes the last decoy's button, turned down onto it.
     ASSERT_TRUE(Until([&] { return Heard("Puff"); }));
     EXPECT_TRUE(Near(O().goCekic->WorldPosition(), Button(b.broken)->WorldPosition()));
-    EXPECT_FLOAT_EQ(O().goCekic->localRotation.z, -45);
+    EXPECT_FLOAT_EQ(O().goCekic->LocalRotation().z, -45);
     EXPECT_FALSE(Button(b.broken)->ActiveSelf());
     EXPECT_TRUE(O().psHarfPatlama[b.broken]->particles->playing);
     // Then back at rest, the wheel laid out again for fewer letters and shuffled.
     ASSERT_TRUE(Until([&] { return O().iKaristirSay == 0 && !O().goCekic->ActiveSelf(); }));
     EXPECT_TRUE(Heard("Rüzgar"));
     EXPECT_TRUE(Near(O().goCekic->WorldPosition(), rest));
-    EXPECT_FLOAT_EQ(O().goCekic->localRotation.z, 0);
+    EXPECT_FLOAT_EQ(O().goCekic->LocalRotation().z, 0);
     EXPECT_EQ(O().sBitisikKelime, b.wheel);
     EXPECT_EQ(G().veri.ekHarfler[0], b.decoys);
     EXPECT_EQ(O().harfler.size(), HarfleriAyir(b.wheel).size());
@@ -216,7 +216,7 @@ TEST_F(Boosters, AShuffleSwapsTwoPairsOfFiveLettersAndRefusesWhileTheyMove) {
   // The wheel's slot order follows the buttons.
   for (size_t k = 0; k < O().harfSirasi.size(); ++k) {
     double angle = (360.0 / 5 * static_cast<double>(k) + 90) * M_PI / 180;
-    Vec3 p = Button(static_cast<size_t>(O().harfSirasi[k]))->localPosition;
+    Vec3 p = Button(static_cast<size_t>(O().harfSirasi[k]))->LocalPosition();
     EXPECT_NEAR(p.x, 316.8 * std::cos(angle), 0.05) << k;
     EXPECT_NEAR(p.y, 316.8 * std::sin(angle), 0.05) << k;
   }
@@ -386,7 +386,7 @@ TEST_F(Boosters, AHammerStrikeAfterTheAnswerWasFoundRemovesNothing) {
   D().Sounds().Clear();
   ASSERT_TRUE(Until([&] { return O().iKaristirSay == 0 && !O().goCekic->ActiveSelf(); }));
   EXPECT_FALSE(Heard("Rüzgar"));
-  EXPECT_FLOAT_EQ(O().goCekic->localRotation.z, 0);
+  EXPECT_FLOAT_EQ(O().goCekic->LocalRotation().z, 0);
   EXPECT_EQ(G().veri.ekHarfler[0], "");  // the solve's reset stands
   D().Seconds(7);
   // The next question comes up whole, with decoys of its own.

@@ -53,7 +53,7 @@ class PuzzleChest : public Puzzle {
     ASSERT_TRUE(Until([&] { return Flying() == 0; }));
   }
   bool PanelShown() { return O().SandikPaneliAcikMi(); }
-  float BannerX() { return O().panelSandikAc[6]->localPosition.x; }
+  float BannerX() { return O().panelSandikAc[6]->LocalPosition().x; }
 };
 
 // The bar is 50 units empty and 700 full; a stored value outside 0..100 stays within those.
@@ -62,7 +62,7 @@ TEST_F(PuzzleChest, TheChestBarStaysInItsFrameWhateverTheStoredValue) {
   for (auto [stored, width] :
        std::vector<std::pair<int, float>>{{0, 50}, {37, 290.5f}, {100, 700}, {-7, 50}, {250, 700}}) {
     SetChest(stored);
-    EXPECT_FLOAT_EQ(O().rtExtraKelimeIbre->size.x, width) << stored;
+    EXPECT_FLOAT_EQ(O().rtExtraKelimeIbre->Size().x, width) << stored;
   }
 }
 
@@ -183,15 +183,15 @@ TEST_F(PuzzleChest, AtNinetyEightAFiveLetterWordFillsAndOpensTheChestOnce) {
   const auto& p = O().panelSandikAc;
   EXPECT_NEAR(p[0]->image->color.a, 230.0f / 255, 1e-3);
   EXPECT_FALSE(p[1]->ActiveSelf());
-  EXPECT_FLOAT_EQ(p[1]->localScale.x, 4);
-  EXPECT_NEAR(p[1]->localPosition.x, 0, 1e-3);
-  EXPECT_NEAR(p[1]->localPosition.y, 0, 1e-3);
+  EXPECT_FLOAT_EQ(p[1]->LocalScale().x, 4);
+  EXPECT_NEAR(p[1]->LocalPosition().x, 0, 1e-3);
+  EXPECT_NEAR(p[1]->LocalPosition().y, 0, 1e-3);
   EXPECT_TRUE(p[2]->ActiveSelf());
-  EXPECT_FLOAT_EQ(p[2]->localScale.x, 5.2f);
+  EXPECT_FLOAT_EQ(p[2]->LocalScale().x, 5.2f);
   EXPECT_TRUE(p[3]->ActiveSelf());
   EXPECT_EQ(D().Text("panelGenel/panelOyun/panelSandikAc0/panelSandikAc3/txSandikOdul"), "+100");
   EXPECT_TRUE(D().IsActive(kTopla));
-  EXPECT_FLOAT_EQ(p[4]->localScale.x, 1);
+  EXPECT_FLOAT_EQ(p[4]->LocalScale().x, 1);
   EXPECT_TRUE(Heard("Jeton Kazan"));
   // The wheel takes nothing while the chest is open.
   EXPECT_FALSE(O().HarfAlabilirMi());

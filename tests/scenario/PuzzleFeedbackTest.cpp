@@ -90,7 +90,7 @@ TEST_F(Feedback, PraiseBarsFollowTheWordLength) {
         shown.insert(i);
         peak[i] = std::max(peak[i], Alpha(O().imCokiyi[i]));
         captionPeak[i] = std::max(captionPeak[i], Alpha(O().txCokiyi[i]));
-        peakScale[i] = std::max(peakScale[i], O().imCokiyi[i]->localScale.y);
+        peakScale[i] = std::max(peakScale[i], O().imCokiyi[i]->LocalScale().y);
       }
       if (!burstSeen && burst->particles->playing) {
         burstSeen = true;
@@ -112,7 +112,7 @@ TEST_F(Feedback, PraiseBarsFollowTheWordLength) {
       EXPECT_FLOAT_EQ(peakScale[i], 1.0f) << i;
       EXPECT_FALSE(O().imCokiyi[i]->ActiveSelf()) << i;
       EXPECT_EQ(Alpha(O().imCokiyi[i]), 15) << i;
-      EXPECT_NEAR(O().imCokiyi[i]->localPosition.y, 470 + 155 * static_cast<float>(i), 1e-3f);
+      EXPECT_NEAR(O().imCokiyi[i]->LocalPosition().y, 470 + 155 * static_cast<float>(i), 1e-3f);
     }
   }
   // Bar colours as the table gives them, alpha 15/255.
@@ -194,11 +194,11 @@ TEST_F(Feedback, ABadWordGetsOneBannerEvenWhenSpelledAgain) {
   }
   ASSERT_TRUE(O().imAyipKelime->ActiveSelf());
   EXPECT_EQ(O().imAyipKelime->image->color, (Color{1, 50 / 255.0f, 50 / 255.0f, 63 / 255.0f}));  // one rise step in
-  EXPECT_FLOAT_EQ(O().imAyipKelime->localScale.y, 0.2f);
+  EXPECT_FLOAT_EQ(O().imAyipKelime->LocalScale().y, 0.2f);
   D().Frames(5);
   EXPECT_TRUE(Heard("Geçersiz"));
   for (const Node* n : {O().imAyipKelime, O().imAyipEmoji, O().txAyipKelime}) EXPECT_EQ(Alpha(n), 255) << n->name;
-  EXPECT_FLOAT_EQ(O().imAyipKelime->localScale.y, 1.0f);
+  EXPECT_FLOAT_EQ(O().imAyipKelime->LocalScale().y, 1.0f);
 
   ASSERT_TRUE(Spell("KEM"));  // inside the banner: no second one
   D().Seconds(1);
@@ -216,10 +216,10 @@ TEST_F(Feedback, AWrongWordShakesFifteenFramesAndGoesUnlessANewWordStarted) {
     SCOPED_TRACE(newWord ? "new word" : "alone");
     StartAt(0);
     ASSERT_TRUE(Spell("MERAL"));
-    std::vector<Vec3> at{O().goCevap->localPosition};
+    std::vector<Vec3> at{O().goCevap->LocalPosition()};
     for (int f = 0; f < 15; ++f) {
       D().Frames(1);
-      at.push_back(O().goCevap->localPosition);
+      at.push_back(O().goCevap->LocalPosition());
     }
     int moved = 0;
     for (size_t k = 0; k < 15; ++k) {
@@ -254,7 +254,7 @@ TEST_F(Feedback, AWordWithoutItsCircumflexShowsTheProperFormOnTheDarkBanner) {
   D().Frames(4);
   EXPECT_EQ(Alpha(O().imYaziGoster), 220);
   EXPECT_EQ(Alpha(O().txYaziGoster), 240);
-  EXPECT_FLOAT_EQ(O().imYaziGoster->localScale.y, 1.0f);
+  EXPECT_FLOAT_EQ(O().imYaziGoster->LocalScale().y, 1.0f);
   D().Seconds(1.7);  // the hold
   EXPECT_EQ(Alpha(O().imYaziGoster), 220);
   D().Seconds(0.5);
@@ -327,25 +327,25 @@ TEST_F(Feedback, TheMenuLettersGlideOffToTheirCorners) {
     if (auto* k = c->GetBehaviour<UcanHarfKod>()) letters.emplace_back(c.get(), k);
   ASSERT_EQ(letters.size(), 7u);
   std::vector<Vec3> start;
-  for (auto& [n, k] : letters) start.push_back(n->localPosition);
+  for (auto& [n, k] : letters) start.push_back(n->LocalPosition());
   D().Seconds(0.2);
   for (size_t i = 0; i < letters.size(); ++i) {
     EXPECT_TRUE(letters[i].first->ActiveSelf());
-    EXPECT_EQ(letters[i].first->localPosition, start[i]) << i;  // still waiting
+    EXPECT_EQ(letters[i].first->LocalPosition(), start[i]) << i;  // still waiting
   }
   D().Seconds(0.3);
   for (size_t i = 0; i < letters.size(); ++i) {
     auto [n, k] = letters[i];
     Vec3 goal{k->damlayaMi ? -630.0f : 630.0f, 630, 0};
     EXPECT_EQ(k->vHedefMevki, goal);
-    EXPECT_LT((goal - n->localPosition).Length(), (goal - start[i]).Length()) << i;
-    EXPECT_LT(n->localScale.x, 1.0f);
+    EXPECT_LT((goal - n->LocalPosition()).Length(), (goal - start[i]).Length()) << i;
+    EXPECT_LT(n->LocalScale().x, 1.0f);
   }
   D().Seconds(2);
   for (auto& [n, k] : letters) {
     EXPECT_FALSE(n->ActiveSelf()) << n->name;
-    EXPECT_FLOAT_EQ(n->localScale.x, 0.00208f);
-    EXPECT_LT((k->vHedefMevki - n->localPosition).Length(), 20.0f);
+    EXPECT_FLOAT_EQ(n->LocalScale().x, 0.00208f);
+    EXPECT_LT((k->vHedefMevki - n->LocalPosition()).Length(), 20.0f);
     EXPECT_FLOAT_EQ(k->fSyc, 0.3f);
   }
   EXPECT_FALSE(game->GetLog().HasPrefix("scene:")) << Errors();

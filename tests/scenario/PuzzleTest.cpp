@@ -32,11 +32,11 @@ TEST_F(Puzzle, ANewPlayerGetsQuestionZeroWithTheTutorialAndNoBoosters) {
   // Five letters: radius 316.8, popped in to their resting scale 1.0235.
   for (size_t k = 0; k < 5; ++k) {
     Node* b = Button(static_cast<size_t>(O().harfSirasi[k]));
-    EXPECT_NEAR(std::hypot(b->localPosition.x, b->localPosition.y), 316.8f, 0.01f);
-    EXPECT_NEAR(b->localScale.x, 1.0235f, 1e-4f);
+    EXPECT_NEAR(std::hypot(b->LocalPosition().x, b->LocalPosition().y), 316.8f, 0.01f);
+    EXPECT_NEAR(b->LocalScale().x, 1.0235f, 1e-4f);
   }
   // Slot 0 is at the top.
-  EXPECT_NEAR(Button(static_cast<size_t>(O().harfSirasi[0]))->localPosition.y, 316.8f, 0.01f);
+  EXPECT_NEAR(Button(static_cast<size_t>(O().harfSirasi[0]))->LocalPosition().y, 316.8f, 0.01f);
   EXPECT_EQ(D().Sounds().CountOf("Pırtlama"), 5u);
 }
 
@@ -60,9 +60,9 @@ TEST_F(Puzzle, TheWheelGrowsAndShrinksWithItsLetters) {
     for (size_t k = 0; k < r.n; ++k) {
       Node* b = Button(static_cast<size_t>(O().harfSirasi[k]));
       double angle = (360.0 / static_cast<double>(r.n) * static_cast<double>(k) + 90) * M_PI / 180;
-      EXPECT_NEAR(b->localPosition.x, r.radius * std::cos(angle), 0.05) << r.soru << " slot " << k;
-      EXPECT_NEAR(b->localPosition.y, r.radius * std::sin(angle), 0.05) << r.soru << " slot " << k;
-      EXPECT_NEAR(b->localScale.x, r.scale, 1e-4f) << r.soru;
+      EXPECT_NEAR(b->LocalPosition().x, r.radius * std::cos(angle), 0.05) << r.soru << " slot " << k;
+      EXPECT_NEAR(b->LocalPosition().y, r.radius * std::sin(angle), 0.05) << r.soru << " slot " << k;
+      EXPECT_NEAR(b->LocalScale().x, r.scale, 1e-4f) << r.soru;
     }
     std::vector<int> order = O().harfSirasi;
     std::sort(order.begin(), order.end());

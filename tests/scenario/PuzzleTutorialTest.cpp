@@ -155,7 +155,7 @@ struct Box {
 };
 Box WorldBox(const Node& n) {
   Vec3 s = n.WorldScale();
-  return {n.WorldPosition().XY(), {std::fabs(n.size.x * s.x) / 2, std::fabs(n.size.y * s.y) / 2}};
+  return {n.WorldPosition().XY(), {std::fabs(n.Size().x * s.x) / 2, std::fabs(n.Size().y * s.y) / 2}};
 }
 bool Overlap(const Box& a, const Box& b) {
   return std::fabs(a.centre.x - b.centre.x) < a.half.x + b.half.x &&
@@ -188,9 +188,9 @@ TEST_F(Tutorial, IntrosPointAtTheHintTheHammerAndTheRocketFromWhereTheLayoutPuts
     }
     const Node& place = *O().goIntroYeri[intro - 1];
     const Node& arrowPlace = *O().goIntroOkYeri[intro - 1];
-    EXPECT_EQ(O().goIntro->localPosition.XY(), place.localPosition.XY()) << r.soru;
+    EXPECT_EQ(O().goIntro->LocalPosition().XY(), place.LocalPosition().XY()) << r.soru;
     Node* arrow = O().goIntroOk;
-    EXPECT_EQ(arrow->localRotation, arrowPlace.localRotation) << r.soru;
+    EXPECT_EQ(arrow->LocalRotation(), arrowPlace.LocalRotation()) << r.soru;
     // The arrow points at its booster: below the bubble, on the booster's side.
     Node* booster = r.soru == 2 ? O().goIpucuButon : r.soru == 3 ? O().goCekicButon : O().goRoketButon;
     Vec2 towards = booster->WorldPosition().XY() - arrow->WorldPosition().XY();
@@ -201,15 +201,15 @@ TEST_F(Tutorial, IntrosPointAtTheHintTheHammerAndTheRocketFromWhereTheLayoutPuts
     auto* swing = arrow->GetBehaviour<HareketKod>();
     ASSERT_NE(swing, nullptr);
     EXPECT_EQ(swing->sHareket, "Sağa Sola");
-    EXPECT_EQ(swing->ilkXmevki, arrowPlace.localPosition.x);
+    EXPECT_EQ(swing->ilkXmevki, arrowPlace.LocalPosition().x);
     float least = 1e9f, most = -1e9f;
     for (int f = 0; f < 240; ++f) {
       D().Frames(1);
-      least = std::min(least, arrow->localPosition.x);
-      most = std::max(most, arrow->localPosition.x);
+      least = std::min(least, arrow->LocalPosition().x);
+      most = std::max(most, arrow->LocalPosition().x);
     }
-    EXPECT_NEAR(least, arrowPlace.localPosition.x - 20, 1.5f) << r.soru;
-    EXPECT_NEAR(most, arrowPlace.localPosition.x + 20, 1.5f) << r.soru;
+    EXPECT_NEAR(least, arrowPlace.LocalPosition().x - 20, 1.5f) << r.soru;
+    EXPECT_NEAR(most, arrowPlace.LocalPosition().x + 20, 1.5f) << r.soru;
   }
   EXPECT_EQ(G().sYaz[11], "İPUCU ile aranan kelimenin bir harfini açabilirsin");
 }
@@ -277,18 +277,18 @@ TEST_F(Tutorial, TheRewardAdButtonPopsUpFiveSecondsAfterPlayResumesAndShakes) {
   ASSERT_TRUE(D().Click(*G().panelMarket->FindDeep("btnMarketKapat")));
   ASSERT_FALSE(G().popupVarMi);
 
-  Vec3 home = AdButton()->localPosition;
+  Vec3 home = AdButton()->LocalPosition();
   D().Seconds(4.9);
   EXPECT_FALSE(AdButton()->ActiveSelf());
   ASSERT_TRUE(Until([&] { return AdButton()->ActiveSelf(); }, 1.3));
-  EXPECT_LT(AdButton()->localScale.x, 0.3f);  // grows from a tenth
-  ASSERT_TRUE(Until([&] { return AdButton()->localScale.x >= 1; }, 1));
-  EXPECT_NEAR(AdButton()->localScale.x, 1.0f, 1e-4f);
+  EXPECT_LT(AdButton()->LocalScale().x, 0.3f);  // grows from a tenth
+  ASSERT_TRUE(Until([&] { return AdButton()->LocalScale().x >= 1; }, 1));
+  EXPECT_NEAR(AdButton()->LocalScale().x, 1.0f, 1e-4f);
   // 40 shakes by whole units 0..14 in x and y, then back home.
   int shakes = 0;
   while (O().rekBtnGosterEfektMi && shakes < 200) {
     D().Frames(1);
-    Vec3 d = AdButton()->localPosition - home;
+    Vec3 d = AdButton()->LocalPosition() - home;
     if (!O().rekBtnGosterEfektMi) break;
     ++shakes;
     EXPECT_EQ(d.x, std::round(d.x));
@@ -299,7 +299,7 @@ TEST_F(Tutorial, TheRewardAdButtonPopsUpFiveSecondsAfterPlayResumesAndShakes) {
     EXPECT_NEAR(d.z, 0.1f, 1e-4f);
   }
   EXPECT_NEAR(shakes, 80, 4);  // 40 shakes of 0.05 s: two frames each
-  EXPECT_EQ(AdButton()->localPosition, home);
+  EXPECT_EQ(AdButton()->LocalPosition(), home);
   EXPECT_TRUE(AdButtonDone());
   // The button leads to the 50-coin rewarded advert.
   ASSERT_TRUE(D().Click(*AdButton()));
@@ -341,7 +341,7 @@ TEST_F(Tutorial, ARequestWhileTheButtonRoutineRunsDoesNothing) {
   // The first one shows the button on its own time and grows it at its own pace.
   ASSERT_TRUE(Until([&] { return AdButton()->ActiveSelf(); }, 4.5));
   D().Frames(2);
-  EXPECT_NEAR(AdButton()->localScale.x, 0.2f, 1e-4f);
+  EXPECT_NEAR(AdButton()->LocalScale().x, 0.2f, 1e-4f);
 }
 
 TEST_F(Tutorial, AReturningPlayersFirstQuestionShowsTheButtonWithoutWaitingOutTheStartRequest) {
@@ -361,20 +361,20 @@ TEST_F(Tutorial, AReturningPlayersFirstQuestionShowsTheButtonWithoutWaitingOutTh
 TEST_F(Tutorial, ASetUpThatCutsTheShakeShortPutsTheButtonBackAndShowsItAgain) {
   StartPlaying();
   PlayQuestion(5);
-  Vec3 home = AdButton()->localPosition;
-  ASSERT_TRUE(Until([&] { return AdButton()->ActiveSelf() && AdButton()->localScale.x >= 1; }, 8));
-  ASSERT_TRUE(Until([&] { return !(AdButton()->localPosition == home); }, 1));  // shaking
+  Vec3 home = AdButton()->LocalPosition();
+  ASSERT_TRUE(Until([&] { return AdButton()->ActiveSelf() && AdButton()->LocalScale().x >= 1; }, 8));
+  ASSERT_TRUE(Until([&] { return !(AdButton()->LocalPosition() == home); }, 1));  // shaking
   G().MenuButon();
   ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnPlay"));
   EXPECT_FALSE(AdButton()->ActiveSelf());
   EXPECT_FALSE(O().rekBtnGosterEfektMi);
-  EXPECT_EQ(AdButton()->localPosition, home);
+  EXPECT_EQ(AdButton()->LocalPosition(), home);
   ASSERT_TRUE(Until([&] { return O().rekBtnGosterEfektMi; }, 4));
   D().Seconds(4.8);
   EXPECT_FALSE(AdButton()->ActiveSelf());
   ASSERT_TRUE(Until([&] { return AdButtonDone(); }, 4));
-  EXPECT_EQ(AdButton()->localPosition, home);
-  EXPECT_NEAR(AdButton()->localScale.x, 1.0f, 1e-4f);
+  EXPECT_EQ(AdButton()->LocalPosition(), home);
+  EXPECT_NEAR(AdButton()->LocalScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(Tutorial, ANewPlayerGetsNoRewardAdButton) {
@@ -414,18 +414,18 @@ TEST_F(Tutorial, MovementStylesFollowGameTime) {
   Node& root = D().GetEngine().GetScene().Root();
   for (const Row& r : rows) {
     Node& n = root.AddChild("hareket");
-    n.localPosition = {100, 50, 0};
-    n.localScale = {2, 3, 1};
+    n.SetLocalPosition({100, 50, 0});
+    n.SetLocalScale({2, 3, 1});
     auto& h = n.AddBehaviour<HareketKod>(r.style, r.speed);
     h.Guncelle();
     h.Uygula(r.t);
-    EXPECT_NEAR(n.localPosition.x, r.position.x, 1e-3f) << r.style << " " << r.t;
-    EXPECT_NEAR(n.localPosition.y, r.position.y, 1e-3f) << r.style << " " << r.t;
-    EXPECT_EQ(n.localPosition.z, r.position.z) << r.style;
-    EXPECT_NEAR(n.localScale.x, r.scale.x, 1e-4f) << r.style << " " << r.t;
-    EXPECT_NEAR(n.localScale.y, r.scale.y, 1e-4f) << r.style << " " << r.t;
-    EXPECT_EQ(n.localScale.z, r.scale.z) << r.style;
-    EXPECT_EQ(n.localRotation.z, r.turn) << r.style;
+    EXPECT_NEAR(n.LocalPosition().x, r.position.x, 1e-3f) << r.style << " " << r.t;
+    EXPECT_NEAR(n.LocalPosition().y, r.position.y, 1e-3f) << r.style << " " << r.t;
+    EXPECT_EQ(n.LocalPosition().z, r.position.z) << r.style;
+    EXPECT_NEAR(n.LocalScale().x, r.scale.x, 1e-4f) << r.style << " " << r.t;
+    EXPECT_NEAR(n.LocalScale().y, r.scale.y, 1e-4f) << r.style << " " << r.t;
+    EXPECT_EQ(n.LocalScale().z, r.scale.z) << r.style;
+    EXPECT_EQ(n.LocalRotation().z, r.turn) << r.style;
     root.RemoveChild(&n);
   }
 }

@@ -49,14 +49,14 @@ class ScreenFit : public Scenario {
   void ExpectLaidOutFor(const Shape& s, const std::string& at) {
     const Input& in = D().GetEngine().GetInput();
     EXPECT_EQ(in.Area(), s.area) << at;
-    EXPECT_FLOAT_EQ(D().GetEngine().GetScene().Root().size.y,
+    EXPECT_FLOAT_EQ(D().GetEngine().GetScene().Root().Size().y,
                     1440.0f * static_cast<float>(s.area.height) / static_cast<float>(s.area.width))
         << at;
     EXPECT_TRUE(game->GetLog().Has(RatioLine(s.area))) << at << ": " << RatioLine(s.area);
-    const Stretch& edges = *G().panelGenel->stretch;
+    const Stretch& edges = *G().panelGenel->GetStretch();
     EXPECT_EQ(edges.offsetMax.y, s.topOffset) << at;
     EXPECT_EQ(edges.offsetMin.y, s.bottomOffset) << at;
-    EXPECT_EQ(G().reklamKod->goBannerZemin->size, (Vec2{2600, s.backdropHeight})) << at;
+    EXPECT_EQ(G().reklamKod->goBannerZemin->Size(), (Vec2{2600, s.backdropHeight})) << at;
   }
 
   RecordingAdService ads;

@@ -110,13 +110,13 @@ TEST_F(Startup, ScreenShapeMovesTheTopEdgeOnlyOnScreensTallerThanTwoPointOne) {
   options.screen = {1000, 2100};
   Launch();
   Node* panel = D().Find("panelGenel");
-  ASSERT_TRUE(panel->stretch);
-  EXPECT_EQ(panel->stretch->offsetMax.y, 0);
+  ASSERT_TRUE(panel->GetStretch());
+  EXPECT_EQ(panel->GetStretch()->offsetMax.y, 0);
   options.screen = {1000, 2200};
   Launch();
   panel = D().Find("panelGenel");
-  EXPECT_EQ(panel->stretch->offsetMax.y, -70);
-  EXPECT_EQ(panel->stretch->offsetMin.y, 0);
+  EXPECT_EQ(panel->GetStretch()->offsetMax.y, -70);
+  EXPECT_EQ(panel->GetStretch()->offsetMin.y, 0);
   EXPECT_TRUE(game->GetLog().HasPrefix("fEkranOran = 2.2"));
 }
 
@@ -128,9 +128,9 @@ TEST_F(Startup, MenuDecorationsMoveOnEveryTickWhileTheMenuShows) {
   D().Seconds(0.5);
   double t = D().GetEngine().Time();
   float p = TriangleWave(static_cast<float>(60 * t), 40);
-  EXPECT_NEAR(pulse->localScale.x, 1 + 0.1f * TriangleWave(static_cast<float>(1.5 * t), 1), 0.02f);
-  EXPECT_NEAR(up->localPosition.y, p - 20, 2.5f);
-  EXPECT_FLOAT_EQ(up->localPosition.y, -down->localPosition.y);
+  EXPECT_NEAR(pulse->LocalScale().x, 1 + 0.1f * TriangleWave(static_cast<float>(1.5 * t), 1), 0.02f);
+  EXPECT_NEAR(up->LocalPosition().y, p - 20, 2.5f);
+  EXPECT_FLOAT_EQ(up->LocalPosition().y, -down->LocalPosition().y);
 }
 
 TEST_F(Startup, PlayTimeCountsWholeMinutesOfTicks) {

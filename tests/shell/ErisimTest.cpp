@@ -87,12 +87,12 @@ TEST_F(Erisim, ReducedMotionLandsCoinsInTheirTurnWithoutFlyingAndPulsesStayAtRes
   EXPECT_EQ(D().Sounds().CountOf("Jeton"), 10u);
 
   Node* coin = D().Find("panelGenel/panelMenu/goMenuJeton");
-  const Vec3 rest = coin->localScale;
+  const Vec3 rest = coin->LocalScale();
   D().Sounds().Clear();
   G().StartRoutine(G().EfektBuyutKucult(coin, 2));
   for (int i = 0; i < 30; ++i) {
     D().Frames(1);
-    EXPECT_EQ(coin->localScale.x, rest.x) << "frame " << i;
+    EXPECT_EQ(coin->LocalScale().x, rest.x) << "frame " << i;
   }
   EXPECT_EQ(D().Sounds().CountOf("Geçersiz"), 2u) << "the double pulse still sounds twice";
   EXPECT_FALSE(G().efektBKaktifMi);

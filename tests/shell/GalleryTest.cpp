@@ -84,11 +84,11 @@ class Gallery : public Scenario {
       SCOPED_TRACE("slot " + std::to_string(k));
       int b = n - 3 + k;
       EXPECT_EQ(Slot(k)->ActiveSelf(), k >= 3 || b >= 0);
-      EXPECT_FLOAT_EQ(Slot(k)->localPosition.x, kSlotX[static_cast<size_t>(k)]);
+      EXPECT_FLOAT_EQ(Slot(k)->LocalPosition().x, kSlotX[static_cast<size_t>(k)]);
       if (b < 0) continue;
       bool open = b < K;
       EXPECT_EQ(SlotPicture(k)->image->picture, open ? CardPicture(b) : kKapali);
-      EXPECT_FLOAT_EQ(SlotPicture(k)->localScale.x, open ? 1.0f : 0.001f);
+      EXPECT_FLOAT_EQ(SlotPicture(k)->LocalScale().x, open ? 1.0f : 0.001f);
     }
     EXPECT_EQ(D().Text(std::string(kGaleri) + "goKartNo/txKartMenu"), n == 0 ? "?" : std::to_string(n));
     EXPECT_EQ(D().Text(std::string(kGaleri) + "btnKartSag/goSonraki/txSonrakiKartMenu"),
@@ -247,7 +247,7 @@ TEST_F(Gallery, SlotsPastTheWonCardsShowTheClosedLook) {
   LaunchWithCards(5);
   for (int k = 3; k < 7; ++k) {
     EXPECT_EQ(SlotPicture(k)->image->picture, kKapali) << k;
-    EXPECT_FLOAT_EQ(SlotPicture(k)->localScale.x, 0.001f) << k;
+    EXPECT_FLOAT_EQ(SlotPicture(k)->LocalScale().x, 0.001f) << k;
   }
   ASSERT_TRUE(D().Click("panelGenel/panelMenu/btnPlay"));
   D().Seconds(2.5);
@@ -273,11 +273,11 @@ TEST_F(Gallery, CountersAndGauges) {
     EXPECT_EQ(D().Text(sayac + "goKapali/txKapaliKartSayi"), c.closed);
     Node* acik = D().Find(sayac + "goAcik/goAcikIbre/rtAcikKartIbre");
     Node* kapali = D().Find(sayac + "goKapali/goKapaliIbre/rtKapaliKartIbre");
-    EXPECT_FLOAT_EQ(acik->size.y, c.openedHeight);
-    EXPECT_FLOAT_EQ(kapali->size.y, c.closedHeight);
-    EXPECT_FLOAT_EQ(acik->size.x, 180);
+    EXPECT_FLOAT_EQ(acik->Size().y, c.openedHeight);
+    EXPECT_FLOAT_EQ(kapali->Size().y, c.closedHeight);
+    EXPECT_FLOAT_EQ(acik->Size().x, 180);
     // Each gauge stands on its base.
-    EXPECT_FLOAT_EQ(acik->localPosition.y, c.openedHeight / 2);
+    EXPECT_FLOAT_EQ(acik->LocalPosition().y, c.openedHeight / 2);
   }
 }
 
@@ -299,14 +299,14 @@ TEST_F(Gallery, PlayAndBackToTheMenu) {
   EXPECT_TRUE(D().IsActive("panelGenel/panelOyun"));
   EXPECT_FALSE(D().IsActive("panelGenel/panelMenu"));
   D().Seconds(2.5);
-  EXPECT_FLOAT_EQ(G().oyunKod->goSoru->localPosition.x, 0);
+  EXPECT_FLOAT_EQ(G().oyunKod->goSoru->LocalPosition().x, 0);
   EXPECT_FALSE(G().oyunKod->sKelime.empty());
 
-  G().btnMarket->localScale = {1, 1, 1};
+  G().btnMarket->SetLocalScale({1, 1, 1});
   ASSERT_TRUE(D().Click(kGeri));
   EXPECT_TRUE(D().IsActive("panelGenel/panelMenu"));
   EXPECT_FALSE(D().IsActive("panelGenel/panelOyun"));
-  EXPECT_FLOAT_EQ(G().btnMarket->localScale.x, 0.7f);
+  EXPECT_FLOAT_EQ(G().btnMarket->LocalScale().x, 0.7f);
   ExpectGalleryAt(4, 4);
   EXPECT_TRUE(game->GetLog().Has("VERİ YAZ"));
 }

@@ -180,9 +180,9 @@ TEST_F(Market, TheCoinButtonStaysOnScreenWhileABannerTakesItsStrip) {
   Start();
   const float top = D().GetEngine().GetScene().Root().RectSize().y / 2;
   for (float bottom : {0.0f, 75.0f, 110.0f}) {
-    Stretch s = G().panelGenel->stretch.value_or(Stretch{});
+    Stretch s = G().panelGenel->GetStretch().value_or(Stretch{});
     s.offsetMin = {0, bottom};
-    G().panelGenel->stretch = s;
+    G().panelGenel->SetStretch(s);
     for (const char* path : {kCounterButton, "panelGenel/panelMenu/goMenuJeton"}) {
       Node* n = D().Find(path);
       float upper = n->WorldPosition().y + n->RectSize().y * n->WorldScale().y / 2;
@@ -212,7 +212,7 @@ TEST_F(Market, ShortOfCoinsTheMarketWarnsOffersTheAdvertAndGrows) {
     EXPECT_EQ(D().IsActive(kAdvertButton), short_);
     EXPECT_EQ(Heard("Geçersiz"), short_);
     EXPECT_TRUE(Heard("Düğme"));
-    EXPECT_EQ(D().Find(kFrame)->size, (Vec2{1340, short_ ? 1870.0f : 1620.0f}));
+    EXPECT_EQ(D().Find(kFrame)->Size(), (Vec2{1340, short_ ? 1870.0f : 1620.0f}));
     // The coin counter button sits on the market window, where it was on the screen.
     EXPECT_EQ(CounterButton()->Parent(), D().Find(kMarket));
     EXPECT_NEAR(CounterButton()->WorldPosition().x, 632, 1e-3);
@@ -240,7 +240,7 @@ TEST_F(Market, TheGameScreensAdvertButtonBringsTheMarketsOwnWithoutTheWarning) {
   EXPECT_FALSE(D().IsActive(kWarning));
   EXPECT_TRUE(D().IsActive(kAdvertButton));
   EXPECT_FALSE(Heard("Geçersiz"));
-  EXPECT_EQ(D().Find(kFrame)->size.y, 1870);
+  EXPECT_EQ(D().Find(kFrame)->Size().y, 1870);
   ASSERT_TRUE(D().Click(kClose));
   EXPECT_FALSE(D().IsActive(kOffer));
   EXPECT_FALSE(G().popupVarMi);

@@ -71,7 +71,7 @@ TEST_F(Popups, AClaimSendsItsAmountAsTenOrTwentyCoinsAndPaysOnce) {
     EXPECT_EQ(D().Text("panelGenel/panelPopup/goIcerik/txPopup3"), r.amount);
     EXPECT_EQ(D().Text("panelGenel/panelPopup/goIcerik/txPopup1"), "");
     EXPECT_TRUE(D().IsActive("panelGenel/panelPopup/goIcerik/goOdul"));
-    EXPECT_FLOAT_EQ(D().Find(kContent)->localScale.x, 0.8f);
+    EXPECT_FLOAT_EQ(D().Find(kContent)->LocalScale().x, 0.8f);
     ASSERT_TRUE(D().Click(kButton)) << r.amount;
     EXPECT_FALSE(D().IsActive(kPopup));
     EXPECT_EQ(CoinsFlying(), r.coins) << r.amount;
@@ -129,13 +129,13 @@ TEST_F(Popups, APlainPopupShowsItsTextAndPlacesItsButtonByTheCloseButton) {
   EXPECT_EQ(D().Text("panelGenel/panelPopup/goIcerik/txPopup3"), "");
   EXPECT_FALSE(D().IsActive("panelGenel/panelPopup/goIcerik/goOdul"));
   EXPECT_FALSE(D().IsActive(kClose));
-  EXPECT_FLOAT_EQ(D().Find(kContent)->localScale.x, 1.0f);
-  EXPECT_FLOAT_EQ(D().Find(kButton)->localPosition.x, 0);
-  EXPECT_FLOAT_EQ(D().Find(kButton)->localPosition.y, -700);
+  EXPECT_FLOAT_EQ(D().Find(kContent)->LocalScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(D().Find(kButton)->LocalPosition().x, 0);
+  EXPECT_FLOAT_EQ(D().Find(kButton)->LocalPosition().y, -700);
 
   G().PopupGoster("BAŞLIK", "metin", "TAMAM", 0, true);
   EXPECT_TRUE(D().IsActive(kClose));
-  EXPECT_FLOAT_EQ(D().Find(kButton)->localPosition.x, 200);
+  EXPECT_FLOAT_EQ(D().Find(kButton)->LocalPosition().x, 200);
   D().Sounds().Clear();
   ASSERT_TRUE(D().Click(kButton));
   EXPECT_EQ(Heard("Düğme"), 1u);
@@ -377,19 +377,19 @@ class Pulse : public Popups {
  protected:
   Node& Target() { return *D().Find("panelGenel/panelMenu/txVersion"); }
   static constexpr Vec3 kRest{0.7f, 0.6f, 0.5f};
-  void Rest() { Target().localScale = kRest; }
+  void Rest() { Target().SetLocalScale(kRest); }
   void ExpectRest() {
-    EXPECT_FLOAT_EQ(Target().localScale.x, kRest.x);
-    EXPECT_FLOAT_EQ(Target().localScale.y, kRest.y);
-    EXPECT_FLOAT_EQ(Target().localScale.z, kRest.z);
+    EXPECT_FLOAT_EQ(Target().LocalScale().x, kRest.x);
+    EXPECT_FLOAT_EQ(Target().LocalScale().y, kRest.y);
+    EXPECT_FLOAT_EQ(Target().LocalScale().z, kRest.z);
   }
   // The largest scale reached within `seconds`.
   Vec3 Peak(double seconds) {
-    Vec3 peak = Target().localScale;
+    Vec3 peak = Target().LocalScale();
     for (double t = 0; t < seconds; t += D().FrameSeconds()) {
       D().Frames(1);
-      peak.x = std::max(peak.x, Target().localScale.x);
-      peak.y = std::max(peak.y, Target().localScale.y);
+      peak.x = std::max(peak.x, Target().LocalScale().x);
+      peak.y = std::max(peak.y, Target().LocalScale().y);
     }
     return peak;
   }
@@ -435,7 +435,7 @@ TEST_F(Pulse, APulseCutShortRestoresTheScaleAndLetsTheNextOneRun) {
   Rest();
   RoutineId id = G().StartRoutine(G().EfektBuyutKucult(&Target(), 1));
   D().Frames(3);
-  ASSERT_GT(Target().localScale.x, kRest.x);
+  ASSERT_GT(Target().LocalScale().x, kRest.x);
   G().StopRoutine(id);
   ExpectRest();
   EXPECT_FALSE(G().efektBKaktifMi);

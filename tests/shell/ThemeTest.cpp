@@ -123,17 +123,17 @@ TEST_F(Animators, MovementsFollowGameTimeAroundTheirRestPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.style) + " at " + std::to_string(c.t));
     Node& n = root.AddChild("n");
-    n.localPosition = {100, 50, 0};
-    n.localScale = {2, 2, 1};
+    n.SetLocalPosition({100, 50, 0});
+    n.SetLocalScale({2, 2, 1});
     HareketKod& h = n.AddBehaviour<HareketKod>(c.style, c.speed);
     h.Guncelle();
     h.Uygula(c.t);
-    EXPECT_NEAR(n.localPosition.x, c.pos.x, 1e-3);
-    EXPECT_NEAR(n.localPosition.y, c.pos.y, 1e-3);
-    EXPECT_NEAR(n.localPosition.z, c.pos.z, 1e-6);
-    EXPECT_NEAR(n.localScale.x, c.scale.x, 1e-4);
-    EXPECT_NEAR(n.localScale.y, c.scale.y, 1e-4);
-    EXPECT_EQ(n.localScale.z, c.scale.z);
+    EXPECT_NEAR(n.LocalPosition().x, c.pos.x, 1e-3);
+    EXPECT_NEAR(n.LocalPosition().y, c.pos.y, 1e-3);
+    EXPECT_NEAR(n.LocalPosition().z, c.pos.z, 1e-6);
+    EXPECT_NEAR(n.LocalScale().x, c.scale.x, 1e-4);
+    EXPECT_NEAR(n.LocalScale().y, c.scale.y, 1e-4);
+    EXPECT_EQ(n.LocalScale().z, c.scale.z);
     root.RemoveChild(&n);
   }
 }
@@ -144,7 +144,7 @@ TEST_F(Animators, TheRewardPanelBreathesOnATwoSecondWaveAndTurnsItsStar) {
     EXPECT_NEAR(OdulPanel::Dalga(t), p, 1e-6) << t;
   Node& panel = root.AddChild("goOdul");
   Node& title = panel.AddChild("txKazandiniz");
-  title.localScale = {2, 2, 1};
+  title.SetLocalScale({2, 2, 1});
   Node& text = panel.AddChild("txOdulYazi");
   Node& star = panel.AddChild("imYildiz");
   panel.AddBehaviour<OdulPanel>();
@@ -152,11 +152,11 @@ TEST_F(Animators, TheRewardPanelBreathesOnATwoSecondWaveAndTurnsItsStar) {
   driver.Seconds(1);  // at the top of the wave
   double now = engine.Time();
   float p = OdulPanel::Dalga(now);
-  EXPECT_NEAR(title.localScale.x, 2 * (0.008f + 0.004f * p) / 0.008f, 1e-3);
-  EXPECT_NEAR(text.localScale.y, (0.011f - 0.002f * p) / 0.011f, 1e-3);
-  EXPECT_EQ(text.localScale.z, 1);
+  EXPECT_NEAR(title.LocalScale().x, 2 * (0.008f + 0.004f * p) / 0.008f, 1e-3);
+  EXPECT_NEAR(text.LocalScale().y, (0.011f - 0.002f * p) / 0.011f, 1e-3);
+  EXPECT_EQ(text.LocalScale().z, 1);
   int ticks = static_cast<int>(std::lround(now / engine.FixedDeltaTime()));
-  EXPECT_NEAR(star.localRotation.z, -0.8f * static_cast<float>(ticks), 0.81f);
+  EXPECT_NEAR(star.LocalRotation().z, -0.8f * static_cast<float>(ticks), 0.81f);
 }
 
 TEST_F(Animators, AMaskedImageCopiesItsLookOnceAndTakesItsParentsCorners) {

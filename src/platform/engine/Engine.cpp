@@ -40,7 +40,7 @@ void Engine::Frame(double realSeconds) {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
   input_.Dispatch(*scene_);
   scheduler_.RunDue(frame_, time_);
-  StepParticles(scene_->Root(), static_cast<float>(deltaTime_), time_);
+  StepParticles(*scene_, static_cast<float>(deltaTime_), time_);
   renderer_.Render(*scene_);
   scheduler_.RunEndOfFrame(frame_);
   DestroyPending();
@@ -48,9 +48,9 @@ void Engine::Frame(double realSeconds) {
 
 bool Engine::FitCanvas() {
   Vec2 canvas = input_.CanvasSize();
-  Vec2& root = scene_->Root().size;
-  bool changed = root.x != canvas.x || root.y != canvas.y;
-  root = canvas;
+  Node& root = scene_->Root();
+  bool changed = root.Size().x != canvas.x || root.Size().y != canvas.y;
+  root.SetSize(canvas);
   return changed;
 }
 

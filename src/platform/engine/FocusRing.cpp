@@ -62,7 +62,7 @@ bool Draws(const Node& n) {
 // The buttons drawn over the last full-screen backdrop that takes the pointer, in drawing order.
 std::vector<Node*> TopScreen(Scene& scene) {
   std::vector<Node*> found;
-  const Vec2 canvas = scene.Root().size;
+  const Vec2 canvas = scene.Root().Size();
   std::function<void(Node&)> walk = [&](Node& n) {
     if (!n.ActiveSelf()) return;
     if (TakesPointer(n) && CoversCanvas(n, canvas)) found.clear();
@@ -138,7 +138,7 @@ Node* Ahead(const std::vector<Node*>& buttons, const Node* from, Vec2 dir) {
 
 bool FocusRing::Pressable(Scene& scene, const Node& button) {
   if (!IsControl(button) || !button.ActiveInHierarchy()) return false;
-  const Vec2 canvas = scene.Root().size;
+  const Vec2 canvas = scene.Root().Size();
   if (CoversCanvas(button, canvas) || !Draws(button)) return false;
   Vec2 centre = button.WorldPosition().XY();
   return OnCanvas(centre, canvas) && Input::HitTest(scene, centre) == &button;

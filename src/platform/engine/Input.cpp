@@ -39,17 +39,6 @@ void Walk(Node& n, Vec2 p, Node*& best) {
 // A typed space presses the ringed button; the wheel has no space to type.
 bool IsSpace(const KeyEvent& k) { return k.kind == KeyKind::Text && k.text == " "; }
 
-bool StillInScene(Scene& scene, Node* n) {
-  if (!n) return false;
-  std::function<bool(Node&)> find = [&](Node& cur) {
-    if (&cur == n) return true;
-    for (auto& c : cur.Children())
-      if (find(*c)) return true;
-    return false;
-  };
-  return find(scene.Root());
-}
-
 // Calls a handler the game set on node `n`; what it throws is logged and goes no further.
 void Fire(Scene& scene, const Node& n, const char* what, const std::function<void()>& handler) {
   Guarded(
@@ -77,23 +66,29 @@ void ShowField(Node& n, bool focused) {
   shown.color = color;
 }
 
-void ShowFields(Node& n, const Node* focused) {
-  if (!n.ActiveSelf()) return;
-  if (n.inputField) ShowField(n, &n == focused);
-  for (auto& c : n.Children()) ShowFields(*c, focused);
+// The scene's list of fields, so that no frame walks the tree for them.
+void ShowFields(Scene& scene, const Node* focused) {
+  for (Node* n : scene.NodesWithParts().fields)
+    if (n->inputField && n->ActiveInHierarchy()) ShowField(*n, n == focused);
 }
 
 }  // namespace
 
 void Input::Focus(Node* field) { focused_ = field && field->inputField ? field : nullptr; }
 
-void Input::CheckFocus(Scene& scene) {
-  if (focused_ && (!StillInScene(scene, focused_) || !focused_->inputField || !focused_->ActiveInHierarchy()))
-    focused_ = nullptr;
+void Input::Forget(const Node* n) {
+  if (pressed_ == n) pressed_ = nullptr;
+  if (hovered_ == n) hovered_ = nullptr;
+  if (focused_ == n) focused_ = nullptr;
+}
+
+// A field that is gone was forgotten as it went (Forget).
+void Input::CheckFocus() {
+  if (focused_ && (!focused_->inputField || !focused_->ActiveInHierarchy())) focused_ = nullptr;
 }
 
 bool Input::KeyToField(Scene& scene, const KeyEvent& k) {
-  CheckFocus(scene);  // the handler of an earlier key may have hidden it
+  CheckFocus();  // the handler of an earlier key may have hidden it
   if (!focused_) return false;
   InputFieldPart& field = *focused_->inputField;
   const size_t maxLength = field.maxLength > 0 ? static_cast<size_t>(field.maxLength) : 0;
@@ -164,10 +159,8 @@ Node* Input::HitTest(Scene& scene, Vec2 canvas) {
 }
 
 void Input::Dispatch(Scene& scene) {
-  // A node may have gone since the last frame; never call into it.
-  if (pressed_ && !StillInScene(scene, pressed_)) pressed_ = nullptr;
-  if (hovered_ && !StillInScene(scene, hovered_)) hovered_ = nullptr;
-  CheckFocus(scene);
+  // A node that has gone since the last frame has been forgotten already, so nothing calls into it.
+  CheckFocus();
   while (!queue_.empty()) {
     PointerEvent e = queue_.front();
     queue_.pop_front();
@@ -181,8 +174,8 @@ void Input::Dispatch(Scene& scene) {
     if (onKey) Guarded(scene.GetEngine().GetLog(), "key handler", [&] { used = onKey(k); });
     if (!used) KeyToButtons(scene, k);
   }
-  CheckFocus(scene);
-  ShowFields(scene.Root(), focused_);
+  CheckFocus();
+  ShowFields(scene, focused_);
   ring_.Draw(scene);
 }
 

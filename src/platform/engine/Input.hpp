@@ -81,6 +81,10 @@ class Input {
   // True while typed text goes to a field (the desktop places its text-entry window there).
   bool EditingText() const { return focused_ != nullptr; }
 
+  // Lets go of a node that is being destroyed (the pressed, hovered or focused one), so that no frame
+  // has to look for them in the tree.
+  void Forget(const Node* n);
+
   // Presses a button as a tap at its centre would, when one would (a key of the game for a button).
   bool PressButton(Scene& scene, Node& button);
   // The button under the visible focus ring, or nullptr.
@@ -88,8 +92,8 @@ class Input {
 
  private:
   void Handle(Scene& scene, const PointerEvent& e);
-  // Drops the focus of a field that is gone, hidden or no field any more.
-  void CheckFocus(Scene& scene);
+  // Drops the focus of a field that is hidden or no field any more.
+  void CheckFocus();
   // Hands one key to the focused field (true) or leaves it to onKey (false).
   bool KeyToField(Scene& scene, const KeyEvent& k);
   // What a key the game did not use does to the buttons.

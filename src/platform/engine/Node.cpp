@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/engine/Scene.hpp"
@@ -9,6 +10,21 @@
 namespace zelvuna {
 
 namespace {
+// Bit for bit, so that a value stored is always the one given (a -0 over a 0 too), and only a real
+// change marks the world transforms stale.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Stores `value` in `field`; true when it changed.
+template <class T>
+bool Assign(T& field, const T& value) {
+  bool same = SameBits(field, value);
+  field = value;
+  return !same;
+}
+
 Vec3 RotateZ(Vec3 v, float degrees) {
   if (degrees == 0.0f) return v;
   float r = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -20,6 +36,7 @@ Vec3 RotateZ(Vec3 v, float degrees) {
 Node::Node(Scene* scene, std::string nodeName) : name(std::move(nodeName)), scene_(scene) {}
 
 Node::~Node() {
+  scene_->NodeGone(this);
   // Children first, then this node's behaviours: what a child's behaviour holds of us stays valid.
   children_.clear();
   for (auto& b : behaviours_) scene_->Unregister(b.get());
@@ -29,6 +46,7 @@ Node::~Node() {
 Node& Node::AddChild(std::string childName) {
   children_.push_back(std::make_unique<Node>(scene_, std::move(childName)));
   children_.back()->parent_ = this;
+  scene_->TreeChanged();
   return *children_.back();
 }
 
@@ -56,16 +74,36 @@ bool Node::SetParent(Node* newParent, size_t index) {
   auto& to = newParent->children_;
   to.insert(to.begin() + static_cast<std::ptrdiff_t>(std::min(index, to.size())), std::move(self));
   parent_ = newParent;
+  scene_->TreeChanged();
+  WorldChanged();
 
   Vec3 ps = parent_->WorldScale();
   auto keep = [](float w, float p) { return p != 0 ? w / p : w; };
-  localScale = {keep(worldScale.x, ps.x), keep(worldScale.y, ps.y), keep(worldScale.z, ps.z)};
-  localRotation.z = worldTurn - parent_->WorldRotationZ();
-  if (!stretch) SetWorldPosition(world);
+  SetLocalScale({keep(worldScale.x, ps.x), keep(worldScale.y, ps.y), keep(worldScale.z, ps.z)});
+  SetLocalRotationZ(worldTurn - parent_->WorldRotationZ());
+  if (!stretch_) SetWorldPosition(world);
 
   bool nowActive = ActiveInHierarchy();
   if (active_ && wasActive != nowActive) ActivationChanged(nowActive);
   return true;
+}
+
+ParticlePart& Node::AddParticles() {
+  if (!particles) particles.emplace();
+  scene_->TreeChanged();
+  return *particles;
+}
+
+TrailPart& Node::AddTrail() {
+  if (!trail) trail.emplace();
+  scene_->TreeChanged();
+  return *trail;
+}
+
+InputFieldPart& Node::AddInputField() {
+  if (!inputField) inputField.emplace();
+  scene_->TreeChanged();
+  return *inputField;
 }
 
 size_t Node::SiblingIndex() const {
@@ -141,53 +179,82 @@ void Node::AttachBehaviour(std::unique_ptr<Behaviour> b) {
   scene_->Register(raw);
 }
 
+void Node::WorldChanged() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (auto& c : children_) c->WorldChanged();
+}
+
+void Node::SetLocalPosition(Vec3 p) {
+  if (Assign(localPosition_, p)) WorldChanged();
+}
+
+void Node::SetLocalScale(Vec3 s) {
+  if (Assign(localScale_, s)) WorldChanged();
+}
+
+void Node::SetLocalRotation(Vec3 r) {
+  if (Assign(localRotation_, r)) WorldChanged();
+}
+
+// The rectangle places what is anchored to its top edge and what is stretched over it.
+void Node::SetSize(Vec2 s) {
+  if (Assign(size_, s)) WorldChanged();
+}
+
+void Node::SetStretch(std::optional<Stretch> s) {
+  bool changed = s.has_value() != stretch_.has_value() ||
+                 (s && (!SameBits(s->offsetMin, stretch_->offsetMin) || !SameBits(s->offsetMax, stretch_->offsetMax)));
+  stretch_ = s;
+  if (changed) WorldChanged();
+}
+
+void Node::SetAnchorTop(bool top) {
+  if (Assign(anchorTop_, top)) WorldChanged();
+}
+
 Vec2 Node::RectSize() const {
-  if (!stretch || !parent_) return size;
+  if (!stretch_ || !parent_) return size_;
   Vec2 ps = parent_->RectSize();
-  return {ps.x - stretch->offsetMin.x + stretch->offsetMax.x, ps.y - stretch->offsetMin.y + stretch->offsetMax.y};
+  return {ps.x - stretch_->offsetMin.x + stretch_->offsetMax.x, ps.y - stretch_->offsetMin.y + stretch_->offsetMax.y};
 }
 
 Vec3 Node::LocalCenter() const {
-  if (!parent_) return localPosition;
-  if (!stretch) return anchorTop ? localPosition + Vec3{0, parent_->RectSize().y / 2, 0} : localPosition;
+  if (!parent_) return localPosition_;
+  if (!stretch_) return anchorTop_ ? localPosition_ + Vec3{0, parent_->RectSize().y / 2, 0} : localPosition_;
   // Centre of the stretched rectangle relative to the parent's centre.
-  float cx = (stretch->offsetMin.x + stretch->offsetMax.x) / 2;
-  float cy = (stretch->offsetMin.y + stretch->offsetMax.y) / 2;
-  return {cx, cy, localPosition.z};
+  float cx = (stretch_->offsetMin.x + stretch_->offsetMax.x) / 2;
+  float cy = (stretch_->offsetMin.y + stretch_->offsetMax.y) / 2;
+  return {cx, cy, localPosition_.z};
 }
 
-Vec3 Node::WorldScale() const {
-  Vec3 s = localScale;
-  for (const Node* p = parent_; p; p = p->parent_)
-    s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
-  return s;
-}
-
-Vec3 Node::WorldPosition() const {
-  if (!parent_) return LocalCenter();
-  Vec3 ps = parent_->WorldScale();
-  Vec3 local = LocalCenter();
-  Vec3 scaled{local.x * ps.x, local.y * ps.y, local.z};
-  Vec3 out = parent_->WorldPosition() + RotateZ(scaled, parent_->WorldRotationZ());
-  out.z = local.z;
-  return out;
-}
-
-float Node::WorldRotationZ() const {
-  float r = 0;
-  for (const Node* n = this; n; n = n->parent_) r += n->localRotation.z;
-  return r;
+const Node::WorldTransform& Node::World() const {
+  if (!worldStale_) return world_;
+  if (!parent_) {
+    world_ = {LocalCenter(), localScale_, localRotation_.z};
+  } else {
+    const WorldTransform& up = parent_->World();
+    Vec3 local = LocalCenter();
+    Vec3 scaled{local.x * up.scale.x, local.y * up.scale.y, local.z};
+    world_.position = up.position + RotateZ(scaled, up.turn);
+    world_.position.z = local.z;
+    world_.scale = {localScale_.x * up.scale.x, localScale_.y * up.scale.y, localScale_.z * up.scale.z};
+    world_.turn = localRotation_.z + up.turn;
+  }
+  worldStale_ = false;
+  return world_;
 }
 
 void Node::SetWorldPosition(Vec3 world) {
   if (!parent_) {
-    localPosition = world;
+    SetLocalPosition(world);
     return;
   }
-  Vec3 rel = RotateZ(world - parent_->WorldPosition(), -parent_->WorldRotationZ());
-  Vec3 ps = parent_->WorldScale();
-  localPosition = {ps.x != 0 ? rel.x / ps.x : 0, ps.y != 0 ? rel.y / ps.y : 0, world.z};
-  if (anchorTop) localPosition.y -= parent_->RectSize().y / 2;
+  const WorldTransform& up = parent_->World();
+  Vec3 rel = RotateZ(world - up.position, -up.turn);
+  Vec3 local{up.scale.x != 0 ? rel.x / up.scale.x : 0, up.scale.y != 0 ? rel.y / up.scale.y : 0, world.z};
+  if (anchorTop_) local.y -= parent_->RectSize().y / 2;
+  SetLocalPosition(local);
 }
 
 }  // namespace zelvuna

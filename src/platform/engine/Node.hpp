@@ -20,6 +20,7 @@ class Scene;
 struct Stretch {
   Vec2 offsetMin;  // lower-left corner relative to the parent's lower-left corner
   Vec2 offsetMax;  // upper-right corner relative to the parent's upper-right corner
+  friend bool operator==(const Stretch&, const Stretch&) = default;
 };
 
 class Node {
@@ -30,14 +31,6 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   std::string name;
-  Vec3 localPosition;
-  Vec3 localScale{1, 1, 1};
-  Vec3 localRotation;  // Euler degrees
-  Vec2 size{100, 100};
-  std::optional<Stretch> stretch;
-  // The local y counts down from the parent's top edge instead of from its centre, so the node stays
-  // at the top when the parent's rectangle grows or shrinks from below (a banner's strip).
-  bool anchorTop = false;
 
   std::optional<TextPart> text;
   std::optional<ImagePart> image;
@@ -56,6 +49,11 @@ class Node {
   size_t ChildCount() const { return children_.size(); }
 
   Node& AddChild(std::string childName);
+  // The part, made with its defaults when the node has none. A node already in the tree is given
+  // these parts through here, so that the engine steps and mirrors it (Scene::NodesWithParts).
+  ParticlePart& AddParticles();
+  TrailPart& AddTrail();
+  InputFieldPart& AddInputField();
   // Takes a node out of this one's children and destroys it (with its behaviours).
   void RemoveChild(Node* child);
   // Moves this node, with its children and behaviours, under another parent at child position
@@ -76,14 +74,35 @@ class Node {
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
 
+  // The local transform and rectangle. They are set through these setters only, so that the world
+  // transforms below can be kept: a change marks this node's and its subtree's as stale, and each is
+  // worked out again when next asked for. Setting a value a node already has changes nothing.
+  const Vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalX(float x) { SetLocalPosition({x, localPosition_.y, localPosition_.z}); }
+  void SetLocalY(float y) { SetLocalPosition({localPosition_.x, y, localPosition_.z}); }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+  const Vec3& LocalRotation() const { return localRotation_; }  // Euler degrees
+  void SetLocalRotation(Vec3 r);
+  void SetLocalRotationZ(float z) { SetLocalRotation({localRotation_.x, localRotation_.y, z}); }
+  const Vec2& Size() const { return size_; }
+  void SetSize(Vec2 s);
+  const std::optional<Stretch>& GetStretch() const { return stretch_; }
+  void SetStretch(std::optional<Stretch> s);
+  // The local y counts down from the parent's top edge instead of from its centre, so the node stays
+  // at the top when the parent's rectangle grows or shrinks from below (a banner's strip).
+  bool AnchorTop() const { return anchorTop_; }
+  void SetAnchorTop(bool top);
+
   // Centre and size of the node's rectangle in the parent's space (stretch resolved).
   Vec3 LocalCenter() const;
   Vec2 RectSize() const;
   // Centre in canvas coordinates (parents' positions, scales and z rotations applied).
-  Vec3 WorldPosition() const;
+  Vec3 WorldPosition() const { return World().position; }
   void SetWorldPosition(Vec3 world);
-  Vec3 WorldScale() const;
-  float WorldRotationZ() const;
+  Vec3 WorldScale() const { return World().scale; }
+  float WorldRotationZ() const { return World().turn; }
 
   template <class T, class... Args>
   T& AddBehaviour(Args&&... args);
@@ -96,9 +115,28 @@ class Node {
   void AttachBehaviour(std::unique_ptr<Behaviour> b);
   void ActivationChanged(bool nowActive);
 
+  struct WorldTransform {
+    Vec3 position;
+    Vec3 scale{1, 1, 1};
+    float turn = 0;  // z rotation, degrees
+  };
+  // The world transform, worked out from the parent's when stale.
+  const WorldTransform& World() const;
+  // Marks this node's world transform and its subtree's as stale. A stale node's subtree is stale
+  // already (a node is worked out only after its parent), so the walk stops at one.
+  void WorldChanged();
+
   Scene* scene_;
   Node* parent_ = nullptr;
   bool active_ = true;
+  Vec3 localPosition_;
+  Vec3 localScale_{1, 1, 1};
+  Vec3 localRotation_;
+  Vec2 size_{100, 100};
+  std::optional<Stretch> stretch_;
+  bool anchorTop_ = false;
+  mutable WorldTransform world_;
+  mutable bool worldStale_ = true;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };

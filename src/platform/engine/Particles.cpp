@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/Scene.hpp"
+
 namespace zelvuna {
 
 namespace {
@@ -120,25 +122,30 @@ void StepTrail(Node& n, TrailPart& t, double now) {
     t.points.erase(t.points.begin(), t.points.begin() + static_cast<long>(t.points.size() - kMaxTrailPoints));
 }
 
-void Walk(Node& n, bool active, float dt, double now) {
-  active = active && n.ActiveSelf();
-  if (n.particles) {
-    if (active)
-      StepEmitter(n, *n.particles, dt);
-    else
-      HideEmitter(*n.particles);
-  }
-  if (n.trail) {
-    if (active)
-      StepTrail(n, *n.trail, now);
-    else
-      n.trail->points.clear();
-  }
-  for (auto& c : n.Children()) Walk(*c, active, dt, now);
+// A hidden emitter that has been emptied has nothing to lose until it is played again.
+bool Emptied(const ParticlePart& p) {
+  return !p.playing && !p.burstDue && !p.hasLastPosition && p.live.empty() && p.particleCount == 0;
 }
 
 }  // namespace
 
-void StepParticles(Node& root, float dt, double now) { Walk(root, true, dt, now); }
+void StepParticles(Scene& scene, float dt, double now) {
+  const Scene::PartNodes& parts = scene.NodesWithParts();
+  for (Node* n : parts.emitters) {
+    if (!n->particles) continue;
+    ParticlePart& p = *n->particles;
+    if (n->ActiveInHierarchy())
+      StepEmitter(*n, p, dt);
+    else if (!Emptied(p))
+      HideEmitter(p);
+  }
+  for (Node* n : parts.trails) {
+    if (!n->trail) continue;
+    if (n->ActiveInHierarchy())
+      StepTrail(*n, *n->trail, now);
+    else
+      n->trail->points.clear();
+  }
+}
 
 }  // namespace zelvuna

@@ -8,6 +8,7 @@
 // fixed value and the node's path, so a headless run repeats exactly.
 
 #include "platform/engine/Node.hpp"
+#include "platform/engine/Scene.hpp"
 
 namespace zelvuna {
 
@@ -18,7 +19,8 @@ inline constexpr size_t kMaxTrailPoints = 1024;
 // until then the newest point follows the node.
 inline constexpr float kTrailMinStep = 4.0f;
 
-// One frame of `dt` seconds of game time ending at game time `now`, for every node under `root`.
-void StepParticles(Node& root, float dt, double now);
+// One frame of `dt` seconds of game time ending at game time `now`, for every emitter and trail of
+// the scene (its list of them, Scene::NodesWithParts, not a walk of the tree).
+void StepParticles(Scene& scene, float dt, double now);
 
 }  // namespace zelvuna

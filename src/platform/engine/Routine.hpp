@@ -1,7 +1,7 @@
 #pragma once
 // Timed routines as C++20 coroutines.
 //
-//   Routine Pulse(Node& n) { for (int i = 0; i < 10; ++i) { n.localScale.x += 0.01f; co_await Wait(0.005); } }
+//   Routine Pulse(Node& n) { for (int i = 0; i < 10; ++i) { n.SetLocalX(n.LocalPosition().x + 1); co_await Wait(0.005); } }
 //
 // A routine is started through its owner (Behaviour::StartRoutine) and runs at once up to its first
 // wait. `Wait(s)` ends on the first later frame at which s seconds of game time (scaled by the time

@@ -89,6 +89,31 @@ void Scene::FixedUpdate() { CallStarted("FixedUpdate", &Behaviour::FixedUpdate, 
 
 void Scene::ScreenShapeChanged() { CallStarted("OnScreenShape", &Behaviour::OnScreenShape, false); }
 
+void Scene::NodeGone(const Node* n) {
+  partsStale_ = true;
+  engine_.GetInput().Forget(n);
+}
+
+namespace {
+void CollectParts(Node& n, Scene::PartNodes& out) {
+  if (n.particles) out.emitters.push_back(&n);
+  if (n.trail) out.trails.push_back(&n);
+  if (n.inputField) out.fields.push_back(&n);
+  for (auto& c : n.Children()) CollectParts(*c, out);
+}
+}  // namespace
+
+const Scene::PartNodes& Scene::NodesWithParts() {
+  if (partsStale_) {
+    parts_.emitters.clear();
+    parts_.trails.clear();
+    parts_.fields.clear();
+    CollectParts(*root_, parts_);
+    partsStale_ = false;
+  }
+  return parts_;
+}
+
 void Scene::Compact() {
   if (passDepth_ == 0) std::erase(behaviours_, nullptr);
 }

@@ -32,6 +32,17 @@ class Scene {
   // Tells every started behaviour, shown or not, that the game area took another shape.
   void ScreenShapeChanged();
 
+  // The nodes that carry particle emitters, trails or input fields, shown or not, in tree order:
+  // what the engine steps and mirrors each frame without walking the tree. Found again in one walk
+  // when the tree has changed (a node added, removed or moved, or a part given through Node's
+  // Add... calls) since they were last asked for.
+  struct PartNodes {
+    std::vector<Node*> emitters;
+    std::vector<Node*> trails;
+    std::vector<Node*> fields;
+  };
+  const PartNodes& NodesWithParts();
+
   // Every live behaviour of type T, in attach order.
   template <class T>
   std::vector<T*> FindAll() const {
@@ -50,6 +61,9 @@ class Scene {
  private:
   friend class Node;
   friend class Behaviour;
+  void TreeChanged() { partsStale_ = true; }
+  // A node is being destroyed: the input layer lets go of it.
+  void NodeGone(const Node* n);
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
   void Enable(Behaviour& b);
@@ -64,6 +78,8 @@ class Scene {
   std::vector<Behaviour*> behaviours_;  // null where one was destroyed during a pass
   bool booted_ = false;
   int passDepth_ = 0;
+  PartNodes parts_;
+  bool partsStale_ = true;
 };
 
 }  // namespace zelvuna

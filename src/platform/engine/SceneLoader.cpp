@@ -288,15 +288,15 @@ void SceneLoader::ApplyFields(const json& layout, Node& node, const std::string&
     if (!j.is_boolean()) Fail(at, "active must be true or false");
     node.SetActive(j.get<bool>());
   });
-  IfPresent(layout, "pos", [&](const json& j) { node.localPosition = ReadVec3(j, at + "/pos", 0); });
-  IfPresent(layout, "scale", [&](const json& j) { node.localScale = ReadVec3(j, at + "/scale", 1); });
+  IfPresent(layout, "pos", [&](const json& j) { node.SetLocalPosition(ReadVec3(j, at + "/pos", 0)); });
+  IfPresent(layout, "scale", [&](const json& j) { node.SetLocalScale(ReadVec3(j, at + "/scale", 1)); });
   IfPresent(layout, "rot", [&](const json& j) {
-    node.localRotation = j.is_number() ? Vec3{0, 0, Number(j, at)} : ReadVec3(j, at + "/rot", 0);
+    node.SetLocalRotation(j.is_number() ? Vec3{0, 0, Number(j, at)} : ReadVec3(j, at + "/rot", 0));
   });
-  IfPresent(layout, "size", [&](const json& j) { node.size = ReadVec2(j, at + "/size"); });
+  IfPresent(layout, "size", [&](const json& j) { node.SetSize(ReadVec2(j, at + "/size")); });
   IfPresent(layout, "anchor", [&](const json& j) {
     if (!j.is_string() || (j != "top" && j != "centre")) Fail(at, "anchor is \"top\" or \"centre\"");
-    node.anchorTop = j == "top";
+    node.SetAnchorTop(j == "top");
   });
   IfPresent(layout, "stretch", [&](const json& j) {
     Stretch s;
@@ -306,7 +306,7 @@ void SceneLoader::ApplyFields(const json& layout, Node& node, const std::string&
     } else if (!j.is_boolean()) {
       Fail(at, "stretch is true or {\"min\": [l, b], \"max\": [r, t]}");
     }
-    node.stretch = s;
+    node.SetStretch(s);
   });
   IfPresent(layout, "image", [&](const json& j) {
     ImagePart p;

@@ -131,7 +131,7 @@ std::string HeadlessDriver::Text(std::string_view path) const {
 namespace {
 void Dump(const Node& n, int depth, std::ostringstream& out) {
   out << std::string(static_cast<size_t>(depth) * 2, ' ') << n.name << (n.ActiveSelf() ? "" : " (inactive)");
-  Vec3 p = n.localPosition;
+  Vec3 p = n.LocalPosition();
   if (p.x != 0 || p.y != 0) out << " @" << p.x << "," << p.y;
   if (n.text && !n.text->text.empty()) out << " \"" << n.text->text << "\"";
   out << "\n";

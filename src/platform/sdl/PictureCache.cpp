@@ -239,6 +239,12 @@ const PictureCache::Copy* PictureCache::Prepared(const std::string& name, const 
   return copies_.Put(key, made, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
 }
 
+bool PictureCache::Warm(const std::string& name) {
+  if (name.empty() || IsCard(name) || missing_.contains(name) || kept_.contains(name)) return false;
+  if (lazy_ && !lazy_->Ready(PathOf(name))) return false;
+  return Get(name) != nullptr;
+}
+
 const PictureCache::Picture* PictureCache::Get(const std::string& name) {
   if (name.empty() || missing_.contains(name)) return nullptr;
   if (IsCard(name)) {

@@ -57,6 +57,9 @@ class PictureCache {
   };
   // Nullptr when the picture cannot be loaded, or is still being fetched.
   const Picture* Get(const std::string& name);
+  // Decodes picture `name` ahead of its first draw; true when that was done now. Card pictures are
+  // left alone (only a few are kept), and so are pictures not on the disk yet.
+  bool Warm(const std::string& name);
   // Where picture files not on the disk yet are fetched from (none: every picture is on the disk).
   void SetLazyFiles(LazyFiles* files) { lazy_ = files; }
 

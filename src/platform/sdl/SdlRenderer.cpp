@@ -151,8 +151,8 @@ SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   p.degrees = -n.WorldRotationZ();
   float turnX = 0, turnY = 0;
   for (const Node* a = &n; a; a = a->Parent()) {
-    turnX += a->localRotation.x;
-    turnY += a->localRotation.y;
+    turnX += a->LocalRotation().x;
+    turnY += a->LocalRotation().y;
   }
   bool mirrorX = (s.x < 0) != FromBehind(turnY), mirrorY = (s.y < 0) != FromBehind(turnX);
   int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
@@ -190,6 +190,7 @@ void SdlRenderer::FitGameArea() {
 }
 
 void SdlRenderer::Render(const Scene& scene) {
+  const Uint64 frameStart = SDL_GetPerformanceCounter();
   FitGameArea();
   const int w = static_cast<int>(screen_.x), h = static_cast<int>(screen_.y);
   marginColor_ = ToSdl(scene.GetEngine().MarginColor());
@@ -218,7 +219,50 @@ void SdlRenderer::Render(const Scene& scene) {
     DrawAll();
   }
   if (present_) SDL_RenderPresent(sdl_);
+  if (framesDrawn_++ > 0) WarmUp(scene, frameStart);
   TrimFreedMemory();
+}
+
+namespace {
+Uint64 Ticks(double ms) { return static_cast<Uint64>(ms * 1e-3 * static_cast<double>(SDL_GetPerformanceFrequency())); }
+}  // namespace
+
+void SdlRenderer::WarmUp(const Scene& scene, Uint64 frameStart) {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now - frameStart > Ticks(kIdleFrameMs)) return;
+  WarmUnder(scene.Root(), false, now + Ticks(kWarmMs));
+}
+
+// The hidden parts of what shows: the effects a screen that shows may bring up. Hidden screens and
+// overlays (stretched over their parent) are left alone: their pictures are large, held only while
+// they show.
+bool SdlRenderer::WarmUnder(const Node& n, bool hidden, Uint64 until) {
+  if (hidden && !WarmHidden(n, until)) return false;
+  for (auto& c : n.Children()) {
+    if (!c->ActiveSelf() && c->GetStretch()) continue;
+    if (!WarmUnder(*c, hidden || !c->ActiveSelf(), until)) return false;
+  }
+  return true;
+}
+
+bool SdlRenderer::WarmHidden(const Node& n, Uint64 until) {
+  if (SDL_GetPerformanceCounter() > until) return false;
+  if (n.image && n.image->color.a > 0) pictures_.Warm(n.image->picture);
+  if (!n.text || n.text->text.empty() || n.text->color.a <= 0 || n.text->fitMinSize > 0) return true;
+  // The key its first frame would draw it with, where it stands (CollectText): a text drawn at
+  // another size or alpha is a text of its own, and is drawn when it shows.
+  const Placement at = Place(n);
+  const TextPart& t = *n.text;
+  const float exact = t.fontSize * at.scaleY;
+  if (exact < 3) return true;
+  const SDL_Color col = ToSdl(t.color);
+  const bool atRest = std::fabs(at.scaleY / pixelsPerUnit_ - 1.0f) < 1e-3f;
+  const int px = FontPixels(exact, atRest);
+  const float k = exact / static_cast<float>(px);
+  const int wrap = at.width >= 1 ? std::max(1, static_cast<int>(at.width / k)) : 0;
+  const Uint32 rgb = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
+  texts_.Warm({t.text, px, wrap, t.bold, t.align, rgb, 255});
+  return true;
 }
 
 void SdlRenderer::DrawAll() {

@@ -77,6 +77,13 @@ class SdlRenderer : public Renderer {
   }
   const TextCache& Texts() const { return texts_; }
 
+  // After the first frame, a frame drawn in under kIdleFrameMs spends up to kWarmMs more (one more
+  // picture or text at most past it) on what the hidden parts of the shown screens will need when
+  // they appear: their pictures decoded and their texts drawn as they stand. What is drawn does not
+  // change, only when the work is done.
+  static constexpr double kIdleFrameMs = 1.5;
+  static constexpr double kWarmMs = 0.75;
+
  private:
   // Where a node lands on the screen.
   struct Placement {
@@ -135,6 +142,10 @@ class SdlRenderer : public Renderer {
   enum Part : Uint32 { kTrail, kImage, kText, kLine, kParticle };
 
   void Collect(const Node& n);
+  // Warms what one hidden node needs; false once the budget of this frame is spent.
+  bool WarmHidden(const Node& n, Uint64 until);
+  bool WarmUnder(const Node& n, bool hidden, Uint64 until);
+  void WarmUp(const Scene& scene, Uint64 frameStart);
   void CollectImage(const Node& n, const Placement& at);
   void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
   void CollectPlain(const Node& n, const Placement& at);
@@ -251,6 +262,7 @@ class SdlRenderer : public Renderer {
   std::vector<ShapeMesh::RibbonPoint> ribbon_;
   std::map<int, SDL_Texture*> dots_;
   bool present_ = true;
+  uint64_t framesDrawn_ = 0;
   // This frame's geometry: pixels per canvas unit, screen size, and game time for the trails.
   float pixelsPerUnit_ = 1;
   Vec2 screen_;  // the game area's size in pixels

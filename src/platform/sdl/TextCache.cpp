@@ -125,6 +125,11 @@ void TextCache::SetFormat(Uint32 format) {
   format_ = format;
 }
 
+bool TextCache::Warm(const Key& key) {
+  if (fontMissing_ || texts_.Find(key)) return false;
+  return Get(key) != nullptr;
+}
+
 const TextCache::Drawn* TextCache::Get(const Key& key) {
   if (Drawn* d = texts_.Find(key)) return d;
   if (fontMissing_) return nullptr;

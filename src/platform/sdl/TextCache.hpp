@@ -48,6 +48,8 @@ class TextCache {
   };
   // Nullptr when there is no font.
   const Drawn* Get(const Key& key);
+  // Draws the text ahead of its first use; true when that was done now.
+  bool Warm(const Key& key);
 
   // Height in pixels of the text drawn with `key`'s font, size and wrap (0 without a font); kept,
   // since fitting a text measures it at several sizes.
