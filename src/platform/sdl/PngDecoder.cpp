@@ -6,6 +6,10 @@
 #include <libdeflate.h>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +103,77 @@ uint8_t Paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
+// The filters that read the pixel to the left (Sub, Average, Paeth) go one pixel after another,
+// each waiting for the last; with SSE2 the channels of a pixel of 4 or 8 bytes (8-bit or 16-bit
+// RGBA, the most of what the game ships) are done together, as 16-bit lanes of one register.
+// `Unfiltered` is the row's filter done so; false for a pixel size it leaves to the plain loops.
+#if defined(__SSE2__)
+template <size_t Bpp>
+__m128i LoadPixel(const uint8_t* p) {
+  if constexpr (Bpp == 4) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+  } else {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+}
+
+template <size_t Bpp>
+void StorePixel(uint8_t* p, __m128i v) {
+  if constexpr (Bpp == 4) {
+    const int32_t x = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &x, 4);
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  }
+}
+
+__m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+// Each pixel waits for the one to its left (`a`), so what does not depend on it is worked out
+// aside: the distances from above (`pa`), the choice between above and above left, and the
+// selections as exclusive ors whose first half is ready before `a` is.
+template <size_t Bpp>
+void UnfilterPixels(uint8_t filter, uint8_t* r, const uint8_t* prev, size_t n) {
+  const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+  __m128i a = zero, c = zero;  // 16-bit lanes; 8-bit for Sub
+  for (size_t i = 0; i < n; i += Bpp) {
+    const __m128i x = LoadPixel<Bpp>(r + i);
+    if (filter == 1) {
+      a = _mm_add_epi8(x, a);
+      StorePixel<Bpp>(r + i, a);
+      continue;
+    }
+    const __m128i b = _mm_unpacklo_epi8(LoadPixel<Bpp>(prev + i), zero);
+    __m128i guess;
+    if (filter == 3) {
+      guess = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+    } else {
+      const __m128i bc = _mm_sub_epi16(b, c), pa = Abs16(bc);
+      const __m128i ac = _mm_sub_epi16(a, c);
+      const __m128i pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+      // b where pb <= pc, else c; then that where a is not nearest.
+      const __m128i bOrC = _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(b, c), _mm_cmpgt_epi16(pb, pc)));
+      const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+      guess = _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, bOrC), notA));
+    }
+    a = _mm_and_si128(_mm_add_epi16(_mm_unpacklo_epi8(x, zero), guess), low);
+    c = b;
+    StorePixel<Bpp>(r + i, _mm_packus_epi16(a, a));
+  }
+}
+
+bool Unfiltered(uint8_t filter, uint8_t* r, const uint8_t* prev, size_t n, size_t bpp) {
+  if (filter != 1 && filter != 3 && filter != 4) return false;
+  if (bpp == 4 && n % 4 == 0) return UnfilterPixels<4>(filter, r, prev, n), true;
+  if (bpp == 8 && n % 8 == 0) return UnfilterPixels<8>(filter, r, prev, n), true;
+  return false;
+}
+#else
+bool Unfiltered(uint8_t, uint8_t*, const uint8_t*, size_t, size_t) { return false; }
+#endif
+
 // Undoes each row's filter in place; `rows` holds a filter byte before every row. The row above the
 // first is all zeros, and so are the bytes left of a row's first pixel, which the loops split off.
 bool Unfilter(uint8_t* rows, const Header& h) {
@@ -108,6 +183,10 @@ bool Unfilter(uint8_t* rows, const Header& h) {
   for (uint32_t y = 0; y < h.height; ++y) {
     uint8_t* row = rows + y * (n + 1);
     uint8_t* r = row + 1;
+    if (Unfiltered(row[0], r, prev, n, bpp)) {
+      prev = r;
+      continue;
+    }
     switch (row[0]) {
       case 0:
         break;
