@@ -195,11 +195,12 @@ bool Chained(uint8_t filter, size_t n, size_t bpp) {
 bool Unfiltered(uint8_t filter, uint8_t* r, const uint8_t* prev, size_t n, size_t bpp, uint8_t* next) {
   if (!Chained(filter, n, bpp)) return false;
   const bool pair = next && Chained(next[0], n, bpp);
+  uint8_t* under = pair ? next + 1 : nullptr;
   if (bpp == 4) {
-    const RowChain<4> lower{pair ? next[0] : uint8_t{0}, next + 1, r};
+    const RowChain<4> lower{pair ? next[0] : uint8_t{0}, under, r};
     UnfilterChains<4>({filter, r, prev}, pair ? &lower : nullptr, n);
   } else {
-    const RowChain<8> lower{pair ? next[0] : uint8_t{0}, next + 1, r};
+    const RowChain<8> lower{pair ? next[0] : uint8_t{0}, under, r};
     UnfilterChains<8>({filter, r, prev}, pair ? &lower : nullptr, n);
   }
   return true;
