@@ -14,7 +14,7 @@
 namespace zelvuna {
 namespace {
 
-const char* const kPictures[] = {"sprites/oyun_zemin", "sprites/kart_menu", "cards/kart000"};
+const char* const kPictures[] = {"sprites/oyun_zemin", "sprites/kart_menu", "cards/kart000", "sprites/jeton"};
 
 std::string PathOf(const benchmark::State& state) {
   return SourceAssetRoot() + "/assets/" + kPictures[state.range(0)] + ".png";
@@ -30,7 +30,7 @@ void BM_DecodePictureOwn(benchmark::State& state) {
   }
   state.SetLabel(kPictures[state.range(0)]);
 }
-BENCHMARK(BM_DecodePictureOwn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePictureOwn)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePictureSdlImage(benchmark::State& state) {
   const std::string path = PathOf(state);
@@ -43,7 +43,7 @@ void BM_DecodePictureSdlImage(benchmark::State& state) {
   }
   state.SetLabel(kPictures[state.range(0)]);
 }
-BENCHMARK(BM_DecodePictureSdlImage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePictureSdlImage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelvuna

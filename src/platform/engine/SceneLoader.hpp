@@ -1,14 +1,18 @@
 #pragma once
 // Builds scene nodes from layout data (assets/scene/*.json). A layout describes a node: its name,
 // transform, rectangle, parts and children; the format is described in docs/scene.md. Keys the engine
-// does not know go under "game" and are handed to the caller, who attaches game components.
+// does not know go under "game" and are handed to the caller, who attaches game components. Each
+// file is read once by the layout scanner (LayoutText) and its nodes built straight from it; only
+// the "game" objects become JSON documents, for the caller.
 
+#include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/LayoutText.hpp"
 #include "platform/engine/Node.hpp"
 
 namespace zelvuna {
@@ -28,14 +32,19 @@ class SceneLoader {
   std::string LoadText(std::string_view text, Node& parent);
 
  private:
+  struct Layout;
   // `parentPath` is the parent's Node::Path, handed down so no node walks up for its own.
-  void Build(const nlohmann::json& layout, Node& parent, const std::string& parentPath, int depth);
-  void ApplyFields(const nlohmann::json& layout, Node& node, const std::string& at);
-  void BuildRepeated(const nlohmann::json& layout, Node& parent, const std::string& parentPath, int depth);
-  nlohmann::json Resolve(const nlohmann::json& layout, int depth);
+  void Build(const LayoutValue& raw, Node& parent, const std::string& parentPath, int depth);
+  void BuildNode(const Layout& layout, Node& parent, const std::string& parentPath, int depth);
+  void BuildRepeated(const Layout& layout, Node& parent, const std::string& parentPath, int depth);
+  void ApplyFields(const Layout& layout, Node& node, const std::string& at);
+  void Resolve(Layout& layout, int depth);
+  const LayoutText& Read(std::string_view text, const std::string& where);
 
   FileReader reader_;
   GameHook hook_;
+  std::deque<std::string> files_;  // the texts read, which the values point into, while loading
+  std::deque<LayoutText> texts_;
   std::vector<std::pair<Node*, nlohmann::json>> pendingHooks_;
   size_t nodeCount_ = 0;
 };

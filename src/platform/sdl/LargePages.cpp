@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,6 +30,30 @@ void Advise(void* p, size_t bytes) {
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #else
   (void)p, (void)bytes;
+#endif
+}
+
+// Blocks below this come from the C library's heap, not mappings of their own: a picture's buffers,
+// freed, serve the next picture's without the system mapping and zeroing fresh pages each time.
+constexpr size_t kHeapBlocksBelow = size_t{16} << 20;
+// The heap grows by this much at once, all of it advised onto large pages when drawing starts.
+constexpr size_t kHeapGrowth = size_t{64} << 20;
+
+// The C library's heap on large pages, as far as its first growth: everything a first frame makes
+// (pictures, texts, their buffers) lands there. Its later growth is on small pages, as the
+// memory given back by TrimFreedMemory is.
+void AdviseHeap() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocksBelow));
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapGrowth));
+  auto* before = static_cast<char*>(sbrk(0));
+  void* volatile grow = std::malloc(kLargePage);  // the heap grows now, by its pad (kept, not optimised out)
+  auto* after = static_cast<char*>(sbrk(0));
+  if (after > before) Advise(before, static_cast<size_t>(after - before));
+  std::free(grow);
 #endif
 }
 
@@ -51,6 +80,7 @@ void UseLargePagesForSdl() {
   SDL_malloc_func current = nullptr;
   SDL_GetMemoryFunctions(&current, nullptr, nullptr, nullptr);
   if (current != AllocateLargeBuffer) SDL_SetMemoryFunctions(AllocateLargeBuffer, SdlCalloc, SdlRealloc, SdlFree);
+  AdviseHeap();
 #endif
 }
 

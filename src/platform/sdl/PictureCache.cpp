@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "platform/engine/Log.hpp"
@@ -116,12 +115,25 @@ void PictureCache::SetTargetFormat(Uint32 format) {
   format_ = f;
 }
 
+namespace {
+
+// The whole file, read at once (empty when it cannot be read).
+std::vector<uint8_t> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
+}
+
+}  // namespace
+
 // A picture our own reader takes, in the byte order of the pictures' format where it can; nothing
 // for one it leaves to SDL_image.
-SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+SDL_Surface* PictureCache::DecodeOwn(const std::vector<uint8_t>& file) const {
   const bool bgra = format_ == SDL_PIXELFORMAT_BGRA32;
   SDL_Surface* s = nullptr;
   // Written straight into the surface: its rows of 32-bit pixels lie back to back.
@@ -133,10 +145,49 @@ SDL_Surface* PictureCache::DecodeOwn(const std::string& path) const {
   return s;
 }
 
+// On the software renderer a picture our reader takes is decoded into its texture's own pixels:
+// no surface is filled and then copied, which for a screen-sized picture is a third of its cost.
+// False (and `p` untouched) for what it leaves to the surface path.
+bool PictureCache::DecodeIntoTexture(const std::vector<uint8_t>& file, Picture& p) const {
+  if (smooth_ || (format_ != SDL_PIXELFORMAT_RGBA32 && format_ != SDL_PIXELFORMAT_BGRA32)) return false;
+  SDL_Texture* t = nullptr;
+  void* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+  const bool read = DecodePng(file, format_ == SDL_PIXELFORMAT_BGRA32 ? PngLayout::Bgra : PngLayout::Rgba,
+                              [&](int width, int height) -> uint8_t* {
+                                w = width, h = height;
+                                t = SDL_CreateTexture(sdl_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
+                                if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) pixels = nullptr;
+                                return pixels && pitch == w * 4 ? static_cast<uint8_t*>(pixels) : nullptr;
+                              });
+  if (!read) {
+    if (pixels) SDL_UnlockTexture(t);
+    if (t) SDL_DestroyTexture(t);
+    return false;
+  }
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a);
+  PictureSpans spans = FindSpans(pixels, pitch, w, h, a);
+  SDL_UnlockTexture(t);
+  p.texture = t;
+  p.width = w;
+  p.height = h;
+  p.alpha = !spans.solid;
+  p.own = {t, w, h, std::move(spans)};
+  NoteFreedPixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);  // the inflated rows
+  return true;
+}
+
 PictureCache::Picture PictureCache::Load(const std::string& name) {
   Picture p;
   std::string path = PathOf(name);
-  SDL_Surface* decoded = DecodeOwn(path);
+  const std::vector<uint8_t> file = ReadWhole(path);
+  if (DecodeIntoTexture(file, p)) {
+    SDL_SetTextureBlendMode(p.texture, p.alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return p;
+  }
+  SDL_Surface* decoded = file.empty() ? nullptr : DecodeOwn(file);
   if (!decoded) decoded = IMG_Load(path.c_str());
   const bool wasDecoded = decoded != nullptr;
   SDL_Surface* conv = decoded && decoded->format->format == format_ ? std::exchange(decoded, nullptr)

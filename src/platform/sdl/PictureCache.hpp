@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/sdl/LruCache.hpp"
 #include "platform/sdl/PictureSpans.hpp"
@@ -104,7 +105,8 @@ class PictureCache {
 
   std::string PathOf(const std::string& name) const { return assetDir_ + "/" + name + ".png"; }
   Picture Load(const std::string& name);
-  SDL_Surface* DecodeOwn(const std::string& path) const;
+  SDL_Surface* DecodeOwn(const std::vector<uint8_t>& file) const;
+  bool DecodeIntoTexture(const std::vector<uint8_t>& file, Picture& p) const;
   Copy* MakeCopy(const Picture& picture, int w, int h, Uint32 tint, Uint8 alpha);
   bool Fading(const CopyKey& key);
   SDL_Surface* Lock(SDL_Texture* t, int w, int h) const;

@@ -6,7 +6,12 @@
 #include <libdeflate.h>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -99,6 +104,109 @@ uint8_t Paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
+// The filters that read the pixel to the left (Sub, Average, Paeth) go one pixel after another,
+// each waiting for the last; with SSE2 the channels of a pixel of 4 or 8 bytes (8-bit or 16-bit
+// RGBA, the most of what the game ships) are done together, as 16-bit lanes of one register, and
+// two such rows are undone side by side, the lower one a pixel behind the upper (it needs the
+// pixels above it and above left), so that one row's pixel is worked out while the other's waits.
+#if defined(__SSE2__)
+template <size_t Bpp>
+__m128i LoadPixel(const uint8_t* p) {
+  if constexpr (Bpp == 4) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+  } else {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+}
+
+template <size_t Bpp>
+void StorePixel(uint8_t* p, __m128i v) {
+  if constexpr (Bpp == 4) {
+    const int32_t x = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &x, 4);
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  }
+}
+
+__m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+// One row being undone, pixel after pixel. What does not wait for the pixel to the left (`a`) is
+// worked out aside: the distances from above (`pa`), the choice between above and above left, and
+// the selections as exclusive ors whose first half is ready before `a` is.
+template <size_t Bpp>
+struct RowChain {
+  uint8_t filter;
+  uint8_t* r;
+  const uint8_t* prev;
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();  // 16-bit lanes; 8-bit for Sub
+
+  void Step(size_t i) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i x = LoadPixel<Bpp>(r + i);
+    if (filter == 1) {
+      a = _mm_add_epi8(x, a);
+      StorePixel<Bpp>(r + i, a);
+      return;
+    }
+    const __m128i b = _mm_unpacklo_epi8(LoadPixel<Bpp>(prev + i), zero);
+    __m128i guess;
+    if (filter == 3) {
+      guess = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+    } else {
+      const __m128i bc = _mm_sub_epi16(b, c), pa = Abs16(bc);
+      const __m128i ac = _mm_sub_epi16(a, c);
+      const __m128i pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+      // b where pb <= pc, else c; then that where a is not nearest.
+      const __m128i bOrC = _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(b, c), _mm_cmpgt_epi16(pb, pc)));
+      const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+      guess = _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, bOrC), notA));
+    }
+    a = _mm_and_si128(_mm_add_epi16(_mm_unpacklo_epi8(x, zero), guess), _mm_set1_epi16(0xFF));
+    c = b;
+    StorePixel<Bpp>(r + i, _mm_packus_epi16(a, a));
+  }
+};
+
+// `upper` and, when given, the row under it; `n` bytes a row.
+template <size_t Bpp>
+void UnfilterChains(RowChain<Bpp> upper, const RowChain<Bpp>* lower, size_t n) {
+  if (!lower) {
+    for (size_t i = 0; i < n; i += Bpp) upper.Step(i);
+    return;
+  }
+  RowChain<Bpp> under = *lower;
+  upper.Step(0);
+  for (size_t i = Bpp; i < n; i += Bpp) {
+    upper.Step(i);
+    under.Step(i - Bpp);
+  }
+  under.Step(n - Bpp);
+}
+
+bool Chained(uint8_t filter, size_t n, size_t bpp) {
+  return (filter == 1 || filter == 3 || filter == 4) && (bpp == 4 || bpp == 8) && n % bpp == 0;
+}
+
+// Undoes row `r` (filter `filter`) and, when it can, the row after it (`next`, its filter byte
+// first) the same way; false for rows left to the plain loops.
+bool Unfiltered(uint8_t filter, uint8_t* r, const uint8_t* prev, size_t n, size_t bpp, uint8_t* next) {
+  if (!Chained(filter, n, bpp)) return false;
+  const bool pair = next && Chained(next[0], n, bpp);
+  uint8_t* under = pair ? next + 1 : nullptr;
+  if (bpp == 4) {
+    const RowChain<4> lower{pair ? next[0] : uint8_t{0}, under, r};
+    UnfilterChains<4>({filter, r, prev}, pair ? &lower : nullptr, n);
+  } else {
+    const RowChain<8> lower{pair ? next[0] : uint8_t{0}, under, r};
+    UnfilterChains<8>({filter, r, prev}, pair ? &lower : nullptr, n);
+  }
+  return true;
+}
+#endif
+
 // Undoes each row's filter in place; `rows` holds a filter byte before every row. The row above the
 // first is all zeros, and so are the bytes left of a row's first pixel, which the loops split off.
 bool Unfilter(uint8_t* rows, const Header& h) {
@@ -108,6 +216,14 @@ bool Unfilter(uint8_t* rows, const Header& h) {
   for (uint32_t y = 0; y < h.height; ++y) {
     uint8_t* row = rows + y * (n + 1);
     uint8_t* r = row + 1;
+#if defined(__SSE2__)
+    uint8_t* next = y + 1 < h.height ? row + n + 1 : nullptr;
+    if (Unfiltered(row[0], r, prev, n, bpp, next)) {
+      if (next && Chained(next[0], n, bpp)) ++y, r = next + 1;
+      prev = r;
+      continue;
+    }
+#endif
     switch (row[0]) {
       case 0:
         break;
@@ -164,6 +280,20 @@ void ToRgba(const uint8_t* r, const Chunks& c, uint8_t* out) {
   }
 }
 
+// RGBA to BGRA in place, a pixel as one word (which the compiler does many at a time).
+void SwapRedAndBlue(uint8_t* o, uint32_t width) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (uint32_t x = 0; x < width; ++x) std::swap(o[4 * x], o[4 * x + 2]);
+    return;
+  }
+  for (uint32_t x = 0; x < width; ++x) {
+    uint32_t p;
+    std::memcpy(&p, o + 4 * x, 4);
+    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    std::memcpy(o + 4 * x, &p, 4);
+  }
+}
+
 }  // namespace
 
 bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::function<uint8_t*(int w, int h)>& target) {
@@ -192,8 +322,7 @@ bool DecodePng(std::span<const uint8_t> file, PngLayout layout, const std::funct
   for (uint32_t y = 0; y < h.height; ++y) {
     uint8_t* o = out + size_t{y} * h.width * 4;
     ToRgba(raw.get() + y * stride + 1, c, o);
-    if (layout == PngLayout::Bgra)
-      for (uint32_t x = 0; x < h.width; ++x) std::swap(o[4 * x], o[4 * x + 2]);
+    if (layout == PngLayout::Bgra) SwapRedAndBlue(o, h.width);
   }
   return true;
 #endif
