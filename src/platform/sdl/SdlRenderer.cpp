@@ -139,11 +139,32 @@ SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
   return {screen_.x / 2 + c.x * pixelsPerUnit_, screen_.y / 2 - c.y * pixelsPerUnit_};
 }
 
+namespace {
+// Pictures that meet (the curtain's squares) reach their shared edge by different float sums, a
+// few millionths apart. On a grid of 1/1024 canvas unit the edge is one number again, and the same
+// number lands on the same pixel, also where it falls exactly between two (at pixel ratio 3 every
+// square's edge does), so neighbours never leave a seam between them nor overlap.
+double OnEdgeGrid(float canvas) {
+  constexpr double kGrid = 1024;
+  return std::round(static_cast<double>(canvas) * kGrid) / kGrid;
+}
+}  // namespace
+
+int SdlRenderer::EdgeColumn(float canvasX) const {
+  return static_cast<int>(std::lround(screen_.x / 2.0 + OnEdgeGrid(canvasX) * pixelsPerUnit_));
+}
+
+int SdlRenderer::EdgeRow(float canvasY) const {
+  return static_cast<int>(std::lround(screen_.y / 2.0 - OnEdgeGrid(canvasY) * pixelsPerUnit_));
+}
+
 SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   Vec3 s = n.WorldScale();
   Vec2 size = n.RectSize();
   Placement p;
-  p.centre = ToScreen(n.WorldPosition().XY());
+  p.canvas = n.WorldPosition().XY();
+  p.canvasSize = {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+  p.centre = ToScreen(p.canvas);
   p.scaleX = std::fabs(s.x) * pixelsPerUnit_;
   p.scaleY = std::fabs(s.y) * pixelsPerUnit_;
   p.width = size.x * p.scaleX;
@@ -883,11 +904,12 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.width) * fill))), pic.height};
   SDL_FRect dst{at.centre.x - at.width / 2, at.centre.y - at.height / 2, at.width * fill, at.height};
   bool upright = Upright(at.degrees) && at.flip == SDL_FLIP_NONE;
-  // Edges on whole pixels, each rounded once: pictures that meet (the curtain's squares) share
-  // their edge, with neither a gap nor an overlap, whatever their fractional places.
-  int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-  int w = std::max(1, static_cast<int>(std::lround(dst.x + at.width)) - x0);
-  int h = std::max(1, static_cast<int>(std::lround(dst.y + at.height)) - y0);
+  // Edges on whole pixels, each found once from its canvas place: pictures that meet share their
+  // edge, with neither a gap nor an overlap, whatever their fractional places.
+  const float left = at.canvas.x - at.canvasSize.x / 2, top = at.canvas.y + at.canvasSize.y / 2;
+  int x0 = EdgeColumn(left), y0 = EdgeRow(top);
+  int w = std::max(1, EdgeColumn(left + at.canvasSize.x) - x0);
+  int h = std::max(1, EdgeRow(top - at.canvasSize.y) - y0);
   Uint32 tint = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
   const PictureCache::Copy* copy = upright ? Prepare(img.picture, pic, w, h, tint, col.a) : nullptr;
   Command& c = Add(!upright ? Command::Op::CopyEx : copy ? Command::Op::Copy : Command::Op::CopyF);

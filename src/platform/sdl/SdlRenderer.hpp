@@ -83,7 +83,9 @@ class SdlRenderer : public Renderer {
     SDL_FPoint centre;  // pixels
     float width;        // pixels, scale applied
     float height;
-    float scaleX;  // world scale times pixels per canvas unit
+    Vec2 canvas;      // the centre in canvas units
+    Vec2 canvasSize;  // canvas units, scale applied
+    float scaleX;     // world scale times pixels per canvas unit
     float scaleY;
     float degrees;  // clockwise on the screen
     SDL_RendererFlip flip;
@@ -91,6 +93,9 @@ class SdlRenderer : public Renderer {
   Placement Place(const Node& n) const;
   const FittedText& Fit(const Node& n, const TextPart& t, float exact, const Placement& at);
   SDL_FPoint ToScreen(Vec2 canvas) const;
+  // The pixel column (row) on which a vertical (horizontal) edge at canvas x (y) lies.
+  int EdgeColumn(float canvasX) const;
+  int EdgeRow(float canvasY) const;
 
   // The last node in drawing order whose image hides the whole screen: nothing before it shows.
   void FindCover(const Node& n, int& index);
