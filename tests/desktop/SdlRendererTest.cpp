@@ -252,6 +252,36 @@ TEST_F(Drawing, TheCurtainsSquaresMeetWithoutASeamAtEveryScale) {
   }
 }
 
+TEST_F(Drawing, AnOverlaysDimDimsTheMarginsBesideTheGameAreaToo) {
+  // A landscape screen: the game area in the middle, margins in the theme's colour beside it.
+  Load(R"([{"name": "zemin", "stretch": true, "image": {"color": "#204060ff"}},
+            {"name": "dim", "stretch": true, "image": {"color": "#00000080"}}])");
+  engine.SetMarginColor({0.8f, 0.4f, 0.2f, 1});
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1600, 900, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(software, nullptr);
+  auto margin = [&] {
+    SdlRenderer drawing(software, assets, FindFont(assets), log);
+    drawing.SetPresent(false);
+    engine.GetInput().SetScreen({1600, 900});
+    engine.Boot();  // the canvas takes the area's shape
+    drawing.Render(engine.GetScene());
+    SDL_RenderPresent(software);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + 450 * target->pitch);
+    return std::array<uint32_t, 2>{row[10] & 0xFFFFFFu, row[800] & 0xFFFFFFu};
+  };
+  auto [dimmedMargin, dimmedArea] = margin();
+  EXPECT_NEAR(Red(dimmedMargin), 102, 2);  // 204 under black at half
+  EXPECT_NEAR(Green(dimmedMargin), 51, 2);
+  EXPECT_NEAR(Blue(dimmedMargin), 25, 2);
+  EXPECT_NEAR(Blue(dimmedArea), 0x30, 2);  // the area's own colour dimmed as well
+  engine.GetScene().Find("dim")->SetActive(false);
+  EXPECT_EQ(margin()[0], 0xCC6633u) << "no overlay, the theme's colour";
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(target);
+}
+
 TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   Load(R"([
     {"name": "ps", "particles": {"count": 20, "speed": 0, "size": 60, "lifetime": 1, "color": "#ffff00ff"}},

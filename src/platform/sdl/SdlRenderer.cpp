@@ -227,6 +227,7 @@ void SdlRenderer::Render(const Scene& scene) {
   indices_.clear();
   elements_.clear();
   solids_.clear();
+  marginDims_.clear();
   order_ = 0;
   Collect(scene.Root());
   // Dirty regions serve targets the game fills; with margins every frame is drawn whole.
@@ -249,7 +250,8 @@ void SdlRenderer::DrawAll() {
   if (!solids_.empty() && LostScaledCopy()) solids_.clear();
   // The clear paints the whole target, the margins around the game area too.
   if (margins_) {
-    SDL_SetRenderDrawColor(sdl_, marginColor_.r, marginColor_.g, marginColor_.b, 255);
+    const SDL_Color margin = DimmedMargins();
+    SDL_SetRenderDrawColor(sdl_, margin.r, margin.g, margin.b, 255);
     SDL_RenderClear(sdl_);
   }
   if (cover_ < 0) {
@@ -947,6 +949,24 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   }
 }
 
+// An overlay's see-through dim over the whole game area dims the margins beside it too, and a
+// plain colour over all of it hides the dims drawn before it.
+void SdlRenderer::CoversTheArea(SDL_Color col) {
+  if (col.a == 255) marginDims_.clear();
+  if (col.a < 255) marginDims_.push_back(col);
+}
+
+SDL_Color SdlRenderer::DimmedMargins() const {
+  SDL_Color c = marginColor_;
+  for (const SDL_Color& d : marginDims_) {
+    auto over = [&](Uint8 under, Uint8 top) {
+      return static_cast<Uint8>((top * d.a + under * (255 - d.a) + 127) / 255);
+    };
+    c = {over(c.r, d.r), over(c.g, d.g), over(c.b, d.b), 255};
+  }
+  return c;
+}
+
 void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   const ImagePart& img = *n.image;
   SDL_Color col = ToSdl(img.color);
@@ -967,6 +987,8 @@ void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   c.mod = col;
   c.first = static_cast<Uint32>(rects_.size());
   if (col.a == 255) elements_.back().solid = {x0 + std::max(rad, 0), y0, x1 - std::max(rad, 0), y1};
+  if (rad < 1 && x0 <= 0 && y0 <= 0 && x1 >= static_cast<int>(screen_.x) && y1 >= static_cast<int>(screen_.y))
+    CoversTheArea(col);
   if (rad < 1) {
     rects_.push_back({x0, y0, x1 - x0, y1 - y0});
     c.count = 1;

@@ -143,6 +143,8 @@ class SdlRenderer : public Renderer {
   void CollectImage(const Node& n, const Placement& at);
   void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
   void CollectPlain(const Node& n, const Placement& at);
+  void CoversTheArea(SDL_Color col);
+  SDL_Color DimmedMargins() const;
   void CollectText(const Node& n, const Placement& at);
   void CollectParticles(const Node& n);
   void CollectTrail(const Node& n);
@@ -200,6 +202,7 @@ class SdlRenderer : public Renderer {
   std::vector<DirtyRegion::Element> ids_;
   // The elements with a large solid part, in drawing order.
   std::vector<Uint32> solids_;
+  std::vector<SDL_Color> marginDims_;  // the see-through colours over the whole area, in drawing order
   // What the frame is drawing now: the screen, or one dirty rectangle.
   PixelBox area_;
   // Large see-through pictures flattened with what lies under them, by node; and large see-through
