@@ -105,10 +105,11 @@ TEST_F(ScriptTest, AScreenshotHoldsTheMarginsAndAResizeLaysTheGameOutAgain) {
     const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
-  // Both margins in the first theme's background colour; the area draws the game (the chooser's
-  // dimmed backdrop over the menu) from its first column to its last.
-  for (int x : {0, 717, 718 + 563, 1999}) EXPECT_EQ(pixel(x, 500), 0x2a7391) << x;
-  for (int x : {718, 718 + 562}) EXPECT_NE(pixel(x, 500), 0x2a7391) << x;
+  // Both margins in the first theme's background colour (#2a7391) under the chooser's dim
+  // (#000000b0), as the area is; the area draws the game (the chooser's dimmed backdrop over the
+  // menu) from its first column to its last.
+  for (int x : {0, 717, 718 + 563, 1999}) EXPECT_EQ(pixel(x, 500), 0x0d242d) << x;
+  for (int x : {718, 718 + 562}) EXPECT_NE(pixel(x, 500), 0x0d242d) << x;
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(shot);
   SDL_Surface* resized = IMG_Load(tall.c_str());

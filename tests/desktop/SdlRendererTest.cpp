@@ -241,6 +241,72 @@ TEST_F(Drawing, PicturesSideBySideAtFractionalPlacesMeetWithoutAGap) {
     EXPECT_NE(row[x] & 0xFFFFFFu, kBackground) << "a gap at pixel " << x;
 }
 
+TEST_F(Drawing, TheCurtainsSquaresMeetWithoutASeamAtEveryScale) {
+  // The curtain as the game lays it out: 9 × 5 squares of 120 units in a card scaled by 1.2. On a
+  // phone at pixel ratio 3 (1170 × 2532) every edge falls between two pixels, and float sums a few
+  // millionths apart put one shared edge on two pixels: a dark column down the curtain.
+  Load(R"({"name": "goKart", "pos": [0, 905], "scale": 1.2, "children": [
+    {"name": "k{i}", "pos": [-480, 240], "size": [120, 120], "image": {"picture": "bricks/perde1"},
+     "repeat": {"count": 45, "cols": 9, "step": [120, 0], "rowStep": [0, -120]}}]})");
+  const std::pair<int, int> screens[] = {{1170, 2532}, {1080, 2220}, {1440, 2960}, {923, 1640},  {1290, 2796},
+                                         {1171, 2533}, {777, 1601},  {391, 845},   {1242, 2688}, {1000, 2001}};
+  for (auto [width, height] : screens) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(software, nullptr);
+    {
+      SdlRenderer drawing(software, assets, FindFont(assets), log);
+      drawing.SetPresent(false);
+      engine.GetInput().SetScreen({static_cast<float>(width), static_cast<float>(height)});
+      drawing.Render(engine.GetScene());
+      SDL_RenderPresent(software);
+    }
+    // Inside the curtain's outline, one pixel in from it: every pixel is a square's.
+    Vec2 from = engine.GetInput().CanvasToScreen({-648, 905 + 360});
+    Vec2 to = engine.GetInput().CanvasToScreen({648, 905 - 360});
+    int gaps = 0, firstX = -1;
+    for (int y = static_cast<int>(std::ceil(from.y)) + 1; y < static_cast<int>(to.y) - 1; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + y * target->pitch);
+      for (int x = static_cast<int>(std::ceil(from.x)) + 1; x < static_cast<int>(to.x) - 1; ++x)
+        if ((row[x] & 0xFFFFFFu) == kBackground && gaps++ == 0) firstX = x;
+    }
+    EXPECT_EQ(gaps, 0) << width << " x " << height << ": a seam, first at column " << firstX;
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(target);
+  }
+}
+
+TEST_F(Drawing, AnOverlaysDimDimsTheMarginsBesideTheGameAreaToo) {
+  // A landscape screen: the game area in the middle, margins in the theme's colour beside it.
+  Load(R"([{"name": "zemin", "stretch": true, "image": {"color": "#204060ff"}},
+            {"name": "dim", "stretch": true, "image": {"color": "#00000080"}}])");
+  engine.SetMarginColor({0.8f, 0.4f, 0.2f, 1});
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1600, 900, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(software, nullptr);
+  auto margin = [&] {
+    SdlRenderer drawing(software, assets, FindFont(assets), log);
+    drawing.SetPresent(false);
+    engine.GetInput().SetScreen({1600, 900});
+    engine.Boot();  // the canvas takes the area's shape
+    drawing.Render(engine.GetScene());
+    SDL_RenderPresent(software);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + 450 * target->pitch);
+    return std::array<uint32_t, 2>{row[10] & 0xFFFFFFu, row[800] & 0xFFFFFFu};
+  };
+  auto [dimmedMargin, dimmedArea] = margin();
+  EXPECT_NEAR(Red(dimmedMargin), 102, 2);  // 204 under black at half
+  EXPECT_NEAR(Green(dimmedMargin), 51, 2);
+  EXPECT_NEAR(Blue(dimmedMargin), 25, 2);
+  EXPECT_NEAR(Blue(dimmedArea), 0x30, 2);  // the area's own colour dimmed as well
+  engine.GetScene().Find("dim")->SetActive(false);
+  EXPECT_EQ(margin()[0], 0xCC6633u) << "no overlay, the theme's colour";
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(target);
+}
+
 TEST_F(Drawing, ParticlesAndTrailsAreDrawnWhereTheyWent) {
   Load(R"([
     {"name": "ps", "particles": {"count": 20, "speed": 0, "size": 60, "lifetime": 1, "color": "#ffff00ff"}},

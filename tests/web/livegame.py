@@ -92,8 +92,9 @@ class LiveGame:
           ("tap", NAME)      any button                           -> its node
           ("wait", SECONDS)  time passing                         -> None
           ("dump",)          nothing done                          -> the game's state
-          ("crash",)         the end, with nothing written on the way out (as a page that is
-                             reloaded or closed ends the live game)
+          ("quit",)          the end as the app closes, the record written on the way out (as a
+                             page that is hidden, reloaded or closed ends the live game)
+          ("crash",)         the end, with nothing written on the way out
           ("input", NAME, TEXT)  the field tapped and the text typed  -> the field's node
                              ("{run}" in a plan's TEXT is a number of its own for each plan, so an
                              address a plan registers on the server is new every time)
@@ -118,8 +119,8 @@ class LiveGame:
             elif kind == "dump":
                 steps.append("dump")
                 reports.append(1)
-            elif kind == "crash":
-                steps.append("crash")
+            elif kind in ("quit", "crash"):
+                steps.append(kind)
                 reports.append(0)
             elif kind == "input":
                 text = move[2].replace("{run}", str(self._runs))

@@ -81,7 +81,7 @@ class GameTest(harness.BrowserCase):
         game.open()
         first = [("pick",), ("play",), ("solve", 0)]
         again = [("play",), ("solve", 1)]
-        game.play(first, game.plan(first + [("crash",)], data="device"))
+        game.play(first, game.plan(first + [("quit",)], data="device"))
         before = game.record()
         game.open()  # the reload: the next launch, as the second plan on the same data folder is
         reports = game.plan(again, data="device")
@@ -95,9 +95,12 @@ class GameTest(harness.BrowserCase):
         game.open()
         b.wait_for("return navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)", 60)
         self.game_server.stop()
+        # The second launch: the first wrote its record as the page went away, so the language is
+        # the one it took from the browser, and no picker shows.
         game.open()
-        moves = [("pick",), ("play",), ("solve", 0)]
-        game.play(moves, game.plan(moves))
+        moves = [("play",), ("solve", 0)]
+        game.plan([("quit",)], data="device")
+        game.play(moves, game.plan(moves, data="device"))
         self.assertEqual(game.record()["soru"], 1)
 
     def test_a_second_tab_waits_rather_than_writing_the_same_save(self):

@@ -139,11 +139,32 @@ SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
   return {screen_.x / 2 + c.x * pixelsPerUnit_, screen_.y / 2 - c.y * pixelsPerUnit_};
 }
 
+namespace {
+// Pictures that meet (the curtain's squares) reach their shared edge by different float sums, a
+// few millionths apart. On a grid of 1/1024 canvas unit the edge is one number again, and the same
+// number lands on the same pixel, also where it falls exactly between two (at pixel ratio 3 every
+// square's edge does), so neighbours never leave a seam between them nor overlap.
+double OnEdgeGrid(float canvas) {
+  constexpr double kGrid = 1024;
+  return std::round(static_cast<double>(canvas) * kGrid) / kGrid;
+}
+}  // namespace
+
+int SdlRenderer::EdgeColumn(float canvasX) const {
+  return static_cast<int>(std::lround(screen_.x / 2.0 + OnEdgeGrid(canvasX) * pixelsPerUnit_));
+}
+
+int SdlRenderer::EdgeRow(float canvasY) const {
+  return static_cast<int>(std::lround(screen_.y / 2.0 - OnEdgeGrid(canvasY) * pixelsPerUnit_));
+}
+
 SdlRenderer::Placement SdlRenderer::Place(const Node& n) const {
   Vec3 s = n.WorldScale();
   Vec2 size = n.RectSize();
   Placement p;
-  p.centre = ToScreen(n.WorldPosition().XY());
+  p.canvas = n.WorldPosition().XY();
+  p.canvasSize = {size.x * std::fabs(s.x), size.y * std::fabs(s.y)};
+  p.centre = ToScreen(p.canvas);
   p.scaleX = std::fabs(s.x) * pixelsPerUnit_;
   p.scaleY = std::fabs(s.y) * pixelsPerUnit_;
   p.width = size.x * p.scaleX;
@@ -207,6 +228,7 @@ void SdlRenderer::Render(const Scene& scene) {
   indices_.clear();
   elements_.clear();
   solids_.clear();
+  marginDims_.clear();
   order_ = 0;
   Collect(scene.Root());
   // Dirty regions serve targets the game fills; with margins every frame is drawn whole.
@@ -272,7 +294,8 @@ void SdlRenderer::DrawAll() {
   if (!solids_.empty() && LostScaledCopy()) solids_.clear();
   // The clear paints the whole target, the margins around the game area too.
   if (margins_) {
-    SDL_SetRenderDrawColor(sdl_, marginColor_.r, marginColor_.g, marginColor_.b, 255);
+    const SDL_Color margin = DimmedMargins();
+    SDL_SetRenderDrawColor(sdl_, margin.r, margin.g, margin.b, 255);
     SDL_RenderClear(sdl_);
   }
   if (cover_ < 0) {
@@ -927,11 +950,12 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(pic.width) * fill))), pic.height};
   SDL_FRect dst{at.centre.x - at.width / 2, at.centre.y - at.height / 2, at.width * fill, at.height};
   bool upright = Upright(at.degrees) && at.flip == SDL_FLIP_NONE;
-  // Edges on whole pixels, each rounded once: pictures that meet (the curtain's squares) share
-  // their edge, with neither a gap nor an overlap, whatever their fractional places.
-  int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-  int w = std::max(1, static_cast<int>(std::lround(dst.x + at.width)) - x0);
-  int h = std::max(1, static_cast<int>(std::lround(dst.y + at.height)) - y0);
+  // Edges on whole pixels, each found once from its canvas place: pictures that meet share their
+  // edge, with neither a gap nor an overlap, whatever their fractional places.
+  const float left = at.canvas.x - at.canvasSize.x / 2, top = at.canvas.y + at.canvasSize.y / 2;
+  int x0 = EdgeColumn(left), y0 = EdgeRow(top);
+  int w = std::max(1, EdgeColumn(left + at.canvasSize.x) - x0);
+  int h = std::max(1, EdgeRow(top - at.canvasSize.y) - y0);
   Uint32 tint = (Uint32{col.r} << 16) | (Uint32{col.g} << 8) | col.b;
   const PictureCache::Copy* copy = upright ? Prepare(img.picture, pic, w, h, tint, col.a) : nullptr;
   Command& c = Add(!upright ? Command::Op::CopyEx : copy ? Command::Op::Copy : Command::Op::CopyF);
@@ -969,6 +993,24 @@ void SdlRenderer::CollectPicture(const PictureCache::Picture& pic, const Node& n
   }
 }
 
+// An overlay's see-through dim over the whole game area dims the margins beside it too, and a
+// plain colour over all of it hides the dims drawn before it.
+void SdlRenderer::CoversTheArea(SDL_Color col) {
+  if (col.a == 255) marginDims_.clear();
+  if (col.a < 255) marginDims_.push_back(col);
+}
+
+SDL_Color SdlRenderer::DimmedMargins() const {
+  SDL_Color c = marginColor_;
+  for (const SDL_Color& d : marginDims_) {
+    auto over = [&](Uint8 under, Uint8 top) {
+      return static_cast<Uint8>((top * d.a + under * (255 - d.a) + 127) / 255);
+    };
+    c = {over(c.r, d.r), over(c.g, d.g), over(c.b, d.b), 255};
+  }
+  return c;
+}
+
 void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   const ImagePart& img = *n.image;
   SDL_Color col = ToSdl(img.color);
@@ -989,6 +1031,8 @@ void SdlRenderer::CollectPlain(const Node& n, const Placement& at) {
   c.mod = col;
   c.first = static_cast<Uint32>(rects_.size());
   if (col.a == 255) elements_.back().solid = {x0 + std::max(rad, 0), y0, x1 - std::max(rad, 0), y1};
+  if (rad < 1 && x0 <= 0 && y0 <= 0 && x1 >= static_cast<int>(screen_.x) && y1 >= static_cast<int>(screen_.y))
+    CoversTheArea(col);
   if (rad < 1) {
     rects_.push_back({x0, y0, x1 - x0, y1 - y0});
     c.count = 1;

@@ -90,7 +90,9 @@ class SdlRenderer : public Renderer {
     SDL_FPoint centre;  // pixels
     float width;        // pixels, scale applied
     float height;
-    float scaleX;  // world scale times pixels per canvas unit
+    Vec2 canvas;      // the centre in canvas units
+    Vec2 canvasSize;  // canvas units, scale applied
+    float scaleX;     // world scale times pixels per canvas unit
     float scaleY;
     float degrees;  // clockwise on the screen
     SDL_RendererFlip flip;
@@ -98,6 +100,9 @@ class SdlRenderer : public Renderer {
   Placement Place(const Node& n) const;
   const FittedText& Fit(const Node& n, const TextPart& t, float exact, const Placement& at);
   SDL_FPoint ToScreen(Vec2 canvas) const;
+  // The pixel column (row) on which a vertical (horizontal) edge at canvas x (y) lies.
+  int EdgeColumn(float canvasX) const;
+  int EdgeRow(float canvasY) const;
 
   // The last node in drawing order whose image hides the whole screen: nothing before it shows.
   void FindCover(const Node& n, int& index);
@@ -149,6 +154,8 @@ class SdlRenderer : public Renderer {
   void CollectImage(const Node& n, const Placement& at);
   void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
   void CollectPlain(const Node& n, const Placement& at);
+  void CoversTheArea(SDL_Color col);
+  SDL_Color DimmedMargins() const;
   void CollectText(const Node& n, const Placement& at);
   void CollectParticles(const Node& n);
   void CollectTrail(const Node& n);
@@ -206,6 +213,7 @@ class SdlRenderer : public Renderer {
   std::vector<DirtyRegion::Element> ids_;
   // The elements with a large solid part, in drawing order.
   std::vector<Uint32> solids_;
+  std::vector<SDL_Color> marginDims_;  // the see-through colours over the whole area, in drawing order
   // What the frame is drawing now: the screen, or one dirty rectangle.
   PixelBox area_;
   // Large see-through pictures flattened with what lies under them, by node; and large see-through

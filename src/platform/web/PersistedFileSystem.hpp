@@ -1,8 +1,9 @@
 #pragma once
-// The data folder in the browser: files on Emscripten's file system, whose folders mounted on
-// IndexedDB (IDBFS) are written out after every change. IDBFS writes all that changed in one
-// IndexedDB transaction, so a tab closed during a write-out keeps the previous state whole, and the
-// game's own temporary-file-and-rename means no write-out ever sees a half-written file.
+// The data folder in the browser: files on Emscripten's file system, in a folder mounted on
+// IndexedDB (IDBFS). Every write, move or removal puts the files it touched into IndexedDB as they
+// now are, in one transaction asked for before the call returns, so a page reloaded or closed right
+// after it keeps it, and a tab closed during the transaction keeps the previous file whole. The
+// game's own temporary-file-and-rename means no transaction ever holds a half-written file.
 
 #include "platform/storage/DiskFileSystem.hpp"
 

@@ -44,7 +44,11 @@ mergeInto(LibraryManager.library, {
     return zelvunaString(String(Module.locateFile ? Module.locateFile(p, typeof scriptDirectory == 'string' ? scriptDirectory : '') : p));
   },
 
-  zelvuna_data_changed: function() { Module.zelvunaData.changed(); },
+  zelvuna_data_changed: function(path, also) {
+    var paths = [UTF8ToString(path)];
+    if (also) paths.push(UTF8ToString(also));
+    Module.zelvunaData.store(paths);
+  },
   // SDL's own browser code calls these; Emscripten adds them only for its downloaded SDL port.
   zelvuna_open_player_data__deps: ['$autoResumeAudioContext', '$dynCall'],
   zelvuna_open_player_data: function(path, ready) { Module.zelvunaOpenPlayerData(UTF8ToString(path), ready, 0); },

@@ -4,12 +4,14 @@
 
 // ---- The data folder ----
 
-// A folder mounted on IndexedDB (its database is named after the folder): read in once, then
-// written out after every change, one write-out at a time.
+// A folder mounted on IndexedDB (its database is named after the folder, in IDBFS's own format):
+// read in once. The player's folder is then written file by file as the game changes it (store);
+// a scripted session's folder is written out whole when the session ends (changed).
 function ZelvunaFolder(path) {
   this.path = path;
   this.running = false;
   this.again = false;
+  this.storing = 0;
 }
 ZelvunaFolder.prototype.open = function() {
   var folder = this;
@@ -22,6 +24,7 @@ ZelvunaFolder.prototype.open = function() {
     });
   });
 };
+// Writes out the whole folder: IDBFS lists the database, then writes what differs in one transaction.
 ZelvunaFolder.prototype.changed = function() {
   var folder = this;
   if (folder.running) {
@@ -38,16 +41,66 @@ ZelvunaFolder.prototype.changed = function() {
     }
   });
 };
+// Makes the database hold what the folder holds at `paths` now (the file, or its absence), in one
+// transaction asked for before this returns. A page hidden and reloaded or closed right after a
+// change has its write already on its way: a whole-folder write-out first reads the database's
+// list, and one that waits for the one before it, is lost with the page. Transactions on one store
+// run in the order they were made, so the last change lands last; each file is whole in its
+// transaction, and a move (a file kept aside) is its removal and its new place at once.
+ZelvunaFolder.prototype.store = function(paths) {
+  var folder = this;
+  var db = IDBFS.dbs[folder.path];
+  var inside = paths.map(function(p) { return PATH_FS.resolve(p); }).filter(function(p) {
+    return p.indexOf(folder.path + '/') === 0;
+  });
+  if (!inside.length) return;
+  if (!db) return folder.changed();
+  var tx;
+  try {
+    tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var files = tx.objectStore(IDBFS.DB_STORE_NAME);
+    inside.forEach(function(path) { zelvunaStoreEntry(files, folder.path, path); });
+  } catch (e) {
+    console.warn('zelvuna: the data could not be stored (' + e + '); writing the whole folder');
+    if (tx) tx.abort();
+    return folder.changed();
+  }
+  folder.storing++;
+  tx.oncomplete = function() { folder.storing--; };
+  tx.onerror = function(e) { e.preventDefault(); };
+  tx.onabort = function() {
+    folder.storing--;
+    console.warn('zelvuna: the data could not be stored: ' + tx.error + '; writing the whole folder');
+    folder.changed();
+  };
+  if (tx.commit) tx.commit();
+};
 // Resolves once written out (the page calls it before it goes away; a hidden page may never come back).
 ZelvunaFolder.prototype.flush = function() {
   var folder = this;
   return new Promise(function(resolve) {
-    var wait = function() { folder.running ? setTimeout(wait, 10) : resolve(); };
+    var wait = function() { folder.running || folder.storing ? setTimeout(wait, 10) : resolve(); };
     wait();
   });
 };
 
-Module.zelvunaData = {changed: function() {}};
+// The entry IDBFS keeps for `path` (below the folder `root`), with the folders between them, or its
+// removal when the file is gone.
+function zelvunaStoreEntry(files, root, path) {
+  var stat = null;
+  try { stat = FS.stat(path); } catch (e) {}
+  if (!stat || !FS.isFile(stat.mode)) {
+    files.delete(path);
+    return;
+  }
+  for (var dir = PATH.dirname(path); dir.length > root.length; dir = PATH.dirname(dir)) {
+    var d = FS.stat(dir);
+    files.put({timestamp: d.mtime, mode: d.mode}, dir);
+  }
+  files.put({timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
+}
+
+Module.zelvunaData = {changed: function() {}, store: function() {}};
 
 // One tab at a time writes the player's save: a second one waits for the first to close, and says so.
 function zelvunaTakeDataLock(name) {
@@ -192,7 +245,10 @@ Module.zelvunaOpenPlayerData = function(path, ready, argument) {
     zelvunaFollowPage();
     zelvunaHoldTheCanvas();
     zelvunaCatchBack();
+    // Hidden (another app, the screen off) or going away (a reload, a closed tab; some browsers
+    // skip the first then): the record is written, as when the app is closed.
     document.addEventListener('visibilitychange', function() { if (document.hidden) Module.ccall('zelvuna_page_hidden'); });
+    window.addEventListener('pagehide', function() { Module.ccall('zelvuna_page_hidden'); });
     Module.ccall('zelvuna_call', null, ['number', 'number'], [ready, argument]);
   }).catch(function(e) { console.error('zelvuna: the game could not start: ' + (e && e.stack || e)); });
 };
