@@ -223,7 +223,10 @@ int Serve(Storage& storage, const Settings& settings, const StoreKey* storeKey, 
   metricsRouter.Get("/metrics", "/metrics", [&metrics, &http](const httplib::Request&, httplib::Response& res) {
     res.set_content(metrics.Text(http), "text/plain; version=0.0.4; charset=utf-8");
   });
-  HttpServer metricsHttp(metricsRouter, HttpLimits{});
+  HttpLimits metricsLimits;
+  metricsLimits.workers = 2;
+  metricsLimits.loops = 1;
+  HttpServer metricsHttp(metricsRouter, metricsLimits);
   if (!options.metricsHost.empty() && !metricsHttp.Bind(options.metricsHost, options.metricsPort, error)) {
     err << "zelvuna-server: --metrics-listen: " << error << "\n";
     return 1;

@@ -11,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "ClientAddress.hpp"
 #include "ServerLog.hpp"
@@ -59,16 +61,112 @@ std::string PeerText(const sockaddr_storage& address, int& port) {
 
 std::string Errno() { return std::strerror(errno); }
 
+size_t Cores() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+
+// Enough workers that every write waiting for its batch's commit still leaves some to read with.
+size_t Workers(const HttpLimits& limits) {
+  return limits.workers > 0 ? limits.workers : std::clamp<size_t>(8 * Cores(), 32, 256);
+}
+
+// One loop keeps about one core busy at 20,000 to 30,000 small exchanges a second (most of it the
+// kernel's sending and waking); a loop for every four cores leaves the rest to the handlers.
+size_t Loops(const HttpLimits& limits) {
+  return limits.loops > 0 ? limits.loops : std::clamp<size_t>(Cores() / 4, 1, 4);
+}
+
 }  // namespace
+
+class HttpServer::Loop {
+ public:
+  Loop(HttpServer& server, bool listens) : server_(server), limits_(server.limits_), listens_(listens) {}
+  ~Loop();
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
+
+  bool Open(std::string& error);
+  // Serves until the server stops and this loop's requests in flight are answered (or the drain
+  // deadline passes).
+  void Run();
+  // Once no worker runs any more: writes the answers still to go out and closes every connection.
+  void Finish();
+  // From the accepting loop's thread: a connection for this loop to serve.
+  void Adopt(int fd, std::string peer, int peerPort, bool counted);
+  void Wake();
+  void ResumeAccepting();
+
+ private:
+  enum class Phase { Idle, Head, Body, Handling, Writing, Closing };
+  struct Connection {
+    int fd = -1;
+    std::string peer;
+    int peerPort = 0;
+    bool counted = false;  // towards the per-address cap
+    Phase phase = Phase::Idle;
+    std::chrono::steady_clock::time_point deadline;
+    std::string in;
+    bool stalled = false;  // stopped reading at the buffer's cap; more may wait in the socket
+    std::string out;
+    size_t sent = 0;
+    std::unique_ptr<httplib::Request> req;
+    size_t bodyBytes = 0;
+    bool keepAlive = true;
+    bool closeAfterWrite = false;
+  };
+  struct Completion {
+    uint64_t id;
+    std::string bytes;
+    bool keepAlive;
+  };
+  struct Arrival {
+    int fd;
+    std::string peer;
+    int peerPort;
+    bool counted;
+  };
+
+  void Accept();
+  void Add(Arrival arrival);
+  void TakeWaiting();
+  void OnEvent(uint64_t id, uint32_t events);
+  void Read(uint64_t id, Connection& c);
+  void Advance(uint64_t id, Connection& c);
+  void Dispatch(uint64_t id, Connection& c);
+  void Handle(uint64_t id, httplib::Request& req, bool keepAlive, std::chrono::steady_clock::time_point received);
+  void Refuse(uint64_t id, Connection& c, int status, std::string_view reason);
+  void Write(uint64_t id, Connection& c);
+  void Finished(uint64_t id, Connection& c);
+  void Linger(uint64_t id, Connection& c);
+  void Close(uint64_t id);
+  void Sweep();
+  void BeginDrain();
+  bool Busy() const;
+  void PauseAccepting();
+
+  HttpServer& server_;
+  const HttpLimits& limits_;
+  const bool listens_;
+  int epollFd_ = -1;
+  int wakeFd_ = -1;
+  bool accepting_ = false;
+  std::chrono::steady_clock::time_point resumeAt_;
+  size_t nextLoop_ = 0;
+  uint64_t nextId_ = 16;
+  std::unordered_map<uint64_t, Connection> connections_;
+  // Filled by the workers (answers) and the accepting loop (connections); the first to find both
+  // empty wakes the loop, so a busy loop is not woken once per answer.
+  std::mutex waitingMutex_;
+  std::vector<Completion> completions_;
+  std::vector<Arrival> arrivals_;
+  bool draining_ = false;
+  std::chrono::steady_clock::time_point drainUntil_;
+};
 
 HttpServer::HttpServer(const Router& router, HttpLimits limits) : router_(router), limits_(limits) {}
 
 HttpServer::~HttpServer() {
   if (pool_) pool_->Shutdown();
-  for (auto& [id, c] : connections_) close(c.fd);
+  loops_.clear();
   if (listenFd_ >= 0) close(listenFd_);
-  if (wakeFd_ >= 0) close(wakeFd_);
-  if (epollFd_ >= 0) close(epollFd_);
 }
 
 void HttpServer::RaiseFileLimit() {
@@ -108,6 +206,61 @@ bool HttpServer::Bind(const std::string& host, int port, std::string& error) {
   socklen_t length = sizeof(bound);
   getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length);
   PeerText(bound, port_);
+  for (size_t i = 0; i < Loops(limits_); ++i) {
+    loops_.push_back(std::make_unique<Loop>(*this, i == 0));
+    if (!loops_.back()->Open(error)) {
+      loops_.clear();
+      return false;
+    }
+  }
+  loops_.front()->ResumeAccepting();
+  return true;
+}
+
+void HttpServer::Stop() {
+  stopRequested_.store(true);
+  // The loops also look at the flag on every tick.
+  for (const auto& loop : loops_) loop->Wake();
+}
+
+void HttpServer::Run() {
+  if (loops_.empty()) return;
+  pool_ = std::make_unique<WorkerPool>(Workers(limits_), limits_.maxQueued);
+  running_.store(true);
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < loops_.size(); ++i) others.emplace_back([loop = loops_[i].get()] { loop->Run(); });
+  loops_.front()->Run();
+  for (std::thread& thread : others) thread.join();
+  pool_->Shutdown();
+  for (const auto& loop : loops_) loop->Finish();
+  running_.store(false);
+}
+
+bool HttpServer::Admit(const std::string& peer) {
+  std::lock_guard lock(perAddressMutex_);
+  size_t& count = perAddress_[peer];
+  if (count >= limits_.connectionsPerAddress) {
+    if (count == 0) perAddress_.erase(peer);
+    return false;
+  }
+  ++count;
+  return true;
+}
+
+void HttpServer::Release(const std::string& peer) {
+  std::lock_guard lock(perAddressMutex_);
+  auto count = perAddress_.find(peer);
+  if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+}
+
+HttpServer::Loop::~Loop() {
+  for (auto& [id, c] : connections_) close(c.fd);
+  for (const Arrival& arrival : arrivals_) close(arrival.fd);
+  if (wakeFd_ >= 0) close(wakeFd_);
+  if (epollFd_ >= 0) close(epollFd_);
+}
+
+bool HttpServer::Loop::Open(std::string& error) {
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   epoll_event wake{EPOLLIN, {.u64 = kWakeId}};
@@ -115,22 +268,15 @@ bool HttpServer::Bind(const std::string& host, int port, std::string& error) {
     error = "cannot start the event loop: " + Errno();
     return false;
   }
-  ResumeAccepting();
   return true;
 }
 
-void HttpServer::Stop() {
-  stopRequested_.store(true);
+void HttpServer::Loop::Wake() {
   const uint64_t one = 1;
-  if (wakeFd_ >= 0 && write(wakeFd_, &one, sizeof(one)) < 0) {
-    // The loop also looks at the flag on every tick.
-  }
+  (void)!write(wakeFd_, &one, sizeof(one));
 }
 
-void HttpServer::Run() {
-  if (epollFd_ < 0) return;
-  pool_ = std::make_unique<WorkerPool>(limits_.workers, limits_.maxQueued);
-  running_.store(true);
+void HttpServer::Loop::Run() {
   epoll_event events[kMaxEvents];
   auto lastSweep = Clock::now();
   for (;;) {
@@ -141,33 +287,34 @@ void HttpServer::Run() {
         Accept();
       } else if (id == kWakeId) {
         uint64_t ignored = 0;
-        while (read(wakeFd_, &ignored, sizeof(ignored)) > 0) {
-        }
-        TakeCompletions();
+        (void)!read(wakeFd_, &ignored, sizeof(ignored));
+        TakeWaiting();
       } else {
         OnEvent(id, events[i].events);
       }
     }
-    if (stopRequested_.load() && !draining_) BeginDrain();
+    if (server_.stopRequested_.load() && !draining_) BeginDrain();
     if (Clock::now() - lastSweep >= std::chrono::milliseconds(kTickMs)) {
       lastSweep = Clock::now();
       Sweep();
     }
     if (draining_ && (!Busy() || Clock::now() >= drainUntil_)) break;
   }
-  pool_->Shutdown();
-  TakeCompletions();
+}
+
+void HttpServer::Loop::Finish() {
+  TakeWaiting();
   std::vector<uint64_t> ids;
   for (const auto& [id, c] : connections_) ids.push_back(id);
   for (const uint64_t id : ids) Close(id);
-  running_.store(false);
 }
 
-void HttpServer::Accept() {
+void HttpServer::Loop::Accept() {
   for (;;) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd =
+        accept4(server_.listenFd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         ServerLog::Error("http: out of descriptors; accepting pauses");
@@ -175,67 +322,127 @@ void HttpServer::Accept() {
       }
       return;
     }
-    Connection c;
-    c.fd = fd;
-    c.peer = PeerText(address, c.peerPort);
-    c.counted = !exempt_ || !exempt_(c.peer);
-    if (c.counted && perAddress_[c.peer] >= limits_.connectionsPerAddress) {
-      refused_.fetch_add(1);
+    Arrival arrival{fd, "", 0, false};
+    arrival.peer = PeerText(address, arrival.peerPort);
+    arrival.counted = !server_.exempt_ || !server_.exempt_(arrival.peer);
+    if (arrival.counted && !server_.Admit(arrival.peer)) {
+      server_.refused_.fetch_add(1);
       close(fd);
       continue;
     }
-    if (c.counted) ++perAddress_[c.peer];
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    c.deadline = Clock::now() + limits_.idle;
-    const uint64_t id = nextId_++;
-    epoll_event event{EPOLLIN | EPOLLRDHUP, {.u64 = id}};
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event);
-    connections_.emplace(id, std::move(c));
-    open_.fetch_add(1);
+    server_.open_.fetch_add(1);
+    Loop& to = *server_.loops_[nextLoop_++ % server_.loops_.size()];
+    if (&to == this) {
+      Add(std::move(arrival));
+    } else {
+      to.Adopt(arrival.fd, std::move(arrival.peer), arrival.peerPort, arrival.counted);
+    }
   }
 }
 
-void HttpServer::OnEvent(uint64_t id, uint32_t events) {
+void HttpServer::Loop::Adopt(int fd, std::string peer, int peerPort, bool counted) {
+  bool first = false;
+  {
+    std::lock_guard lock(waitingMutex_);
+    first = completions_.empty() && arrivals_.empty();
+    arrivals_.push_back(Arrival{fd, std::move(peer), peerPort, counted});
+  }
+  if (first) Wake();
+}
+
+// Watched edge-triggered for the connection's whole life, so that no request costs a change of the
+// watch: every event is read or written until the socket has no more for now.
+void HttpServer::Loop::Add(Arrival arrival) {
+  Connection c;
+  c.fd = arrival.fd;
+  c.peer = std::move(arrival.peer);
+  c.peerPort = arrival.peerPort;
+  c.counted = arrival.counted;
+  c.deadline = Clock::now() + limits_.idle;
+  const uint64_t id = nextId_++;
+  epoll_event event{EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, {.u64 = id}};
+  epoll_ctl(epollFd_, EPOLL_CTL_ADD, c.fd, &event);
+  connections_.emplace(id, std::move(c));
+}
+
+void HttpServer::Loop::TakeWaiting() {
+  std::vector<Completion> done;
+  std::vector<Arrival> arrived;
+  {
+    std::lock_guard lock(waitingMutex_);
+    done.swap(completions_);
+    arrived.swap(arrivals_);
+  }
+  for (Arrival& arrival : arrived) Add(std::move(arrival));
+  for (Completion& completion : done) {
+    auto found = connections_.find(completion.id);
+    if (found == connections_.end()) continue;
+    Connection& c = found->second;
+    c.out = std::move(completion.bytes);
+    c.sent = 0;
+    c.closeAfterWrite = !completion.keepAlive || !c.keepAlive;
+    c.phase = Phase::Writing;
+    c.deadline = Clock::now() + limits_.writeDeadline;
+    Write(completion.id, c);
+  }
+}
+
+void HttpServer::Loop::OnEvent(uint64_t id, uint32_t events) {
   auto found = connections_.find(id);
   if (found == connections_.end()) return;
-  Connection& c = found->second;
-  if (c.phase == Phase::Handling) return;  // not watched meanwhile; a late event of before
-  if (c.phase == Phase::Writing) {
-    if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) Write(id, c);
-    return;
+  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+    Read(id, found->second);
+    found = connections_.find(id);
+    if (found == connections_.end()) return;
   }
-  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) Read(id, c);
+  if (found->second.phase == Phase::Writing && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) Write(id, found->second);
 }
 
-void HttpServer::Read(uint64_t id, Connection& c) {
+// Reads what the socket holds (up to the buffer's cap). A request is started only between answers;
+// what comes while one is handled or written waits in the buffer, and a client that leaves meanwhile
+// is answered (if it still can be) and closed.
+void HttpServer::Loop::Read(uint64_t id, Connection& c) {
   const size_t cap = limits_.head.maxHeadBytes + limits_.maxBodyBytes + kReadChunk;
   bool ended = false;
+  c.stalled = false;
   char chunk[kReadChunk];
-  while (c.in.size() < cap) {
+  for (;;) {
+    if (c.in.size() >= cap) {
+      c.stalled = true;
+      break;
+    }
     const ssize_t got = recv(c.fd, chunk, sizeof(chunk), 0);
     if (got > 0) {
       if (c.phase != Phase::Closing) c.in.append(chunk, static_cast<size_t>(got));
+      // A short read took all there was: the next bytes raise an event of their own.
+      if (static_cast<size_t>(got) < sizeof(chunk)) break;
       continue;
     }
-    ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    if (got < 0 && errno == EINTR) continue;
+    ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
     break;
   }
   if (c.phase == Phase::Closing) {
     if (ended) Close(id);
     return;
   }
+  if (c.phase == Phase::Handling || c.phase == Phase::Writing) {
+    if (ended) c.keepAlive = false;
+    return;
+  }
   Advance(id, c);
   auto still = connections_.find(id);
-  if (ended && still != connections_.end() && still->second.phase != Phase::Handling &&
-      still->second.phase != Phase::Writing) {
-    Close(id);
-  } else if (ended && still != connections_.end()) {
+  if (!ended || still == connections_.end()) return;
+  if (still->second.phase == Phase::Handling || still->second.phase == Phase::Writing) {
     still->second.keepAlive = false;
+  } else {
+    Close(id);
   }
 }
 
-void HttpServer::Advance(uint64_t id, Connection& c) {
+void HttpServer::Loop::Advance(uint64_t id, Connection& c) {
   if (c.phase == Phase::Idle || c.phase == Phase::Head) {
     if (c.in.empty()) return;
     if (c.phase == Phase::Idle) {
@@ -268,56 +475,36 @@ void HttpServer::Advance(uint64_t id, Connection& c) {
   }
 }
 
-void HttpServer::Dispatch(uint64_t id, Connection& c) {
+void HttpServer::Loop::Dispatch(uint64_t id, Connection& c) {
   c.phase = Phase::Handling;
-  // Unwatched while the handler runs: a client that left is found out when its answer is written.
-  Watch(c, id, 0);
   c.req->remote_addr = c.peer;
   c.req->remote_port = c.peerPort;
   auto req = std::shared_ptr<httplib::Request>(std::move(c.req));
   const bool keepAlive = c.keepAlive;
   const auto received = Clock::now();
-  if (!pool_->Post([this, id, req, keepAlive, received] { Handle(id, *req, keepAlive, received); })) {
+  if (!server_.pool_->Post([this, id, req, keepAlive, received] { Handle(id, *req, keepAlive, received); })) {
     c.phase = Phase::Body;
     Refuse(id, c, 503, "The server is busy; try again");
   }
 }
 
-void HttpServer::Handle(uint64_t id, httplib::Request& req, bool keepAlive, Clock::time_point received) {
+void HttpServer::Loop::Handle(uint64_t id, httplib::Request& req, bool keepAlive, Clock::time_point received) {
   httplib::Response res;
-  const std::string route = router_.Dispatch(req, res);
+  const std::string route = server_.router_.Dispatch(req, res);
   const double seconds = std::chrono::duration<double>(Clock::now() - received).count();
-  for (const Observer& observer : observers_) observer(Exchange{req, res, route, seconds});
-  keepAlive = keepAlive && !stopRequested_.load();
+  for (const Observer& observer : server_.observers_) observer(Exchange{req, res, route, seconds});
+  keepAlive = keepAlive && !server_.stopRequested_.load();
   Completion done{id, HttpMessage::Serialise(req, res, keepAlive), keepAlive};
+  bool first = false;
   {
-    std::lock_guard lock(completionsMutex_);
+    std::lock_guard lock(waitingMutex_);
+    first = completions_.empty() && arrivals_.empty();
     completions_.push_back(std::move(done));
   }
-  const uint64_t one = 1;
-  (void)!write(wakeFd_, &one, sizeof(one));
+  if (first) Wake();
 }
 
-void HttpServer::TakeCompletions() {
-  std::vector<Completion> done;
-  {
-    std::lock_guard lock(completionsMutex_);
-    done.swap(completions_);
-  }
-  for (Completion& completion : done) {
-    auto found = connections_.find(completion.id);
-    if (found == connections_.end()) continue;
-    Connection& c = found->second;
-    c.out = std::move(completion.bytes);
-    c.sent = 0;
-    c.closeAfterWrite = !completion.keepAlive || !c.keepAlive;
-    c.phase = Phase::Writing;
-    c.deadline = Clock::now() + limits_.writeDeadline;
-    Write(completion.id, c);
-  }
-}
-
-void HttpServer::Refuse(uint64_t id, Connection& c, int status, std::string_view reason) {
+void HttpServer::Loop::Refuse(uint64_t id, Connection& c, int status, std::string_view reason) {
   c.out = HttpMessage::Refusal(status, reason);
   c.sent = 0;
   c.closeAfterWrite = true;
@@ -326,69 +513,54 @@ void HttpServer::Refuse(uint64_t id, Connection& c, int status, std::string_view
   Write(id, c);
 }
 
-void HttpServer::Write(uint64_t id, Connection& c) {
+void HttpServer::Loop::Write(uint64_t id, Connection& c) {
   while (c.sent < c.out.size()) {
     const ssize_t put = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
     if (put > 0) {
       c.sent += static_cast<size_t>(put);
       continue;
     }
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      Watch(c, id, EPOLLOUT);
-      return;
-    }
+    if (put < 0 && errno == EINTR) continue;
+    // A full socket raises an event when it takes more.
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     return Close(id);
   }
   Finished(id, c);
 }
 
-void HttpServer::Finished(uint64_t id, Connection& c) {
+void HttpServer::Loop::Finished(uint64_t id, Connection& c) {
   c.out.clear();
   if (c.closeAfterWrite || draining_) return Linger(id, c);
   c.phase = Phase::Idle;
   c.deadline = Clock::now() + limits_.idle;
-  Watch(c, id, EPOLLIN | EPOLLRDHUP);
-  // A pipelined request may be waiting in the buffer already.
+  // A pipelined request may be waiting in the buffer already, and more of it in the socket.
+  if (c.stalled) return Read(id, c);
   Advance(id, c);
 }
 
-void HttpServer::Linger(uint64_t id, Connection& c) {
+void HttpServer::Loop::Linger(uint64_t id, Connection& c) {
   shutdown(c.fd, SHUT_WR);
   c.phase = Phase::Closing;
   c.in.clear();
   c.deadline = Clock::now() + kLinger;
-  Watch(c, id, EPOLLIN | EPOLLRDHUP);
+  // What arrived meanwhile is dropped; the end of it raises an event.
+  Read(id, c);
 }
 
-void HttpServer::Close(uint64_t id) {
+void HttpServer::Loop::Close(uint64_t id) {
   auto found = connections_.find(id);
   if (found == connections_.end()) return;
   Connection& c = found->second;
-  if (c.counted) {
-    auto count = perAddress_.find(c.peer);
-    if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
-  }
+  if (c.counted) server_.Release(c.peer);
   // Counted out before the peer can see the close.
-  open_.fetch_sub(1);
+  server_.open_.fetch_sub(1);
   close(c.fd);
   connections_.erase(found);
 }
 
-void HttpServer::Watch(Connection& c, uint64_t id, uint32_t events) {
-  epoll_event event{events, {.u64 = id}};
-  if (events == 0) {
-    // A hung-up socket reports itself with no events asked for, so it leaves the set instead.
-    if (c.watched) epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, &event);
-    c.watched = false;
-    return;
-  }
-  epoll_ctl(epollFd_, c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event);
-  c.watched = true;
-}
-
-void HttpServer::Sweep() {
+void HttpServer::Loop::Sweep() {
   const auto now = Clock::now();
-  if (!accepting_ && !draining_ && now >= resumeAt_) ResumeAccepting();
+  if (listens_ && !accepting_ && !draining_ && now >= resumeAt_) ResumeAccepting();
   std::vector<uint64_t> late;
   for (const auto& [id, c] : connections_) {
     if (c.phase != Phase::Handling && now >= c.deadline) late.push_back(id);
@@ -404,12 +576,15 @@ void HttpServer::Sweep() {
   }
 }
 
-void HttpServer::BeginDrain() {
+void HttpServer::Loop::BeginDrain() {
   draining_ = true;
   drainUntil_ = Clock::now() + limits_.drainDeadline;
-  PauseAccepting();
-  close(listenFd_);
-  listenFd_ = -1;
+  if (listens_) {
+    PauseAccepting();
+    close(server_.listenFd_);
+    server_.listenFd_ = -1;
+  }
+  TakeWaiting();
   std::vector<uint64_t> idle;
   for (const auto& [id, c] : connections_) {
     if (c.phase == Phase::Idle || c.phase == Phase::Head || c.phase == Phase::Closing) idle.push_back(id);
@@ -417,25 +592,25 @@ void HttpServer::BeginDrain() {
   for (const uint64_t id : idle) Close(id);
 }
 
-bool HttpServer::Busy() const {
+bool HttpServer::Loop::Busy() const {
   for (const auto& [id, c] : connections_) {
     if (c.phase == Phase::Handling || c.phase == Phase::Writing || c.phase == Phase::Body) return true;
   }
   return false;
 }
 
-void HttpServer::PauseAccepting() {
-  if (!accepting_ || listenFd_ < 0) return;
+void HttpServer::Loop::PauseAccepting() {
+  if (!accepting_ || server_.listenFd_ < 0) return;
   epoll_event event{};
-  epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, &event);
+  epoll_ctl(epollFd_, EPOLL_CTL_DEL, server_.listenFd_, &event);
   accepting_ = false;
   resumeAt_ = Clock::now() + kAcceptPause;
 }
 
-void HttpServer::ResumeAccepting() {
-  if (accepting_ || listenFd_ < 0) return;
+void HttpServer::Loop::ResumeAccepting() {
+  if (accepting_ || server_.listenFd_ < 0) return;
   epoll_event event{EPOLLIN, {.u64 = kListenId}};
-  accepting_ = epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event) == 0;
+  accepting_ = epoll_ctl(epollFd_, EPOLL_CTL_ADD, server_.listenFd_, &event) == 0;
 }
 
 }  // namespace zelvuna::server

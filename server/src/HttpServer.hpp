@@ -1,8 +1,9 @@
 #pragma once
-// The HTTP transport: one thread waits on every connection with epoll and reads heads and bodies
-// under deadlines; only a complete request goes to a worker, so a slow or idle client holds a socket
-// and a few bytes, never a thread. Each address may keep a bounded number of connections open (the
-// trusted proxies excepted, since every player behind them shares their address).
+// The HTTP transport: a few event loops, each waiting with epoll on its share of the connections
+// (handed out in turn as they are accepted), read heads and bodies under deadlines; only a complete
+// request goes to a worker, so a slow or idle client holds a socket and a few bytes, never a thread.
+// Each address may keep a bounded number of connections open (the trusted proxies excepted, since
+// every player behind them shares their address).
 
 #include <httplib.h>
 
@@ -35,7 +36,10 @@ struct HttpLimits {
   // How long SIGTERM waits for the requests in flight.
   std::chrono::milliseconds drainDeadline{10000};
   size_t connectionsPerAddress = 64;
-  size_t workers = 32;
+  // Threads that run the handlers, which mostly wait on the database (a write waits for its batch's
+  // commit), and threads that read and write the sockets; 0 sizes either to the machine.
+  size_t workers = 0;
+  size_t loops = 0;
   size_t maxQueued = 2048;
 };
 
@@ -75,68 +79,23 @@ class HttpServer {
   static void RaiseFileLimit();
 
  private:
-  enum class Phase { Idle, Head, Body, Handling, Writing, Closing };
-  struct Connection {
-    int fd = -1;
-    std::string peer;
-    int peerPort = 0;
-    bool counted = false;  // towards the per-address cap
-    Phase phase = Phase::Idle;
-    std::chrono::steady_clock::time_point deadline;
-    std::string in;
-    std::string out;
-    size_t sent = 0;
-    std::unique_ptr<httplib::Request> req;
-    size_t bodyBytes = 0;
-    bool keepAlive = true;
-    bool closeAfterWrite = false;
-    bool watched = true;  // registered with epoll
-  };
-  struct Completion {
-    uint64_t id;
-    std::string bytes;
-    bool keepAlive;
-  };
+  class Loop;  // one thread's connections (HttpServer.cpp)
 
-  void Accept();
-  void OnEvent(uint64_t id, uint32_t events);
-  void Read(uint64_t id, Connection& c);
-  void Advance(uint64_t id, Connection& c);
-  bool StartRequest(Connection& c);
-  void Dispatch(uint64_t id, Connection& c);
-  void Handle(uint64_t id, httplib::Request& req, bool keepAlive, std::chrono::steady_clock::time_point received);
-  void TakeCompletions();
-  void Refuse(uint64_t id, Connection& c, int status, std::string_view reason);
-  void Write(uint64_t id, Connection& c);
-  void Finished(uint64_t id, Connection& c);
-  void Linger(uint64_t id, Connection& c);
-  void Close(uint64_t id);
-  void Watch(Connection& c, uint64_t id, uint32_t events);
-  void Sweep();
-  void BeginDrain();
-  bool Busy() const;
-  void PauseAccepting();
-  void ResumeAccepting();
+  // Counts a connection from `peer` towards its address's cap; false when the cap is reached.
+  bool Admit(const std::string& peer);
+  void Release(const std::string& peer);
 
   const Router& router_;
   HttpLimits limits_;
   std::vector<Observer> observers_;
   PeerTest exempt_;
   int listenFd_ = -1;
-  int epollFd_ = -1;
-  int wakeFd_ = -1;
   int port_ = 0;
-  bool accepting_ = false;
-  std::chrono::steady_clock::time_point resumeAt_;
-  uint64_t nextId_ = 16;
-  std::unordered_map<uint64_t, Connection> connections_;
+  std::vector<std::unique_ptr<Loop>> loops_;
+  std::mutex perAddressMutex_;
   std::unordered_map<std::string, size_t> perAddress_;
-  std::mutex completionsMutex_;
-  std::vector<Completion> completions_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> running_{false};
-  bool draining_ = false;
-  std::chrono::steady_clock::time_point drainUntil_;
   std::atomic<size_t> open_{0};
   std::atomic<uint64_t> refused_{0};
   std::unique_ptr<WorkerPool> pool_;

@@ -189,6 +189,26 @@ TEST(HttpTransport, PipelinedKeptAliveAndContinuedRequestsAreAnsweredInOrder) {
   EXPECT_NE(expecting.Receive(1s, "abc").find("200 OK"), std::string::npos);
 }
 
+// More pipelined requests than the read buffer holds: the rest waits in the socket and is read as
+// the answers go out, on one loop or on several.
+TEST(HttpTransport, PipelinedRequestsBeyondTheReadBufferAreAllAnswered) {
+  const Router router = PingRouter();
+  for (const size_t loops : {1, 3}) {
+    HttpLimits limits;
+    limits.loops = loops;
+    RunningServer server(router, limits);
+    RawClient client(server.Port());
+    std::string burst;
+    constexpr int kRequests = 4000;  // about 120 KB
+    for (int i = 0; i < kRequests; ++i) burst += kGet;
+    ASSERT_TRUE(client.Send(burst));
+    std::string all;
+    for (int i = 0; i < 100 && Count(all, "pong") < kRequests; ++i) all += client.Receive(100ms);
+    EXPECT_EQ(Count(all, "pong"), static_cast<size_t>(kRequests)) << "with " << loops << " loops";
+    EXPECT_FALSE(client.Closed());
+  }
+}
+
 TEST(HttpTransport, MalformedHeadsAreRefusedWithTheirStatus) {
   const Router router = PingRouter();
   HttpLimits limits;

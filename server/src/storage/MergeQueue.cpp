@@ -13,32 +13,34 @@ MergeQueue::MergeQueue(size_t batches, size_t maxBatch, Runner run)
     : batches_(std::max<size_t>(batches, 1)), maxBatch_(std::max<size_t>(maxBatch, 1)), run_(std::move(run)) {}
 
 StoreStatus MergeQueue::Submit(int64_t accountId, int64_t now, const StatisticMerge& merge) {
-  Waiting mine{Merge{accountId, now, merge}, false, {}};
+  const Waiter mine(new Waiting{Merge{accountId, now, merge}, false, {}});
   std::unique_lock lock(mutex_);
-  queue_.push_back(&mine);
-  while (!mine.done) {
+  queue_.push_back(mine);
+  while (!mine->done) {
     if (running_ >= batches_ || queue_.empty()) {
-      mine.wake.wait(lock);
+      mine->wake.wait(lock);
       continue;
     }
     ++running_;
-    const std::vector<Waiting*> taken = TakeFront();
+    const std::vector<Waiter> taken = TakeFront();
     lock.unlock();
     Batch batch;
     batch.reserve(taken.size());
-    for (Waiting* waiting : taken) batch.push_back(&waiting->merge);
+    for (const Waiter& waiting : taken) batch.push_back(&waiting->merge);
     RunGuarded(batch);
     lock.lock();
-    // Only those answered wake, and the first still waiting, to lead the next batch: a wake-up for
-    // every waiter at each commit would cost more than the commit on a busy machine.
-    for (Waiting* waiting : taken) {
-      waiting->done = true;
-      waiting->wake.notify_one();
-    }
+    for (const Waiter& waiting : taken) waiting->done = true;
     --running_;
-    if (!queue_.empty()) queue_.front()->wake.notify_one();
+    const Waiter next = queue_.empty() ? nullptr : queue_.front();
+    lock.unlock();
+    // The first still waiting leads the next batch, so it hears first; then only those answered
+    // wake: a wake-up for every waiter at each commit would cost more than the commit on a busy
+    // machine.
+    if (next) next->wake.notify_one();
+    for (const Waiter& waiting : taken) waiting->wake.notify_one();
+    lock.lock();
   }
-  return mine.merge.status;
+  return mine->merge.status;
 }
 
 // A runner that throws (out of memory) fails its batch; the waiting callers are still answered.
@@ -51,9 +53,9 @@ void MergeQueue::RunGuarded(const Batch& batch) {
   }
 }
 
-std::vector<MergeQueue::Waiting*> MergeQueue::TakeFront() {
+std::vector<MergeQueue::Waiter> MergeQueue::TakeFront() {
   const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), maxBatch_));
-  std::vector<Waiting*> taken(queue_.begin(), end);
+  std::vector<Waiter> taken(queue_.begin(), end);
   queue_.erase(queue_.begin(), end);
   return taken;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,19 +37,22 @@ class MergeQueue {
   StoreStatus Submit(int64_t accountId, int64_t now, const StatisticMerge& merge);
 
  private:
+  // Shared with whoever wakes it, so that the wake-up can come after the lock is let go (a thread
+  // woken under the lock would only wait again, for the lock).
   struct Waiting {
     Merge merge;
     bool done = false;
     std::condition_variable wake;
   };
-  std::vector<Waiting*> TakeFront();
+  using Waiter = std::shared_ptr<Waiting>;
+  std::vector<Waiter> TakeFront();
   void RunGuarded(const Batch& batch);
 
   const size_t batches_;
   const size_t maxBatch_;
   const Runner run_;
   std::mutex mutex_;
-  std::vector<Waiting*> queue_;
+  std::vector<Waiter> queue_;
   size_t running_ = 0;
 };
 

@@ -736,12 +736,15 @@ void PgStorage::GiveBack(std::unique_ptr<Connection> connection) {
   // A broken connection, or one left inside a transaction, is closed; the next borrower opens anew.
   const bool reusable = connection->Reusable();
   if (!reusable) connection.reset();
-  std::lock_guard lock(mutex_);
-  if (reusable) {
-    idle_.push_back(std::move(connection));
-  } else {
-    --open_;
+  {
+    std::lock_guard lock(mutex_);
+    if (reusable) {
+      idle_.push_back(std::move(connection));
+    } else {
+      --open_;
+    }
   }
+  // Told after the lock is let go, so the borrower woken need not wait again for it.
   returned_.notify_one();
 }
 

@@ -20,7 +20,7 @@ namespace zelvuna::server {
 class PgStorage final : public Storage {
  public:
   // At most this many connections are open at once; further callers wait for one to come back.
-  static constexpr size_t kMaxConnections = 16;
+  static constexpr size_t kMaxConnections = 32;
   // Statistics merges commit in groups: at most this many batches at once (two, so that one batch's
   // round trips overlap another's), each of at most this many merges in one transaction.
   static constexpr size_t kMergeBatches = 2;
