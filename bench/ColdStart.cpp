@@ -7,10 +7,11 @@
 // shipped dictionary but no binary form (the JSON fallback), and the game's first frame drawn
 // offscreen by the SDL renderer (zelvuna_first_frame). Prints medians and ratios.
 //
-//   zelvuna_cold_start [--runs N] [--compare PATH]
+//   zelvuna_cold_start [--runs N] [--compare PATH] [--compare-first-frame PATH]
 //
 // N defaults to 41; the programs are found beside this one. --compare adds another build of the
-// program (an older commit's) started the same way on the same content.
+// program (an older commit's) started the same way on the same content; --compare-first-frame
+// another build's zelvuna_first_frame.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -99,10 +100,11 @@ std::string GeneratedWordList(int perLength) {
 
 int main(int argc, char** argv) {
   int runs = 41;
-  std::string compare;
+  std::string compare, compareFirstFrame;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     if (std::string(argv[i]) == "--compare") compare = argv[i + 1];
+    if (std::string(argv[i]) == "--compare-first-frame") compareFirstFrame = argv[i + 1];
   }
   const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
   const fs::path build = here.parent_path();
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
       {"first frame drawn offscreen", {(here / "zelvuna_first_frame").string()}, {}},
   };
   if (!compare.empty()) programs.push_back({"compared: " + compare, play(source, compare), {}});
+  if (!compareFirstFrame.empty()) programs.push_back({"compared: " + compareFirstFrame, {compareFirstFrame}, {}});
   for (int i = 0; i < runs; ++i)
     for (Program& p : programs) p.ms.push_back(RunOnce(p.args, scratch));
   fs::remove_all(scratch);

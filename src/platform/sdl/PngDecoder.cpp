@@ -255,6 +255,10 @@ void ToRgba(const uint8_t* r, const Chunks& c, uint8_t* out) {
   const size_t step = h.depth == 16 ? 2 : 1;
   switch (h.colour) {
     case kPalette:
+      if (h.depth == 8) {  // one byte a pixel, most of the game's pictures
+        for (uint32_t x = 0; x < h.width; ++x, out += 4) std::memcpy(out, c.palette[r[x]].data(), 4);
+        break;
+      }
       for (uint32_t x = 0; x < h.width; ++x, out += 4) {
         const size_t bit = size_t{x} * h.depth;
         const unsigned shift = 8 - h.depth - bit % 8;
