@@ -225,6 +225,7 @@ class SdlRenderer : public Renderer {
   void TakeFromTarget(size_t index, Flat& f);
   SDL_Texture* ReadTarget(const SDL_Rect& from);
   SDL_Texture* FlatTexture(int w, int h);
+  PixelBox ScreenBox() const;
   SDL_Texture* spareFlat_ = nullptr;  // the last flat's texture, for the next of its size
   PixelBox spareBox_;
   // This frame's: the element each flat belongs to, and whether it is to be taken from the target.
