@@ -232,8 +232,10 @@ void SdlRenderer::Render(const Scene& scene) {
     if (dirtyOn_) dirty_.Invalidate();
     DrawAll();
   }
+  // The drawing's own time: a window's present may wait for the display.
+  const Uint64 drawing = SDL_GetPerformanceCounter() - frameStart;
   if (present_) SDL_RenderPresent(sdl_);
-  if (framesDrawn_++ > 0) WarmUp(scene, frameStart);
+  if (framesDrawn_++ > 0) WarmUp(scene, drawing);
   TrimFreedMemory();
 }
 
@@ -241,10 +243,9 @@ namespace {
 Uint64 Ticks(double ms) { return static_cast<Uint64>(ms * 1e-3 * static_cast<double>(SDL_GetPerformanceFrequency())); }
 }  // namespace
 
-void SdlRenderer::WarmUp(const Scene& scene, Uint64 frameStart) {
-  const Uint64 now = SDL_GetPerformanceCounter();
-  if (now - frameStart > Ticks(kIdleFrameMs)) return;
-  WarmUnder(scene.Root(), false, now + Ticks(kWarmMs));
+void SdlRenderer::WarmUp(const Scene& scene, Uint64 drawing) {
+  if (drawing > Ticks(kIdleFrameMs)) return;
+  WarmUnder(scene.Root(), false, SDL_GetPerformanceCounter() + Ticks(kWarmMs));
 }
 
 // The hidden parts of what shows: the effects a screen that shows may bring up. Hidden screens and

@@ -145,7 +145,7 @@ class SdlRenderer : public Renderer {
   // Warms what one hidden node needs; false once the budget of this frame is spent.
   bool WarmHidden(const Node& n, Uint64 until);
   bool WarmUnder(const Node& n, bool hidden, Uint64 until);
-  void WarmUp(const Scene& scene, Uint64 frameStart);
+  void WarmUp(const Scene& scene, Uint64 drawing);
   void CollectImage(const Node& n, const Placement& at);
   void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
   void CollectPlain(const Node& n, const Placement& at);
