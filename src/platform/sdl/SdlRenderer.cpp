@@ -28,6 +28,10 @@ constexpr int64_t kMinSolidPixels = 64 * 64;
 // pixels, once it and everything under it have held still for this many frames.
 constexpr int64_t kMinFlatPixels = 160 * 160;
 constexpr int kFlatAfterFrames = 2;
+// Taking a picture's flat repaints its whole box: it waits for a frame that repaints less than
+// 1/kCalmShare of that box anyway, so that it does not fall on a frame that is busy already (the
+// card's frame, taken again after a square broke, on the praise band's first frame).
+constexpr int kCalmShare = 4;
 constexpr size_t kMaxFlats = 4;
 constexpr size_t kMaxUnderFlats = 1;
 constexpr int64_t kDirectFillPixels = 256 * 256;
@@ -115,25 +119,35 @@ SdlRenderer::~SdlRenderer() {
 
 // A flat's texture is kept for the next flat of its size (a backdrop over the whole screen comes
 // back often): its pixels are then written without the system zeroing fresh pages for them first.
+// One of the whole screen's size is kept over smaller ones, so that the first backdrop after a start
+// finds the language picker's (or the first screen's) texture still there.
 void SdlRenderer::DropFlatTexture(Flat& f) {
   if (!f.texture) return;
-  if (spareFlat_) {
-    SDL_DestroyTexture(spareFlat_);
-    NoteFreedPixels(static_cast<size_t>(spareBox_.Area()) * 4);
+  const PixelBox box{0, 0, f.box.x1 - f.box.x0, f.box.y1 - f.box.y0};
+  if (spareFlat_ && spareBox_ == ScreenBox() && !(box == ScreenBox())) {
+    SDL_DestroyTexture(f.texture);
+    NoteFreedPixels(static_cast<size_t>(box.Area()) * 4);
+  } else {
+    if (spareFlat_) {
+      SDL_DestroyTexture(spareFlat_);
+      NoteFreedPixels(static_cast<size_t>(spareBox_.Area()) * 4);
+    }
+    spareFlat_ = f.texture;
+    spareBox_ = box;
   }
-  spareFlat_ = f.texture;
-  spareBox_ = {0, 0, f.box.x1 - f.box.x0, f.box.y1 - f.box.y0};
   f.texture = nullptr;
 }
 
 SDL_Texture* SdlRenderer::FlatTexture(int w, int h) {
   if (spareFlat_ && spareBox_.x1 == w && spareBox_.y1 == h) return std::exchange(spareFlat_, nullptr);
-  if (spareFlat_) {
+  if (spareFlat_ && !(spareBox_ == ScreenBox())) {
     SDL_DestroyTexture(std::exchange(spareFlat_, nullptr));
     NoteFreedPixels(static_cast<size_t>(spareBox_.Area()) * 4);
   }
   return SDL_CreateTexture(sdl_, pictures_.Format(), SDL_TEXTUREACCESS_STREAMING, w, h);
 }
+
+PixelBox SdlRenderer::ScreenBox() const { return {0, 0, static_cast<int>(screen_.x), static_cast<int>(screen_.y)}; }
 
 SDL_FPoint SdlRenderer::ToScreen(Vec2 c) const {
   return {screen_.x / 2 + c.x * pixelsPerUnit_, screen_.y / 2 - c.y * pixelsPerUnit_};
@@ -240,8 +254,10 @@ void SdlRenderer::Render(const Scene& scene) {
     if (dirtyOn_) dirty_.Invalidate();
     DrawAll();
   }
+  // The drawing's own time: a window's present may wait for the display.
+  const Uint64 drawing = SDL_GetPerformanceCounter() - frameStart;
   if (present_) SDL_RenderPresent(sdl_);
-  if (framesDrawn_++ > 0) WarmUp(scene, frameStart);
+  if (framesDrawn_++ > 0) WarmUp(scene, drawing);
   TrimFreedMemory();
 }
 
@@ -249,10 +265,9 @@ namespace {
 Uint64 Ticks(double ms) { return static_cast<Uint64>(ms * 1e-3 * static_cast<double>(SDL_GetPerformanceFrequency())); }
 }  // namespace
 
-void SdlRenderer::WarmUp(const Scene& scene, Uint64 frameStart) {
-  const Uint64 now = SDL_GetPerformanceCounter();
-  if (now - frameStart > Ticks(kIdleFrameMs)) return;
-  WarmUnder(scene.Root(), false, now + Ticks(kWarmMs));
+void SdlRenderer::WarmUp(const Scene& scene, Uint64 drawing) {
+  if (drawing > Ticks(kIdleFrameMs)) return;
+  WarmUnder(scene.Root(), false, SDL_GetPerformanceCounter() + Ticks(kWarmMs));
 }
 
 // The hidden parts of what shows: the effects a screen that shows may bring up. Hidden screens and
@@ -437,6 +452,14 @@ uint64_t SdlRenderer::UnderSignature(size_t index, bool withSelf) const {
   return h.value;
 }
 
+namespace {
+bool Calm(const std::vector<PixelBox>& rects, const PixelBox& flat) {
+  int64_t area = 0;
+  for (const PixelBox& r : rects) area += r.Area();
+  return area * kCalmShare < flat.Area();
+}
+}  // namespace
+
 // Finds this frame's flattened pictures: those ready are used, those that held still long enough
 // are taken from the target as it is drawn (their rectangle is repainted whole for it).
 void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
@@ -479,7 +502,7 @@ void SdlRenderer::PlanFlats(std::vector<PixelBox>& rects) {
     if (!f.texture && takenNow) TakeFromTarget(i, f);
     if (f.texture) {
       flatUses_.push_back({i, &f, false});
-    } else if (takenNow || (++f.stable >= kFlatAfterFrames && !rects.empty())) {
+    } else if (takenNow || (++f.stable >= kFlatAfterFrames && !rects.empty() && Calm(rects, f.box))) {
       flatUses_.push_back({i, &f, true});
       rects.push_back(f.box);
       added = true;

@@ -150,7 +150,7 @@ class SdlRenderer : public Renderer {
   // Warms what one hidden node needs; false once the budget of this frame is spent.
   bool WarmHidden(const Node& n, Uint64 until);
   bool WarmUnder(const Node& n, bool hidden, Uint64 until);
-  void WarmUp(const Scene& scene, Uint64 frameStart);
+  void WarmUp(const Scene& scene, Uint64 drawing);
   void CollectImage(const Node& n, const Placement& at);
   void CollectPicture(const PictureCache::Picture& pic, const Node& n, const Placement& at);
   void CollectPlain(const Node& n, const Placement& at);
@@ -233,6 +233,7 @@ class SdlRenderer : public Renderer {
   void TakeFromTarget(size_t index, Flat& f);
   SDL_Texture* ReadTarget(const SDL_Rect& from);
   SDL_Texture* FlatTexture(int w, int h);
+  PixelBox ScreenBox() const;
   SDL_Texture* spareFlat_ = nullptr;  // the last flat's texture, for the next of its size
   PixelBox spareBox_;
   // This frame's: the element each flat belongs to, and whether it is to be taken from the target.
