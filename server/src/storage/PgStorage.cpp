@@ -923,9 +923,9 @@ StoreStatus PgStorage::SessionAccount(std::string_view tokenHash, int64_t now, i
 
 StoreStatus PgStorage::DeleteExpiredSessions(int64_t now) {
   return InTransaction([&](Connection& c) {
-    const StoreStatus gifts = c.Run(
-        "DELETE FROM gifts WHERE claimed_by IN (SELECT token_hash FROM sessions WHERE expires_at <= $1)", {now},
-        "gift write failed");
+    const StoreStatus gifts =
+        c.Run("DELETE FROM gifts WHERE claimed_by IN (SELECT token_hash FROM sessions WHERE expires_at <= $1)", {now},
+              "gift write failed");
     if (gifts != StoreStatus::Ok) return gifts;
     return c.Run("DELETE FROM sessions WHERE expires_at <= $1", {now}, "session write failed");
   });
