@@ -282,7 +282,7 @@ Outcome Accounts::ReadStatistics(int64_t accountId, std::string_view session, St
   if (!pending) {
     return {};
   }
-  if (storage_.DeliverGifts(accountId, session, clock_(), gifts) != StoreStatus::Ok) {
+  if (storage_.DeliverGifts(accountId, session, gifts) != StoreStatus::Ok) {
     return StorageFailure();
   }
   // The order delivered is the one acknowledged later: an order the operator changes after this read

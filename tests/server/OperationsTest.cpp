@@ -75,6 +75,36 @@ TEST(ServerOperations, HealthReadinessAndMetricsOnTheirOwnAddress) {
   EXPECT_EQ(reply->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
 }
 
+// A database that stops answering the server (here its table of message boards is gone): readiness
+// says so, so that a balancer sends the players elsewhere, each failure is counted for the operator,
+// and the process itself stays alive.
+TEST(ServerOperations, ReadinessAndTheErrorCountTellADatabaseThatStoppedAnswering) {
+  ServerFixture database;  // a database of its own, on either provider
+  const int metricsPort = FreePort();
+  ServerProcess server(database.Db(), {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)});
+  ASSERT_TRUE(server.Running());
+  httplib::Client client(server.Url());
+  httplib::Client metrics("127.0.0.1", metricsPort);
+  const auto errors = [&metrics] {
+    const auto reply = metrics.Get("/metrics");
+    const std::string name = "\nzelvuna_database_errors_total ";
+    const size_t at = reply ? reply->body.find(name) : std::string::npos;
+    return at == std::string::npos ? -1 : std::stol(reply->body.substr(at + name.size()));
+  };
+  EXPECT_EQ(client.Get("/readyz")->status, 200);
+  EXPECT_EQ(errors(), 0);
+
+  database.RawSql({"DROP TABLE board_documents"});
+  for (const int expectedErrors : {1, 2}) {
+    const auto down = client.Get("/readyz");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 503);
+    EXPECT_EQ(down->body, "the database does not answer\n");
+    EXPECT_EQ(errors(), expectedErrors);
+  }
+  EXPECT_EQ(client.Get("/healthz")->status, 200);
+}
+
 TEST(ServerOperations, OneAccessLineARequestWithoutSecretsReopenedOnHangUp) {
   TempDir dir;
   const auto log = dir.Path() / "access.log";

@@ -86,12 +86,18 @@ TEST_F(ServerOperator, AGiftIsPaidToOneSessionOfTheAccountAtATime) {
   ASSERT_EQ(server_.Post("/v1/statistics", json{{"statistics", {{"HediyeJeton", 0}}}}, later).status, 200);
   EXPECT_TRUE(Shown()["gifts"].empty());
 
-  // A session that expires lets its gift go too.
+  // A session that expires with its acknowledgement lost had the gift paid: it is paid to no other
+  // device after it (nor to the same device signed in again), and goes when the expired session does.
   ASSERT_EQ(Admin({"gift", kEmail, "30"}).status, 0);
   EXPECT_EQ(server_.Get("/v1/statistics", later).body["statistics"]["HediyeJeton"], 30);
   server_.Advance(int64_t{31} * 24 * 3600);
   const std::string fresh = server_.Post("/v1/signin", json{{"email", kEmail}, {"password", "123456"}}).body["token"];
-  EXPECT_EQ(server_.Get("/v1/statistics", fresh).body["statistics"]["HediyeJeton"], 30);
+  EXPECT_EQ(server_.Get("/v1/statistics", fresh).body["statistics"].value("HediyeJeton", 0), 0);
+  ASSERT_EQ(server_.Store().DeleteExpiredSessions(server_.Now()), StoreStatus::Ok);
+  EXPECT_TRUE(Shown()["gifts"].empty());
+  // A gift added after that is the new session's.
+  ASSERT_EQ(Admin({"gift", kEmail, "7"}).status, 0);
+  EXPECT_EQ(server_.Get("/v1/statistics", fresh).body["statistics"]["HediyeJeton"], 7);
 }
 
 TEST_F(ServerOperator, ChangeOrderWinsOverUploadsAndIsStoredWhenAcknowledged) {

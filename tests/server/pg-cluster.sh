@@ -64,9 +64,13 @@ case "$command" in
       echo "pg-cluster.sh: initdb failed" >&2
       exit 1
     fi
-    # Durability is of no use to a cluster that lives for one test run.
-    if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-      -o "-c listen_addresses= -k $folder/socket -c max_connections=300 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    # Durability is of no use to a cluster that lives for one test run; a benchmark of what a
+    # production database does asks for it with ZELVUNA_PG_DURABLE=1 (commits synced to the disk).
+    options="-c listen_addresses= -k $folder/socket -c max_connections=300"
+    if [ "${ZELVUNA_PG_DURABLE:-0}" != 1 ]; then
+      options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    fi
+    if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 -o "$options" \
       start >/dev/null; then
       cat "$folder/server.log" >&2 || true
       echo "pg-cluster.sh: the cluster did not start" >&2

@@ -922,9 +922,13 @@ StoreStatus PgStorage::SessionAccount(std::string_view tokenHash, int64_t now, i
 }
 
 StoreStatus PgStorage::DeleteExpiredSessions(int64_t now) {
-  Lease c = Borrow();
-  if (!c) return StoreStatus::Failed;
-  return c->Run("DELETE FROM sessions WHERE expires_at <= $1", {now}, "session write failed");
+  return InTransaction([&](Connection& c) {
+    const StoreStatus gifts =
+        c.Run("DELETE FROM gifts WHERE claimed_by IN (SELECT token_hash FROM sessions WHERE expires_at <= $1)", {now},
+              "gift write failed");
+    if (gifts != StoreStatus::Ok) return gifts;
+    return c.Run("DELETE FROM sessions WHERE expires_at <= $1", {now}, "session write failed");
+  });
 }
 
 StoreStatus PgStorage::DeleteSession(std::string_view tokenHash) {
@@ -1004,7 +1008,7 @@ StoreStatus PgStorage::ListGifts(int64_t accountId, std::vector<PendingGift>& ou
   return ran;
 }
 
-StoreStatus PgStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) {
+StoreStatus PgStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t& total) {
   // Claims and sums in one statement: a gift added meanwhile is either in both or in neither, and a
   // gift another session claims at the same moment is counted by one of the two only (the row lock
   // makes the second statement see the first one's claim).
@@ -1013,9 +1017,9 @@ StoreStatus PgStorage::DeliverGifts(int64_t accountId, std::string_view session,
   Rows rows;
   const StoreStatus ran = c->Run(
       "UPDATE gifts SET claimed_by = $2, delivered = 1 WHERE account_id = $1 AND (claimed_by IS NULL OR "
-      "claimed_by = $2 OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by AND "
-      "s.expires_at > $3)) RETURNING coins",
-      {accountId, session, now}, rows, "gift write failed");
+      "claimed_by = $2 OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by)) "
+      "RETURNING coins",
+      {accountId, session}, rows, "gift write failed");
   total = 0;
   for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
     total += std::max(StoredInt32(rows.Int(i, 0)), 0);

@@ -51,7 +51,7 @@ class PgStorage final : public Storage {
   StoreStatus OperatorValuesPending(int64_t accountId, bool& pending) override;
   StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) override;
   StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) override;
-  StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) override;
+  StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t& total) override;
   StoreStatus AcknowledgeGifts(int64_t accountId, std::string_view session) override;
   StoreStatus SetChangeOrder(int64_t accountId, const ChangeOrder& order) override;
   StoreStatus FindChangeOrder(int64_t accountId, ChangeOrder& out) override;

@@ -538,9 +538,15 @@ StoreStatus SqliteStorage::SessionAccount(std::string_view tokenHash, int64_t no
 
 StoreStatus SqliteStorage::DeleteExpiredSessions(int64_t now) {
   std::lock_guard lock(mutex_);
-  Statement st = Prepare("DELETE FROM sessions WHERE expires_at <= ?");
-  st.Bind(1, now);
-  return RunChange(st, false);
+  return InTransaction([&] {
+    Statement gifts =
+        Prepare("DELETE FROM gifts WHERE claimed_by IN (SELECT token_hash FROM sessions WHERE expires_at <= ?)");
+    gifts.Bind(1, now);
+    if (const StoreStatus status = RunChange(gifts, false); status != StoreStatus::Ok) return status;
+    Statement st = Prepare("DELETE FROM sessions WHERE expires_at <= ?");
+    st.Bind(1, now);
+    return RunChange(st, false);
+  });
 }
 
 StoreStatus SqliteStorage::DeleteSession(std::string_view tokenHash) {
@@ -674,13 +680,13 @@ StoreStatus SqliteStorage::ListGifts(int64_t accountId, std::vector<PendingGift>
   });
 }
 
-StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) {
+StoreStatus SqliteStorage::DeliverGifts(int64_t accountId, std::string_view session, int64_t& total) {
   std::lock_guard lock(mutex_);
   return InTransaction([&] {
     Statement claim = Prepare(
         "UPDATE gifts SET claimed_by = ?, delivered = 1 WHERE account_id = ? AND (claimed_by IS NULL OR claimed_by = ? "
-        "OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by AND s.expires_at > ?))");
-    claim.Bind(1, session).Bind(2, accountId).Bind(3, session).Bind(4, now);
+        "OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token_hash = gifts.claimed_by))");
+    claim.Bind(1, session).Bind(2, accountId).Bind(3, session);
     if (const StoreStatus status = RunChange(claim, false); status != StoreStatus::Ok) {
       return status;
     }

@@ -134,6 +134,7 @@ class Storage {
   virtual StoreStatus AddSession(std::string_view tokenHash, int64_t accountId, int64_t expiresAt) = 0;
   // NotFound for an unknown or expired session.
   virtual StoreStatus SessionAccount(std::string_view tokenHash, int64_t now, int64_t& accountId) = 0;
+  // With the gifts they hold (see DeliverGifts).
   virtual StoreStatus DeleteExpiredSessions(int64_t now) = 0;
   // Ends one session (a sign-out); NotFound when there is no such session.
   virtual StoreStatus DeleteSession(std::string_view tokenHash) = 0;
@@ -148,10 +149,11 @@ class Storage {
   virtual StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) = 0;
   virtual StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) = 0;
   // In one transaction, claims for the sign-in session `session` (its token's hash) every gift of the
-  // account that no live session holds, and sums what the session holds (`total`): a gift is paid
-  // to one device, which is offered it again until it acknowledges; another device gets it only
-  // once that session has ended (signed out or expired at `now`).
-  virtual StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t now, int64_t& total) = 0;
+  // account that no session holds, and sums what the session holds (`total`): a gift is paid to one
+  // device, which is offered it again until it acknowledges; another device gets it only once that
+  // session has been ended (signed out, or by a password reset). A session that expires holding a
+  // gift has had it paid (the game pays a gift as it reads it): the gift goes with the session.
+  virtual StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t& total) = 0;
   // Removes the gifts the session holds; those added since its last delivery stay.
   virtual StoreStatus AcknowledgeGifts(int64_t accountId, std::string_view session) = 0;
   // Replaces the account's pending change order; the new order is not delivered (whether or not the
