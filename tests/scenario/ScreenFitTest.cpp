@@ -128,5 +128,31 @@ TEST_F(ScreenFit, AResizeInTheMiddleOfASessionLaysTheGameOutForTheNewShape) {
   EXPECT_FALSE(game->GetLog().Has("fEkranOran = 0.5")) << "the window's ratio is never the layout's";
 }
 
+TEST_F(ScreenFit, TheBannersRowMeetsTheAreasBottomEdgeOrLiesWhollyBelowIt) {
+  // At 16:9 (a landscape tablet's area) the row has no room and its top edge showed 5 units, a
+  // dark strip along the bottom; on tall phones the game's background showed under the row.
+  options.screen = kShapes[1].screen;
+  Launch();
+  D().Click("panelGenel/panelDilSec/goKutu/btnEnglish");
+  D().Seconds(6.5);  // the adverts start and the banner takes its row
+  const Vec2 shapes[] = {{1080, 1920}, {1180, 820},  {1000, 1900}, {1000, 1989},
+                         {1080, 2220}, {1170, 2532}, {1000, 2300}, {2000, 1000}};
+  for (Vec2 screen : shapes) {
+    D().Resize(screen);
+    const std::string at =
+        std::to_string(static_cast<int>(screen.x)) + " x " + std::to_string(static_cast<int>(screen.y));
+    const float bottom = -D().GetEngine().GetScene().Root().size.y / 2;
+    const Node& row = *G().reklamKod->goBannerZemin;
+    const Node& below = *D().Find("panelGenel/rtBannerZemin/rtBannerZeminAlt");
+    const float top = row.WorldPosition().y + row.size.y / 2, rowBottom = row.WorldPosition().y - row.size.y / 2;
+    EXPECT_GE(below.WorldPosition().y + below.size.y / 2, rowBottom) << at << ": a gap inside the row";
+    if (D().GetEngine().GetInput().AreaRatio() < 16.0f / 9.0f + 0.01f) {
+      EXPECT_LE(top, bottom) << at << ": the row shows at the shortest shape";
+    } else if (top > bottom) {
+      EXPECT_LE(below.WorldPosition().y - below.size.y / 2, bottom) << at << ": the row stops short of the bottom";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvuna::test
