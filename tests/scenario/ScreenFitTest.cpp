@@ -141,15 +141,15 @@ TEST_F(ScreenFit, TheBannersRowMeetsTheAreasBottomEdgeOrLiesWhollyBelowIt) {
     D().Resize(screen);
     const std::string at =
         std::to_string(static_cast<int>(screen.x)) + " x " + std::to_string(static_cast<int>(screen.y));
-    const float bottom = -D().GetEngine().GetScene().Root().size.y / 2;
+    const float bottom = -D().GetEngine().GetScene().Root().Size().y / 2;
     const Node& row = *G().reklamKod->goBannerZemin;
     const Node& below = *D().Find("panelGenel/rtBannerZemin/rtBannerZeminAlt");
-    const float top = row.WorldPosition().y + row.size.y / 2, rowBottom = row.WorldPosition().y - row.size.y / 2;
-    EXPECT_GE(below.WorldPosition().y + below.size.y / 2, rowBottom) << at << ": a gap inside the row";
+    const float top = row.WorldPosition().y + row.Size().y / 2, rowBottom = row.WorldPosition().y - row.Size().y / 2;
+    EXPECT_GE(below.WorldPosition().y + below.Size().y / 2, rowBottom) << at << ": a gap inside the row";
     if (D().GetEngine().GetInput().AreaRatio() < 16.0f / 9.0f + 0.01f) {
       EXPECT_LE(top, bottom) << at << ": the row shows at the shortest shape";
     } else if (top > bottom) {
-      EXPECT_LE(below.WorldPosition().y - below.size.y / 2, bottom) << at << ": the row stops short of the bottom";
+      EXPECT_LE(below.WorldPosition().y - below.Size().y / 2, bottom) << at << ": the row stops short of the bottom";
     }
   }
 }
