@@ -2,47 +2,11 @@
 
 #include <vector>
 
+#include "platform/engine/Utf8.hpp"
+
 namespace zelvuna {
 
 namespace {
-
-// Length of the UTF-8 sequence at p (2 to 4 bytes, shortest form, no surrogates, at most
-// U+10FFFF), or 0 when it is none.
-size_t Utf8Uzunluk(const unsigned char* p, const unsigned char* e) {
-  auto devam = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + i < e && p[i] >= lo && p[i] <= hi;
-  };
-  const unsigned char c = p[0];
-  if (c < 0xC2) return 0;
-  if (c < 0xE0) return devam(1) ? 2 : 0;
-  if (c < 0xF0) {
-    const bool ikinci = c == 0xE0 ? devam(1, 0xA0) : c == 0xED ? devam(1, 0x80, 0x9F) : devam(1);
-    return ikinci && devam(2) ? 3 : 0;
-  }
-  if (c < 0xF5) {
-    const bool ikinci = c == 0xF0 ? devam(1, 0x90) : c == 0xF4 ? devam(1, 0x80, 0x8F) : devam(1);
-    return ikinci && devam(2) && devam(3) ? 4 : 0;
-  }
-  return 0;
-}
-
-void Utf8Yaz(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // A JSON text read front to back. Every step returns false on what the grammar does not allow.
 class Tarayici {
@@ -97,7 +61,7 @@ class Tarayici {
       } else if (c < 0x80) {
         ++p_;
       } else {
-        const size_t n = Utf8Uzunluk(p_, e_);
+        const size_t n = Utf8SequenceLength(p_, e_);
         if (n == 0) return false;
         p_ += n;
       }
@@ -236,7 +200,7 @@ class Tarayici {
           if (!Hex4(alt) || alt < 0xDC00 || alt > 0xDFFF) return false;
           cp = 0x10000 + ((cp - 0xD800) << 10) + (alt - 0xDC00);
         }
-        Utf8Yaz(tampon_, cp);
+        AppendUtf8(tampon_, cp);
         return true;
       }
       default:

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/engine/Utf8.hpp"
+
 namespace zelvuna {
 
 namespace {
@@ -33,43 +35,6 @@ int Hex4(const char* p, const char* e) {
     v = v * 16 + d;
   }
   return v;
-}
-
-// Length of the UTF-8 sequence of 2 to 4 bytes at p (shortest form, no surrogates, at most
-// U+10FFFF), or 0 when there is none.
-size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
-  auto follows = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + i < e && p[i] >= lo && p[i] <= hi;
-  };
-  const unsigned char c = p[0];
-  if (c < 0xC2 || c > 0xF4) return 0;
-  if (c < 0xE0) return follows(1) ? 2 : 0;
-  if (c < 0xF0)
-    return (c == 0xE0 ? follows(1, 0xA0) : c == 0xED ? follows(1, 0x80, 0x9F) : follows(1)) && follows(2) ? 3 : 0;
-  return (c == 0xF0   ? follows(1, 0x90)
-          : c == 0xF4 ? follows(1, 0x80, 0x8F)
-                      : follows(1)) &&
-                 follows(2) && follows(3)
-             ? 4
-             : 0;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // A string's text between its quotes, its escapes checked when read and undone here.
@@ -332,7 +297,7 @@ bool Scanner::String() {
       ++p_;
     } else {
       const size_t n =
-          Utf8Length(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(e_));
+          Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(e_));
       if (n == 0) return Fail("invalid UTF-8");
       p_ += n;
     }

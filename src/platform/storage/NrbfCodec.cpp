@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/engine/Utf8.hpp"
+
 namespace zelvuna::nrbf {
 
 namespace {
@@ -53,50 +55,9 @@ size_t PrimitiveSize(uint8_t type) {
   }
 }
 
-// Appends one code point as UTF-8.
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one (overlong forms,
 // surrogates and code points past U+10FFFF included).
-size_t ValidSequence(std::span<const uint8_t> s) {
-  const uint8_t b = s[0];
-  if (b < 0x80) return 1;
-  size_t n = 0;
-  uint32_t cp = 0;
-  uint32_t min = 0;
-  if ((b & 0xE0) == 0xC0) {
-    n = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
+size_t ValidSequence(std::span<const uint8_t> s) { return Utf8SequenceLength(s.data(), s.data() + s.size()); }
 
 // Text as .NET decodes it: invalid UTF-8 becomes U+FFFD, one per bad byte.
 std::string DecodeUtf8(std::span<const uint8_t> bytes) {
