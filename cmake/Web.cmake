@@ -45,6 +45,11 @@ target_link_options(zelvuna_web PRIVATE
   "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/sounds/*.ogg"
   "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/content/*/sozluk.bin")
 set_property(TARGET zelvuna_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/zelvuna-library.js ${WEB_DIR}/zelvuna-post.js)
+# The package is made when the program is linked: an edited layout, picture or content file links
+# it again, so the package never holds an older copy.
+file(GLOB_RECURSE WEB_PACKED CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/* ${CMAKE_CURRENT_SOURCE_DIR}/content/*)
+list(FILTER WEB_PACKED EXCLUDE REGEX "/assets/(cards|sounds)/[^/]*\\.(png|wav|ogg)$|\\.md$|/sozluk\\.bin$")
+set_property(TARGET zelvuna_web APPEND PROPERTY LINK_DEPENDS ${WEB_PACKED})
 
 # The card pictures and the sounds as plain files of the site, copied anew when one changes (a
 # removed one goes).
