@@ -12,9 +12,9 @@ include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/s
 add_compile_definitions(ZELVUNA_FLOAT_CHARCONV_SHIM)
 # nlohmann::json reports bad input by throwing, and the game catches it.
 # Routines hand over to each other as tail calls (a nested routine resumes its parent).
-add_compile_options(-fexceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call)
 # The coroutine shim takes the Coroutines TS's names, which clang 14 warns are going away.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 set(ZELVUNA_TESTS OFF)
 set(ZELVUNA_BENCH OFF)

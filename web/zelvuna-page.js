@@ -34,7 +34,7 @@
   const frames = frameClock();
   let game = null;
 
-  window.zelvuna = { run, exportSave, saveDump, frames, instance: newInstance, get game() { return game; } };
+  window.zelvuna = { run, exportSave, saveDump, frames, instance: (extra) => newInstance(extra), get game() { return game; } };
 
   document.addEventListener("DOMContentLoaded", () => {
     keepPageStill();
@@ -138,16 +138,27 @@
     return dataPromise;
   }
 
-  // A fresh instance of the game, with its files found under their hashed names.
-  async function newInstance(extra) {
+  // A fresh instance of the game, with its files found under their hashed names. Each instance
+  // unpacks its own copy of the data package; the page's game (`own`) is handed the page's copy
+  // itself, which the page then lets go (fetched again from the cache should a scripted run want
+  // it), so the tab holds the package once. Nothing keeps the handed-over package but the instance's
+  // file system.
+  async function newInstance(extra, own = false) {
     const [factory, wasm, data] = await Promise.all([loadFactory(), compiledWasm(), dataPackage()]);
+    if (own) dataPromise = null;
+    let held = data;
+    const handOver = () => {
+      const given = own ? held : held.slice(0);
+      held = null;
+      return given;
+    };
     return factory({
       locateFile: (path) => hashed(path),
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
         return {};
       },
-      getPreloadedPackage: data ? () => data.slice(0) : undefined,
+      getPreloadedPackage: data ? handOver : undefined,
       ...extra,
     });
   }
@@ -161,19 +172,28 @@
     canvas.addEventListener("pointerdown", () => canvas.focus());
     game = await newInstance({
       canvas,
-      print: (line) => console.log(line),
-      printErr: (line) => console.warn(line),
+      print: logAfterFrame(console.log),
+      printErr: logAfterFrame(console.warn),
       preMainLoop: frames.begin,
       postMainLoop: frames.end,
       // The game's own word while another tab holds its data ("" once it starts here).
       zelvunaStatus: (text) => (text ? showText(text) : hideNotice()),
-    });
-    // The game holds its own copy of the data package: the page's is let go (29 MB), and fetched
-    // again from the cache should a scripted run want it.
-    dataPromise = null;
+    }, true);
     closeOverlayOnBack(canvas);
     game.callMain(["play", "--server", location.origin, ...playArguments()]);
     canvas.focus();
+  }
+
+  // The game's log lines reach the console just after the frame that wrote them, in their order: a
+  // console line now and then takes milliseconds, and is no part of drawing the frame.
+  const logQueue = [];
+  function logAfterFrame(write) {
+    return (line) => {
+      if (logQueue.push([write, line]) === 1) setTimeout(writeLog, 0);
+    };
+  }
+  function writeLog() {
+    for (const [write, line] of logQueue.splice(0)) write.call(console, line);
   }
 
   // Resolves once this tab holds the save's lock, which it keeps for its life; a second tab waits

@@ -26,6 +26,8 @@ bool SdlWindow::Open(const std::string& title, Vec2 size, std::string& error, co
     if (error.empty() || error.find("not been initialized") != std::string::npos) error = "no display server answers";
     return false;
   }
+  // The 2D renderer draws no depth: a depth buffer would only take memory beside the canvas.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   if (TTF_WasInit() == 0) TTF_Init();
   IMG_Init(IMG_INIT_PNG);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.x),

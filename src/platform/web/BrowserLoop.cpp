@@ -1,12 +1,36 @@
 #include "platform/web/BrowserLoop.hpp"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <memory>
 #include <utility>
 
 namespace zelvuna {
+
+// The canvas's box as a ResizeObserver last reported it: reading the element's box afresh in every
+// frame would make the page lay itself out in every frame, for a size that seldom changes. The first
+// call reads it once; a browser without ResizeObserver reads it each time.
+EM_JS(int, zelvuna_canvas_css_size, (double* width, double* height), {
+  var canvas = document.getElementById('canvas');
+  if (!canvas) return 0;
+  var seen = Module.zelvunaCanvasBox;
+  if (!seen || seen.canvas !== canvas) {
+    var measure = function() {
+      var r = canvas.getBoundingClientRect();
+      seen.width = r.width;
+      seen.height = r.height;
+    };
+    seen = Module.zelvunaCanvasBox = {canvas: canvas, width: 0, height: 0, live: typeof ResizeObserver !== 'function'};
+    measure();
+    if (!seen.live) new ResizeObserver(measure).observe(canvas);
+    seen.measure = measure;
+  } else if (seen.live) {
+    seen.measure();
+  }
+  HEAPF64[width >> 3] = seen.width;
+  HEAPF64[height >> 3] = seen.height;
+  return 1;
+});
 
 namespace {
 
@@ -26,7 +50,7 @@ void RunOnAnimationFrames(std::function<bool()> frame) {
 
 Vec2 CanvasCssSize() {
   double w = 0, h = 0;
-  if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return {0, 0};
+  if (!zelvuna_canvas_css_size(&w, &h)) return {0, 0};
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
