@@ -22,7 +22,7 @@
 namespace zelvuna {
 
 // Raised whenever a table below changes, so a program never runs a module of another build.
-constexpr int kDesktopModuleAbi = 3;
+constexpr int kDesktopModuleAbi = 4;
 
 struct DesktopModule {
   int abi;

@@ -17,10 +17,6 @@ namespace zelvuna {
 
 namespace {
 
-// A frame of the game's 40 a second: while a transfer is in flight each virtual frame waits up to
-// this long for the network, so the virtual clock keeps pace with the answer.
-constexpr int kNetworkWaitMilliseconds = 25;
-
 std::unique_ptr<Http> Unanswered(std::string why) {
   auto none = std::make_unique<FakeHttp>();
   none->unanswered = std::move(why);
@@ -57,7 +53,7 @@ std::unique_ptr<Http> SessionHttp(const HeadlessSessionOptions& o) {
   const DesktopModule* desktop = Desktop(std::cerr);
   if (!desktop) return Unanswered("nothing is fetched: the desktop module (libcurl) could not be opened");
   CurlHttpOptions c;
-  c.waitMilliseconds = kNetworkWaitMilliseconds;
+  c.settleEachPoll = true;
   c.caFile = o.serverCa;
   return desktop->curlHttp(c);
 }

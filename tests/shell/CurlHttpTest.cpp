@@ -100,6 +100,31 @@ TEST_F(CurlHttpTest, ACancelledRequestIsNeverAnswered) {
   EXPECT_FALSE(called);
 }
 
+// A scripted session's client: what was sent before a poll is answered in that poll, in the order
+// sent, however slow the server; what an answer sends waits for the next poll.
+TEST(CurlHttpSettling, EachPollAnswersWhatWasSentBeforeItInTheOrderSent) {
+  BoardServer server;
+  ASSERT_TRUE(server.Running());
+  server.Serve("/slow", {200, "slow", 0.3});
+  server.Serve("/quick", {200, "quick", 0});
+  CurlHttpOptions o;
+  o.timeoutSeconds = 5;
+  o.settleEachPoll = true;
+  CurlHttp http(o);
+  std::vector<std::string> answered;
+  http.Get(server.Base() + "/slow", [&](const HttpResult& r) {
+    answered.push_back(r.body);
+    http.Get(server.Base() + "/quick", [&](const HttpResult& again) { answered.push_back("then " + again.body); });
+  });
+  http.Get(server.Base() + "/quick", [&](const HttpResult& r) { answered.push_back(r.body); });
+  http.Poll();
+  EXPECT_EQ(answered, (std::vector<std::string>{"slow", "quick"}));
+  EXPECT_EQ(http.InFlight(), 1u);
+  http.Poll();
+  EXPECT_EQ(answered, (std::vector<std::string>{"slow", "quick", "then quick"}));
+  EXPECT_EQ(http.InFlight(), 0u);
+}
+
 TEST_F(CurlHttpTest, AnAnswerMayStartTheNextRequest) {
   server.Serve("/a", {200, "first", 0});
   server.Serve("/b", {200, "second", 0});

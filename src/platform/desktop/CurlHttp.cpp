@@ -13,6 +13,8 @@ namespace zelvuna {
 namespace {
 
 constexpr long kMaxRedirects = 5;
+// How long a settling poll sleeps between looks at its transfers (it wakes earlier on activity).
+constexpr int kSettleWaitMilliseconds = 50;
 constexpr const char* kProtocols = "http,https";
 constexpr const char* kUserAgent = "Zelvuna/1.20";
 
@@ -208,10 +210,15 @@ void CurlHttp::Cancel(HttpRequestId id) {
 
 void CurlHttp::Poll() {
   if (impl_->transfers.empty() || !impl_->multi) return;
-  if (impl_->options.waitMilliseconds > 0)
+  if (impl_->options.waitMilliseconds > 0 && !impl_->options.settleEachPoll)
     curl_multi_poll(impl_->multi, nullptr, 0, impl_->options.waitMilliseconds, nullptr);
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
+  // Settling: every transfer runs on until curl ends it (each has its own timeout), so this ends.
+  while (impl_->options.settleEachPoll && running > 0) {
+    curl_multi_poll(impl_->multi, nullptr, 0, kSettleWaitMilliseconds, nullptr);
+    curl_multi_perform(impl_->multi, &running);
+  }
   impl_->CollectFinished();
   impl_->Deliver();
 }

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,24 +60,13 @@ void BlockingHttp::Cancel(HttpRequestId id) {
 }
 
 void BlockingHttp::Poll() {
-  // Only what was sent before this Poll: a callback that sends again is carried out next frame.
+  // Only what was sent before this Poll, in the order it was sent, as the native session's client
+  // hands them over: a callback that sends again is carried out next frame.
   std::deque<Queued> now = std::exchange(queued_, {});
-  struct Answered {
-    double seconds;
-    HttpResult result;
-    Callback done;
-  };
-  std::vector<Answered> answered;
-  for (Queued& q : now) {
-    double start = emscripten_get_now();
-    HttpResult r = Carry(q.request, maxBodyBytes_);
-    answered.push_back({(emscripten_get_now() - start) / 1000, std::move(r), std::move(q.done)});
-  }
-  // The native client runs them side by side, so the quickest lands first: the same order here.
-  std::stable_sort(answered.begin(), answered.end(),
-                   [](const Answered& a, const Answered& b) { return a.seconds < b.seconds; });
-  for (Answered& a : answered)
-    if (a.done) a.done(a.result);
+  std::vector<std::pair<HttpResult, Callback>> answered;
+  for (Queued& q : now) answered.emplace_back(Carry(q.request, maxBodyBytes_), std::move(q.done));
+  for (auto& [result, done] : answered)
+    if (done) done(result);
 }
 
 }  // namespace zelvuna

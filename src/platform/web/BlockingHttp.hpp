@@ -1,8 +1,8 @@
 #pragma once
 // The web client of a scripted session: a request sent in one frame is carried out whole at the next
-// Poll() through a synchronous XMLHttpRequest, and delivered there. The native session's client
-// waits for the network in each frame the same way, so a session against a server on this machine
-// answers in the same frames in both. A synchronous request blocks the page while it runs: fit for
+// Poll() through a synchronous XMLHttpRequest, and delivered there in the order sent. The native
+// session's client settles each Poll() the same way, so a session answers in the same frames in both,
+// whatever the server's pace. A synchronous request blocks the page while it runs: fit for
 // scripted runs, never for the player's game (that is FetchHttp).
 
 #include <deque>
