@@ -274,8 +274,7 @@ Outcome Accounts::ReadStatistics(int64_t accountId, std::string_view session, St
   int64_t gifts = 0;
   ChangeOrder order;
   bool pending = true;
-  if (storage_.ReadStatistics(accountId, out) != StoreStatus::Ok ||
-      storage_.OperatorValuesPending(accountId, pending) != StoreStatus::Ok) {
+  if (storage_.ReadStatisticsAndPending(accountId, out, pending) != StoreStatus::Ok) {
     return StorageFailure();
   }
   // Most fetches find nothing of the operator's, and so never wait for the writer.

@@ -988,6 +988,26 @@ StoreStatus PgStorage::OperatorValuesPending(int64_t accountId, bool& pending) {
   return ran;
 }
 
+// One statement, so one round trip and one snapshot: the row of the pending test, joined with the
+// account's statistics (none: one row whose name is null).
+StoreStatus PgStorage::ReadStatisticsAndPending(int64_t accountId, StatisticMap& out, bool& pending) {
+  Lease c = Borrow();
+  if (!c) return StoreStatus::Failed;
+  Rows rows;
+  out.clear();
+  pending = true;
+  const StoreStatus ran = c->Run(
+      "SELECT s.name, s.value, s.updated_at, p.pending FROM (SELECT (EXISTS (SELECT 1 FROM gifts WHERE account_id = "
+      "$1) OR EXISTS (SELECT 1 FROM change_orders WHERE account_id = $1))::int AS pending) p "
+      "LEFT JOIN statistics s ON s.account_id = $1",
+      {accountId}, rows, "statistics read failed");
+  for (int i = 0; ran == StoreStatus::Ok && i < rows.Count(); ++i) {
+    if (i == 0) pending = rows.Int(0, 3) != 0;
+    if (!rows.Null(i, 0)) out[rows.Text(i, 0)] = StoredStatistic{StoredInt32(rows.Int(i, 1)), rows.Int(i, 2)};
+  }
+  return ran;
+}
+
 StoreStatus PgStorage::AddGift(int64_t accountId, int32_t coins, int64_t now) {
   Lease c = Borrow();
   if (!c) return StoreStatus::Failed;

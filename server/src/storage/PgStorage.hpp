@@ -49,6 +49,7 @@ class PgStorage final : public Storage {
   StoreStatus ReadStatistics(int64_t accountId, StatisticMap& out) override;
   StoreStatus MergeStatistics(int64_t accountId, int64_t now, const StatisticMerge& merge) override;
   StoreStatus OperatorValuesPending(int64_t accountId, bool& pending) override;
+  StoreStatus ReadStatisticsAndPending(int64_t accountId, StatisticMap& out, bool& pending) override;
   StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) override;
   StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) override;
   StoreStatus DeliverGifts(int64_t accountId, std::string_view session, int64_t& total) override;

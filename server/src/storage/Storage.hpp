@@ -146,6 +146,12 @@ class Storage {
 
   // Whether the account has any gift or change order at all: without one, a fetch need not write.
   virtual StoreStatus OperatorValuesPending(int64_t accountId, bool& pending) = 0;
+  // Both of the above, as every fetch asks: a provider whose database is a round trip away reads
+  // them in one.
+  virtual StoreStatus ReadStatisticsAndPending(int64_t accountId, StatisticMap& out, bool& pending) {
+    const StoreStatus read = ReadStatistics(accountId, out);
+    return read != StoreStatus::Ok ? read : OperatorValuesPending(accountId, pending);
+  }
   virtual StoreStatus AddGift(int64_t accountId, int32_t coins, int64_t now) = 0;
   virtual StoreStatus ListGifts(int64_t accountId, std::vector<PendingGift>& out) = 0;
   // In one transaction, claims for the sign-in session `session` (its token's hash) every gift of the
