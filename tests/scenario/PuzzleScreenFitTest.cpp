@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "PuzzleFixture.hpp"
+#include "platform/headless/RecordingAdService.hpp"
 
 namespace zelvuna::test {
 namespace {
@@ -22,9 +23,11 @@ bool Overlap(const Box& a, const Box& b) {
   return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-// 16:9, the lowest of the middle layout (1.9), 2.0, just under the reference, the reference and a
-// tall phone.
-const Vec2 kScreens[] = {{1080, 1920}, {1080, 2048}, {1080, 2160}, {1080, 2212}, {1080, 2220}, {1170, 2532}};
+// 16:9, the lowest of each shorter layout (1.9, and 1.99 where the banner's row grows), 2.0, just
+// under the reference, the reference and a tall phone.
+const Vec2 kScreens[] = {{1080, 1920}, {1080, 2048}, {1080, 2149}, {1080, 2160},
+                         {1080, 2212}, {1080, 2220}, {1170, 2532}};
+constexpr size_t kReference = 5;
 
 std::string At(Vec2 s) {
   return std::to_string(static_cast<int>(s.x)) + " x " + std::to_string(static_cast<int>(s.y));
@@ -78,11 +81,13 @@ class PuzzleScreenFit : public Puzzle {
     if (O().goIntro->ActiveInHierarchy()) stack.emplace_back("the intro", WorldBox(*O().goIntro));
     stack.emplace_back("the spelled word", WorldBox(*O().goCevap));
     stack.emplace_back("the wheel", WorldBox(N("panelGenel/panelOyun/goAlt/goCark")));
+    // The banner's row (or its backdrop, with no banner yet) lies under the wheel, never over it.
+    stack.emplace_back("the banner's row", WorldBox(N("panelGenel/rtBannerZemin")));
     // The clue's panel and the boxes meet edge to edge (their pictures have a clear margin).
     for (size_t i = 0; i + 1 < stack.size(); ++i)
       EXPECT_GE(stack[i].second.bottom + 8, stack[i + 1].second.top)
           << at << ": " << stack[i + 1].first << " runs into " << stack[i].first;
-    EXPECT_GE(stack.back().second.bottom, -top) << at << ": the wheel runs off the bottom";
+    EXPECT_GE(stack[stack.size() - 2].second.bottom, -top) << at << ": the wheel runs off the bottom";
     EXPECT_GE(boxes.left, -720) << at;
     EXPECT_LE(boxes.right, 720) << at;
     D().Release();
@@ -96,6 +101,20 @@ TEST_F(PuzzleScreenFit, ANewPlayersFirstQuestionFitsEveryShape) {
   ASSERT_TRUE(O().goOgretim->ActiveInHierarchy());
   for (Vec2 s : kScreens) ExpectStackedAt(s);
   ExpectStackedAt(kScreens[0]);  // and back
+}
+
+// With a banner the game area's bottom edge rises and the row grows (from 1.99 up). At the
+// reference itself the card's frame then reaches under the chest's badge, as it always has there.
+TEST_F(PuzzleScreenFit, WithTheBannersRowPlacedTheShortShapesFitToo) {
+  RecordingAdService ads;
+  options.adService = &ads;
+  world.device.online = true;
+  options.screen = kScreens[0];
+  StartPlaying();
+  D().Seconds(5);
+  ASSERT_EQ(ads.Count("create banner"), 1);
+  for (size_t i = 0; i < kReference; ++i) ExpectStackedAt(kScreens[i]);
+  EXPECT_EQ(G().panelGenel->GetStretch()->offsetMin.y, 75) << "the last shapes had the grown row";
 }
 
 TEST_F(PuzzleScreenFit, AnEightLetterQuestionWithItsIntroFitsEveryShape) {
@@ -117,7 +136,7 @@ TEST_F(PuzzleScreenFit, TheCardComesToRestWhereTheShapePutsItEvenWhenTheShapeCha
   StartPlaying();
   Node& card = *O().goKart;
   const float shortY = card.LocalPosition().y;
-  D().Resize(kScreens[4]);
+  D().Resize(kScreens[kReference]);
   const float referenceY = card.LocalPosition().y;
   EXPECT_EQ(referenceY, 905);
   EXPECT_LT(shortY, referenceY);
@@ -130,7 +149,7 @@ TEST_F(PuzzleScreenFit, TheCardComesToRestWhereTheShapePutsItEvenWhenTheShapeCha
   WaitAsked();
   EXPECT_EQ(card.LocalPosition().y, shortY);
   // And at the reference again the next slide ends at its place there.
-  D().Resize(kScreens[4]);
+  D().Resize(kScreens[kReference]);
   G().MenuButon();
   Play();
   EXPECT_EQ(card.LocalPosition().y, referenceY);

@@ -278,8 +278,12 @@ void ApplyShortLayouts(Node& node, float canvasHeight) {
       if (step.scale) scale = *step.scale;
       break;
     }
-    node.SetLocalPosition(pos);
-    node.SetLocalScale(scale);
+    // Only what some step gives is laid out again: the game may animate the rest.
+    auto gives = [&](auto member) {
+      return std::any_of(s.steps.begin(), s.steps.end(), [&](const ShortStep& step) { return (step.*member).has_value(); });
+    };
+    if (gives(&ShortStep::pos)) node.SetLocalPosition(pos);
+    if (gives(&ShortStep::scale)) node.SetLocalScale(scale);
   }
   for (const auto& child : node.Children()) ApplyShortLayouts(*child, canvasHeight);
 }
