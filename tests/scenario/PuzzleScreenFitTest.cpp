@@ -29,9 +29,7 @@ const Vec2 kScreens[] = {{1080, 1920}, {1080, 2048}, {1080, 2149}, {1080, 2160},
                          {1080, 2212}, {1080, 2220}, {1170, 2532}};
 constexpr size_t kReference = 5;
 
-std::string At(Vec2 s) {
-  return std::to_string(static_cast<int>(s.x)) + " x " + std::to_string(static_cast<int>(s.y));
-}
+std::string At(Vec2 s) { return std::to_string(static_cast<int>(s.x)) + " x " + std::to_string(static_cast<int>(s.y)); }
 
 class PuzzleScreenFit : public Puzzle {
  protected:
@@ -42,9 +40,9 @@ class PuzzleScreenFit : public Puzzle {
     return *n;
   }
   std::vector<Node*> TopBar() {
-    return {&N(std::string(kBar) + "btnGeri"), &N(std::string(kBar) + "goKartSayac"),
+    return {&N(std::string(kBar) + "btnGeri"),        &N(std::string(kBar) + "goKartSayac"),
             &N(std::string(kBar) + "panelSandikAc5"), &N(std::string(kBar) + "panelSandikAc5/imSandikRozet"),
-            &N(std::string(kBar) + "goJetonSayac"), &N("panelGenel/goOrtakButonlar/btnMarket")};
+            &N(std::string(kBar) + "goJetonSayac"),   &N("panelGenel/goOrtakButonlar/btnMarket")};
   }
 
   // With a drag held (the spelled word shows), from the top down: what lies between the top bar

@@ -280,7 +280,8 @@ void ApplyShortLayouts(Node& node, float canvasHeight) {
     }
     // Only what some step gives is laid out again: the game may animate the rest.
     auto gives = [&](auto member) {
-      return std::any_of(s.steps.begin(), s.steps.end(), [&](const ShortStep& step) { return (step.*member).has_value(); });
+      return std::any_of(s.steps.begin(), s.steps.end(),
+                         [&](const ShortStep& step) { return (step.*member).has_value(); });
     };
     if (gives(&ShortStep::pos)) node.SetLocalPosition(pos);
     if (gives(&ShortStep::scale)) node.SetLocalScale(scale);
