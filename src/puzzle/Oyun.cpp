@@ -203,7 +203,11 @@ void Oyun::Start() {
   }
   UIGuncelle();
   engine().GetInput().onKey = [this](const KeyEvent& e) { return TusBasildi(e); };
+  kartMevkiY_ = goKart->LocalPosition().y;  // as the first frame laid it out for the screen
 }
+
+// A new shape puts the card where that shape keeps it (a slide under way ends there).
+void Oyun::OnScreenShape() { kartMevkiY_ = goKart->LocalPosition().y; }
 
 void Oyun::FixedUpdate() {
   CizgiTakip();

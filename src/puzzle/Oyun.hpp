@@ -56,6 +56,8 @@ class Oyun : public Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  // The card's resting height follows the shape the screen lays it out for.
+  void OnScreenShape() override;
 
   // ---- Question set-up ----
   Routine SoruSor();

@@ -85,6 +85,48 @@ TEST_F(SceneFixture, BrokenLayoutsSayWhereAndWhat) {
   EXPECT_NE(Load("{\"name\": "), "");
 }
 
+// "short": a node takes the step of the lowest canvas it fits, and its own place again on a taller
+// one; the steps are laid out again on every new shape, and only what they give.
+TEST_F(SceneFixture, ShortLayoutsFollowTheCanvasHeight) {
+  ASSERT_EQ(Load(R"([
+    {"name": "card", "pos": [0, 900, 2], "scale": 1.2,
+     "short": [{"below": 2950, "pos": [0, 800]}, {"below": 2730, "pos": [0, 700], "scale": 1}]},
+    {"name": "wheel", "pos": [0, -700], "short": {"below": 2950, "pos": [10, -800]}}
+  ])"),
+            "");
+  Node& card = *engine.GetScene().Find("card");
+  Node& wheel = *engine.GetScene().Find("wheel");
+  wheel.SetLocalScale({0.5f, 0.5f, 1});  // the game's own zoom
+  struct Row {
+    Vec2 screen;
+    Vec3 card;
+    float cardScale;
+    Vec3 wheel;
+  };
+  const Row rows[] = {
+      {{1080, 1920}, {0, 700, 2}, 1, {10, -800, 0}},     // 2560 units tall
+      {{1080, 2160}, {0, 800, 2}, 1.2f, {10, -800, 0}},  // 2880
+      {{1080, 2220}, {0, 900, 2}, 1.2f, {0, -700, 0}},   // 2960: the layout's own
+      {{1170, 2532}, {0, 900, 2}, 1.2f, {0, -700, 0}},  {{1080, 1920}, {0, 700, 2}, 1, {10, -800, 0}},
+  };
+  for (const Row& r : rows) {
+    card.SetLocalY(1234);  // a slide under way ends at the new shape's place
+    driver.Resize(r.screen);
+    EXPECT_EQ(card.LocalPosition(), r.card) << r.screen.y;
+    EXPECT_FLOAT_EQ(card.LocalScale().x, r.cardScale) << r.screen.y;
+    EXPECT_EQ(wheel.LocalPosition(), r.wheel) << r.screen.y;
+    EXPECT_EQ(wheel.LocalScale().x, 0.5f) << "no step gives the wheel a scale";
+  }
+  // A layout loaded onto a canvas already there is laid out for it at once.
+  ASSERT_EQ(Load(R"({"name": "late", "pos": [0, 5], "short": {"below": 2950, "pos": [0, 6]}})"), "");
+  EXPECT_EQ(engine.GetScene().Find("late")->LocalPosition().y, 6);
+  // Broken steps say where and what.
+  EXPECT_EQ(Load(R"({"name": "a", "short": {"pos": [0, 1]}})"), "a/short: a step needs \"below\", a canvas height");
+  EXPECT_EQ(Load(R"({"name": "a", "short": [{"below": 2000}]})"), "a/short: a step gives \"pos\" or \"scale\"");
+  EXPECT_EQ(Load(R"({"name": "a", "short": {"below": -5, "scale": 1}})"),
+            "a/short/below: must lie between 1 and 100000");
+}
+
 TEST_F(SceneFixture, IncludesThatLoopAreStopped) {
   files["a.json"] = R"({"include": "a.json"})";
   EXPECT_NE(Load(R"({"include": "a.json"})"), "");

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/engine/Particles.hpp"
+#include "platform/engine/SceneLoader.hpp"
 
 namespace zelvuna {
 
@@ -51,6 +52,7 @@ bool Engine::FitCanvas() {
   Node& root = scene_->Root();
   bool changed = root.Size().x != canvas.x || root.Size().y != canvas.y;
   root.SetSize(canvas);
+  if (changed) ApplyShortLayouts(root, canvas.y);
   return changed;
 }
 

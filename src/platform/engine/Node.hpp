@@ -41,6 +41,7 @@ class Node {
   std::optional<PolylinePart> polyline;
   std::optional<TrailPart> trail;
   std::optional<AudioSourcePart> audio;
+  std::optional<ShortLayoutPart> shortLayout;
 
   Node* Parent() const { return parent_; }
   Scene* GetScene() const { return scene_; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ struct ButtonPart {
   bool interactable = true;
   bool back = false;  // Escape (the back gesture) presses it while its screen is on top
   std::function<void()> onClick;
+};
+
+// A node laid out again on shorter canvases (layout key "short"; docs/scene.md): on a canvas lower
+// than a step's `below` the node takes that step's position and scale, else its layout's own. The
+// steps are kept lowest first, and the lowest one that applies is taken.
+struct ShortStep {
+  float below = 0;
+  std::optional<Vec2> pos;
+  std::optional<Vec3> scale;
+};
+struct ShortLayoutPart {
+  Vec3 pos;    // the layout's own
+  Vec3 scale;  // the layout's own
+  std::vector<ShortStep> steps;
 };
 
 // A circular pointer hit area with pressed, entered and released events (the letter buttons).

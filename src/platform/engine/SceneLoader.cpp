@@ -1,5 +1,6 @@
 #include "platform/engine/SceneLoader.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -241,7 +242,52 @@ AudioSourcePart ReadAudio(const Value& j, const std::string& at) {
   return p;
 }
 
+// "short": one step {"below": H, "pos": [x, y], "scale": s} or a list of them.
+std::vector<ShortStep> ReadShortSteps(const Value& j, const std::string& at) {
+  const std::string where = at + "/short";
+  std::vector<ShortStep> steps;
+  auto one = [&](const Value& v) {
+    RequireObject(v, where);
+    auto below = v.Find("below");
+    if (!below) Fail(where, "a step needs \"below\", a canvas height");
+    ShortStep step;
+    step.below = Between(*below, where + "/below", 1, 100000);
+    IfPresent(v, "pos", [&](const Value& p) { step.pos = ReadVec2(p, where + "/pos"); });
+    IfPresent(v, "scale", [&](const Value& p) { step.scale = ReadVec3(p, where + "/scale", 1); });
+    if (!step.pos && !step.scale) Fail(where, "a step gives \"pos\" or \"scale\"");
+    steps.push_back(step);
+  };
+  if (j.IsArray()) {
+    j.ForEachElement(one);
+  } else {
+    one(j);
+  }
+  std::sort(steps.begin(), steps.end(), [](const ShortStep& a, const ShortStep& b) { return a.below < b.below; });
+  return steps;
+}
+
 }  // namespace
+
+void ApplyShortLayouts(Node& node, float canvasHeight) {
+  if (node.shortLayout) {
+    const ShortLayoutPart& s = *node.shortLayout;
+    Vec3 pos = s.pos, scale = s.scale;
+    for (const ShortStep& step : s.steps) {
+      if (canvasHeight >= step.below) continue;
+      if (step.pos) pos = {step.pos->x, step.pos->y, s.pos.z};
+      if (step.scale) scale = *step.scale;
+      break;
+    }
+    // Only what some step gives is laid out again: the game may animate the rest.
+    auto gives = [&](auto member) {
+      return std::any_of(s.steps.begin(), s.steps.end(),
+                         [&](const ShortStep& step) { return (step.*member).has_value(); });
+    };
+    if (gives(&ShortStep::pos)) node.SetLocalPosition(pos);
+    if (gives(&ShortStep::scale)) node.SetLocalScale(scale);
+  }
+  for (const auto& child : node.Children()) ApplyShortLayouts(*child, canvasHeight);
+}
 
 // One node's layout: its own object, then the file it includes, and what that includes, each
 // one's members giving way to those before it. A copy of a repeated node has its place and number.
@@ -304,6 +350,10 @@ std::string SceneLoader::LoadText(std::string_view text, Node& parent) {
   }
   for (auto& [node, game] : pendingHooks_) hook_(*node, game);
   pendingHooks_.clear();
+  // Laid out for the canvas already there; the engine lays it out again when the shape changes.
+  Node* root = &parent;
+  while (root->Parent()) root = root->Parent();
+  if (root->Size().y > 0) ApplyShortLayouts(parent, root->Size().y);
   return {};
 }
 
@@ -422,6 +472,9 @@ void SceneLoader::ApplyFields(const Layout& layout, Node& node, const std::strin
   field("line", [&](const Value& j) { node.polyline = ReadLine(j, at); });
   field("trail", [&](const Value& j) { node.trail = ReadTrail(j, at); });
   field("audio", [&](const Value& j) { node.audio = ReadAudio(j, at); });
+  field("short", [&](const Value& j) {
+    node.shortLayout = ShortLayoutPart{node.LocalPosition(), node.LocalScale(), ReadShortSteps(j, at)};
+  });
 }
 
 }  // namespace zelvuna

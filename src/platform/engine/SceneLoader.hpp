@@ -49,6 +49,10 @@ class SceneLoader {
   size_t nodeCount_ = 0;
 };
 
+// Gives every node under `node` (and itself) that carries a "short" layout the position and scale of
+// a canvas `canvasHeight` units tall.
+void ApplyShortLayouts(Node& node, float canvasHeight);
+
 // "#RRGGBB" or "#RRGGBBAA"; nothing for anything else.
 std::optional<Color> ParseColor(std::string_view text);
 
