@@ -75,6 +75,15 @@ class BrowserCase(unittest.TestCase):
         self.addCleanup(self.server.stop)
         self.addCleanup(self.tmp.cleanup)
 
+    def serve_game(self):
+        """Serves the site from our own server too (`self.game_server`), as `./scripts/play --web`
+        does; a machine without the server skips the test."""
+        program = find_server_program()
+        if not program:
+            self.skipTest("no zelvuna-server built")
+        self.game_server = GameServer(program, self.site).start()
+        self.addCleanup(self.game_server.stop)
+
     def browser(self, device=PHONE, profile="profile"):
         b = Browser(Path(self.tmp.name) / profile, proxy=self.server.port, **device)
         self.addCleanup(b.close)

@@ -30,11 +30,7 @@ class GameTest(harness.BrowserCase):
 
     def setUp(self):
         super().setUp()
-        program = harness.find_server_program()
-        if not program:
-            self.skipTest("no zelvuna-server built")
-        self.game_server = harness.GameServer(program, self.site).start()
-        self.addCleanup(self.game_server.stop)
+        self.serve_game()
 
     def live(self, device=harness.PHONE, profile="profile"):
         b = harness.Browser(Path(self.tmp.name) / profile, **device)

@@ -66,11 +66,7 @@ class StorageTest(harness.BrowserCase):
 
     def setUp(self):
         super().setUp()
-        program = harness.find_server_program()
-        if not program:
-            self.skipTest("no zelvuna-server built")
-        self.game_server = harness.GameServer(program, self.site).start()
-        self.addCleanup(self.game_server.stop)
+        self.serve_game()
         self.b = harness.Browser(Path(self.tmp.name) / "profile", **harness.PHONE)
         self.addCleanup(self.b.close)
         self.game = LiveGame(self.b, self.game_server.url, screen=harness.PHONE["screen"], ratio=harness.PHONE["ratio"])
