@@ -9,6 +9,14 @@
 
 #include "storage/Storage.hpp"
 
+// The server program and the source tree, as the build names them (defaults for a build by hand).
+#ifndef ZELVUNA_SERVER_PATH
+#define ZELVUNA_SERVER_PATH "zelvuna-server"
+#endif
+#ifndef ZELVUNA_SOURCE_DIR
+#define ZELVUNA_SOURCE_DIR "."
+#endif
+
 namespace zelvuna::server::bench {
 
 // A port nobody listens on now (the server binds it a moment later).

@@ -45,13 +45,6 @@
 #include "ServerLog.hpp"
 #include "storage/OpenStorage.hpp"
 
-#ifndef ZELVUNA_SERVER_PATH
-#define ZELVUNA_SERVER_PATH "zelvuna-server"
-#endif
-#ifndef ZELVUNA_SOURCE_DIR
-#define ZELVUNA_SOURCE_DIR "."
-#endif
-
 namespace {
 
 using namespace zelvuna::server;
